@@ -1,11 +1,18 @@
 #include "world/Level.h"
 
 #include "engine/CollisionsSystem.h"
+#include "engine/Exception.h"
+#include "engine/FourCC.h"
+#include "engine/KeyboardSystem.h"
 #include "engine/Log.h"
 #include "engine/MessageSystem.h"
 #include "engine/PositionSystem.h"
 #include "engine/Timer.h"
+#include "media/ParticleRenderSystem.h"
 #include "media/SpriteRenderSystem.h"
+#include "media/TextRenderSystem.h"
+#include "world/BaseGameObject.h"
+#include "world/FxPath.h"
 #include "world/NormalLevelSystem.h"
 #include "world/Player.h"
 #include "world/PlayerFile.h"
@@ -54,9 +61,12 @@ void Level::SetProperty(const std::string& key, const std::string& value) {
 void Level::Load() {
     DebugLog("level load\n");
     state = 0;
-    // Update and drawing order. The keyboard system goes first (with the level among its
-    // receivers), the sprite, particle and text systems after the message system, and the
-    // gesture system last, as each of them is built.
+    // The order of adding is the order of updating and drawing: input first, so that the
+    // level's own logic and its objects see this step's keys; the texts over the sprites and
+    // particles. The mouse-gesture system is not part of this game.
+    auto keyboard = std::make_unique<KeyboardSystem>(this);
+    keyboard->AddReceiver(this);
+    AddSystem(std::move(keyboard));
     auto system = std::make_unique<NormalLevelSystem>(this);
     levelSystem = system.get();
     levelSystem->active = true;
@@ -64,6 +74,8 @@ void Level::Load() {
     AddSystem(std::make_unique<PositionSystem>(this));
     AddSystem(std::make_unique<MessageSystem>(this));
     AddSystem(std::make_unique<SpriteRenderSystem>(this));
+    AddSystem(std::make_unique<ParticleRenderSystem>(this));
+    AddSystem(std::make_unique<TextRenderSystem>(this));
     AddSystem(std::make_unique<CollisionsSystem>(this));
     LoadDefinitions("scripts/objects.txt");
     loadMark = 0;
@@ -92,6 +104,11 @@ void Level::Clear() {
 }
 
 void Level::OnSceneLoaded() {
+    // A mini-game that the level system cannot lead back would never end: refuse its scene.
+    if (this == ModalLevel && !NormalLevelSystem::KnowsMiniGameType(type)) {
+        throw Exception("%s: the mini-game Type \"%s\" has no way back to the game",
+                        ScenePath().c_str(), type.c_str());
+    }
     if (const auto& clearOverlay = GetWorldHooks().clearOverlay) {
         clearOverlay();
     }
@@ -133,4 +150,91 @@ void Level::CompleteBlendOut() {
 
 void Level::CompleteBlendOutAndLeave() {
     FinishBlendOut(*this, 6);
+}
+
+void Level::UpdateUnderDialogue(float dt) {
+    if (GameLevel == nullptr) {
+        return;
+    }
+    Level& level = *GameLevel;
+    const WalkScope walk(level);
+    // Indexed: an update may add objects, which the walk then reaches too.
+    for (std::size_t i = 0; i < level.Objects().size() && !level.IsBeingDeleted(); ++i) {
+        Object* object = level.Objects()[i].get();
+        if (object == nullptr) {
+            continue;
+        }
+        if (object->name == "GameAnim" || object->name == "FxPulseAlpha2") {
+            if (!object->Update(dt)) {
+                object->dead = true;
+            }
+        } else if (object->name == "GameButtonX") {
+            if (auto* button = dynamic_cast<BaseGameObject*>(object)) {
+                button->UpdateHoverHighlight(dt);
+            }
+        }
+    }
+    level.UpdateParticles(dt);
+}
+
+namespace {
+
+// The sprite of the first object of the game level that matches, or null.
+template <typename Match>
+SpriteRenderChunk* FirstSprite(Match match) {
+    if (GameLevel == nullptr) {
+        return nullptr;
+    }
+    for (const auto& object : GameLevel->Objects()) {
+        if (object != nullptr && match(*object)) {
+            return dynamic_cast<SpriteRenderChunk*>(object->GetChunk(FourCC("SPRT"), 0));
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void Level::PlayAnimByLabel(const std::string& label, const std::string& animName, float duration) {
+    const uint32_t code = FourCC(label.substr(0, 4));
+    if (SpriteRenderChunk* sprite =
+            FirstSprite([code](const Object& o) { return o.code == code; })) {
+        sprite->player.Play(animName, false, true, true, duration);
+    }
+}
+
+void Level::PlayObjectAnim(const std::string& objectName, const std::string& animName,
+                           float duration) {
+    if (SpriteRenderChunk* sprite =
+            FirstSprite([&objectName](const Object& o) { return o.visName == objectName; })) {
+        sprite->player.Play(animName, false, true, true, duration);
+    }
+}
+
+void Level::SpawnHintPath() {
+    // The frame runs over the mini-game; without one there is nothing to frame.
+    if (ModalLevel == nullptr) {
+        return;
+    }
+    struct Leg {
+        float fromX, fromY, toX, toY, delay;
+    };
+    static constexpr Leg kLegs[] = {
+        {253.0f, 121.0f, 775.0f, 119.0f, 0.0f},
+        {775.0f, 119.0f, 775.0f, 646.0f, 2.0f},
+        {775.0f, 646.0f, 253.0f, 646.0f, 4.0f},
+        {253.0f, 646.0f, 253.0f, 121.0f, 6.0f},
+    };
+    for (const Leg& leg : kLegs) {
+        std::unique_ptr<Object> created = ModalLevel->CreateObject("FxPath", true);
+        auto* path = dynamic_cast<FxPath*>(created.get());
+        if (path == nullptr) {
+            DebugLog("%s", "FxPath is not a path effect: no hint path\n");
+            return;
+        }
+        path->Start(kHintParticles, leg.fromX, leg.fromY, leg.toX, leg.toY, kHintLegTime,
+                    leg.delay);
+        ModalLevel->AddObject(std::move(created));
+        path->ResolveDependencies();
+    }
 }

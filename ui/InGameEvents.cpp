@@ -544,7 +544,8 @@ void UserInterface::HandleEvent(const void* sender, uint32_t id, uint32_t param)
         Sounds.PlayByName("door_close", false, 100, 0);
         break;
     case FourCC("NEXT"):
-        if (ModalLevel == nullptr && GameLevel != nullptr) {
+        // A location with no way forward has none to take: its file name would be "levels/".
+        if (ModalLevel == nullptr && GameLevel != nullptr && !GameLevel->exitForward.empty()) {
             GoToLocation(LocationFile(GameLevel->exitForward));
         }
         break;

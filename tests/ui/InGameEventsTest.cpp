@@ -248,6 +248,7 @@ TEST_F(InGameEvents, LocationChangesRunTheNextLocationInANewGameProcess) {
         {"NEXT", "/next.txt", "", false, false, {"game levels/next.txt"}},
         {"NEXT", "next.txt", "", true, false, {}},
         {"NEXT", "next.txt", "", false, true, {}},
+        {"NEXT", "", "back.txt", false, false, {}},
         {"PREV", "next.txt", "back.txt", false, false, {"game levels/back.txt"}},
         {"PREV", "next.txt", "", false, false, {}},
         {"PREV", "next.txt", "back.txt", true, false, {}},

@@ -77,7 +77,7 @@ const std::vector<Stage>& Stages() {
           {7780, "lantern"},
           {7980, "outro"},
           {8280, "credits"}}},
-        {"continued", "hermitage_in", 900, {{390, "room"}}},
+        {"continued", "hermitage_in", 1700, {{390, "room"}, {560, "fire_map"}, {1100, "room_again"}}},
         // The second order: everything in reach taken before anything is used, played where it
         // differs from the walkthrough's order and started from that order's player files where
         // the two agree.

@@ -1,6 +1,8 @@
 #include "game/GameProc.h"
 
+#include "engine/FourCC.h"
 #include "engine/Input.h"
+#include "engine/MessageSystem.h"
 #include "engine/ObjectsManager.h"
 #include "engine/ProcessResult.h"
 #include "engine/profile.h"
@@ -85,6 +87,14 @@ void GameProc::Update(float dt) {
 
     if (MainUI != nullptr && HudShown()) {
         MainUI->Update(dt);
+    }
+    if (LevelIsMap() && ModalLevel == nullptr && MainUI != nullptr &&
+        Keyboard.KeyPressed(kKeyEscape)) {
+        // Escape closes the world map as its back button does, through the level's messages
+        // like a click on it.
+        if (auto* messages = dynamic_cast<MessageSystem*>(GameLevel->FindSystem(FourCC("MSGS")))) {
+            messages->Post(MainUI, FourCC("PREV"), 0);
+        }
     }
     UpdateScene(GameLevel, dt);
     UpdateScene(OverlayUI, dt);

@@ -544,12 +544,24 @@ void UserInterface::HandleEvent(const void* sender, uint32_t id, uint32_t param)
         Sounds.PlayByName("door_close", false, 100, 0);
         break;
     case FourCC("NEXT"):
-        if (ModalLevel == nullptr && GameLevel != nullptr) {
+        // A location with no way forward has none to take: its file name would be "levels/".
+        if (ModalLevel == nullptr && GameLevel != nullptr && !GameLevel->exitForward.empty()) {
             GoToLocation(LocationFile(GameLevel->exitForward));
         }
         break;
     case FourCC("PREV"):
-        if (GameLevel != nullptr && !GameLevel->exitBack.empty() && ModalLevel == nullptr) {
+        if (GameLevel != nullptr && GameLevel->type == "map" && ModalLevel == nullptr) {
+            // The map leads back to the location it was opened from: the last one played, as
+            // the map never becomes the last level.
+            const std::string from = CurrentPlayer != nullptr
+                                         ? LocationFile(CurrentPlayer->GetLastLevelId() + ".txt")
+                                         : std::string();
+            if (!from.empty() && Files.Exists(from)) {
+                GoToLocation(from);
+            } else {
+                DebugLog("The map has no location to go back to\n");
+            }
+        } else if (GameLevel != nullptr && !GameLevel->exitBack.empty() && ModalLevel == nullptr) {
             GoToLocation(LocationFile(GameLevel->exitBack));
         }
         break;

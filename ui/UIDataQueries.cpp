@@ -307,6 +307,9 @@ std::string UserInterface::AnswerData(uint32_t id) const {
         return TaskText(ThirdTasks());
     case FourCC("PREV"):
         return Truth(GameLevel != nullptr && !GameLevel->exitBack.empty() && ModalLevel == nullptr);
+    case FourCC("NEXT"):
+        return Truth(GameLevel != nullptr && !GameLevel->exitForward.empty() &&
+                     ModalLevel == nullptr);
     case FourCC("STG1"):
         return Truth(!LocationFlag("minigame1_completed"));
     case FourCC("STG2"):

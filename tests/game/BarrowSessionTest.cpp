@@ -84,7 +84,8 @@ protected:
 };
 
 // Three runs on one profile, each started in the chamber by the game's configuration: the gears
-// gathered into the bar and the machine filled; the keys gathered and set into the clock door,
+// gathered into the bar and the machine filled; the wall taken as broken, the keys gathered and
+// set into the clock door,
 // the wheel opened and left by Escape; the wheel won.
 TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTheBar) {
     namespace fs = std::filesystem;
@@ -128,6 +129,12 @@ TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTh
     ASSERT_EQ(run("barrow_steam.txt", "1262:" + folder / "steam.png", "1520"), 0);
     EXPECT_THAT(ReadFileBytes(player), flag("steam_machine_completed"));
 
+    // The keys lie about once the chamber's wall has broken.
+    {
+        Player ann;
+        ASSERT_TRUE(ann.Load(0, false));
+        ann.SetFlag("z1-barrow-in", "barrow_wall_done", 1);
+    }
     ASSERT_EQ(run("barrow_clock.txt", "", "1100"), 0);
     EXPECT_THAT(ReadFileBytes(player), flag("clock_door_completed"));
     EXPECT_THAT(ReadFileBytes(player), ::testing::Not(::testing::HasSubstr("wheel_of_time")))

@@ -57,22 +57,22 @@ TEST_F(HermitageSession, APlayerInTheHermitageWinsItsOrganForgeAndTelescopesView
     const char* keep = std::getenv("HERMITAGE_PICTURES");
     const std::string pictures = keep != nullptr ? keep : std::string(folder / "");
     ASSERT_EQ(Run("hermitage_games.txt",
-                  "40:" + pictures + "room.png;1790:" + pictures + "glyph.png;2680:" + pictures +
+                  "40:" + pictures + "room.png;1870:" + pictures + "glyph.png;2760:" + pictures +
                       "rod.png",
-                  2730),
+                  2810),
               0);
     const std::string flags = ReadFileBytes(saves + "0.pla");
     for (const char* flag :
          {"(z1-hermitage-in:organ_game_music_sheet_completed 1)", "(z1-hermitage-in:OrganGame 1)",
           "(z1-hermitage-in:telescope_completed 1)", "(z1-hermitage-in:telescope_view_completed 1)",
-          "(z1-hermitage-in:forging_rod_completed 1)", "multitool_rod"}) {
+          "(z1-hermitage-in:forging_rod_completed 1)", "(z1-hermitage-in:hermit_rod_killed 1)"}) {
         EXPECT_THAT(flags, ::testing::HasSubstr(flag));
     }
     // Looked at: the room with the organ, the slab, the glasses, the telescope, the anvil, the
     // things to find and the rune in the beam (the star chart comes once the slab's game is won);
     // the sky through the cyan glass with the flash shown; the room at the end, the anvil,
-    // telescope and glasses gone with their games won, the rod in the bar and two map pieces
-    // counted.
+    // telescope and glasses gone with their games won, the rod taken from the bar by the hermit
+    // and nine map pieces counted.
     ExpectLooksLikeReference(pictures + "room.png", "hermitage_room.png");
     ExpectLooksLikeReference(pictures + "glyph.png", "hermitage_glyph.png");
     ExpectLooksLikeReference(pictures + "rod.png", "hermitage_rod.png");

@@ -136,9 +136,13 @@ TEST_F(QuestsSession, TheChainTheFurnaceTheLibraryAndTheClearingsQuestPlayThroug
     {
         Player& player = Profile();
         EXPECT_EQ(player.GetFlag("z1-wood-glyphstone:clearing_finds_killed"), 1);
-        EXPECT_EQ(player.GetEnergy(), 5);
+        // The quest's reward; it takes the three things, which the demo needs no more.
+        EXPECT_EQ(player.GetEnergy(), 6);
+        for (const char* item : {"acorn", "feather", "mushroom"}) {
+            EXPECT_EQ(player.CountItem(item), 0) << item;
+        }
     }
-    // Looked at: the three things in the bar and the tip above where the mushroom lay.
+    // Looked at: the bar emptied and the tip above where the mushroom lay.
     ExpectLooksLike("quests_tip.png");
 }
 

@@ -65,19 +65,25 @@ const std::vector<Stage>& Stages() {
          {{990, "cave"}, {1620, "lamps"}, {3450, "mirrors"}, {3780, "cave_won"}}},
         {"hermitage_out", "crystal_cave", 4300,
          {{500, "map"}, {680, "arrival"}, {1950, "pillars"}, {3260, "furnace"}}},
-        {"hermitage_in", "hermitage_out", 8900,
+        {"hermitage_in", "hermitage_out", 8980,
          {{390, "room"},
           {1400, "library"},
           {2300, "organ"},
           {3250, "sky"},
-          {3690, "glyph"},
-          {4050, "forge"},
-          {5000, "slab"},
-          {6900, "sign"},
-          {7700, "lantern"},
-          {7900, "outro"},
-          {8200, "credits"}}},
-        {"continued", "hermitage_in", 900, {{390, "room"}}},
+          {3770, "glyph"},
+          {4130, "forge"},
+          {5080, "slab"},
+          {6980, "sign"},
+          {7780, "lantern"},
+          {7980, "outro"},
+          {8280, "credits"}}},
+        {"continued", "hermitage_in", 1700, {{390, "room"}, {560, "fire_map"}, {1100, "room_again"}}},
+        // The second order: everything in reach taken before anything is used, played where it
+        // differs from the walkthrough's order and started from that order's player files where
+        // the two agree.
+        {"greedy_barrow", "new_profile", 5600, {{1120, "barrow"}, {3570, "bar"}, {5050, "chamber"}}},
+        {"greedy_cave", "workshop_map", 2900, {{1200, "bar"}, {2350, "cave"}}},
+        {"greedy_hermitage", "hermitage_out", 8980, {{780, "bar"}, {7780, "lantern"}}},
     };
     return stages;
 }

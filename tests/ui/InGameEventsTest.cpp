@@ -248,6 +248,7 @@ TEST_F(InGameEvents, LocationChangesRunTheNextLocationInANewGameProcess) {
         {"NEXT", "/next.txt", "", false, false, {"game levels/next.txt"}},
         {"NEXT", "next.txt", "", true, false, {}},
         {"NEXT", "next.txt", "", false, true, {}},
+        {"NEXT", "", "back.txt", false, false, {}},
         {"PREV", "next.txt", "back.txt", false, false, {"game levels/back.txt"}},
         {"PREV", "next.txt", "", false, false, {}},
         {"PREV", "next.txt", "back.txt", true, false, {}},
@@ -268,6 +269,43 @@ TEST_F(InGameEvents, LocationChangesRunTheNextLocationInANewGameProcess) {
             GameLevel->levelSystem->heldItemName = "acorn";
         }
         Send(EnsureLayer(MainUI), c.id);
+        EXPECT_EQ(runs, c.runs);
+        if (ModalLevel != nullptr) {
+            ObjectsManager::Delete(ModalLevel);
+            ModalLevel = nullptr;
+        }
+        DeleteAllLayers();
+    }
+}
+
+// The world map goes back to the location it was opened from (the last one played), by its back
+// button's 'PREV'; with no such location, or over its map game, it stays.
+TEST_F(InGameEvents, BackOnTheWorldMapReturnsToTheLocationItWasOpenedFrom) {
+    struct Case {
+        const char* lastLevel;
+        bool miniGameOpen;
+        std::vector<std::string> runs;
+    };
+    const Case cases[] = {
+        {"here", false, {"game levels/here.txt"}},
+        {"back", false, {"game levels/back.txt"}},
+        {"gone", false, {}},
+        {"here", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lastLevel) + (c.miniGameOpen ? " under its map game" : ""));
+        StartAgain();
+        runs.clear();
+        Play("", "back.txt");
+        CurrentPlayer->SetLastLevelId(c.lastLevel);
+        // The map as the game level: it has no exits of its own.
+        GameLevel->type = "map";
+        if (c.miniGameOpen) {
+            auto modal = std::make_unique<Level>();
+            modal->Load();
+            ModalLevel = modal.release();
+        }
+        Send(EnsureLayer(MainUI), "PREV");
         EXPECT_EQ(runs, c.runs);
         if (ModalLevel != nullptr) {
             ObjectsManager::Delete(ModalLevel);

@@ -135,6 +135,14 @@ TEST_F(DataQueries, LocationAndProgressIdsAnswerOneOrZero) {
              OpenMiniGame("normal");
          },
          "PREV", "0"},
+        {"no way forward", [] {}, "NEXT", "0"},
+        {"a way forward", [] { GameLevel->exitForward = "next.txt"; }, "NEXT", "1"},
+        {"a way forward under a mini-game",
+         [] {
+             GameLevel->exitForward = "next.txt";
+             OpenMiniGame("normal");
+         },
+         "NEXT", "0"},
         {"first mini-game open", [] {}, "STG1", "1"},
         {"first mini-game won", [] { SetFlags({"here:minigame1_completed"}); }, "STG1", "0"},
         {"second before the first", [] {}, "STG2", "0"},

@@ -459,7 +459,7 @@ std::unique_ptr<Object> ObjectsManager::CreateObject(const std::string& definiti
     return object;
 }
 
-void ObjectsManager::LoadScene(const std::string& path, bool clearFirst) {
+void ObjectsManager::LoadScene(const std::string& path, bool clearFirst, ObjectsList objects) {
     if (loadListener != nullptr) {
         loadListener->BeforeSceneLoad();
     }
@@ -479,6 +479,7 @@ void ObjectsManager::LoadScene(const std::string& path, bool clearFirst) {
     Parcon file;
     file.OpenFile(path, true);
     ParconCursor top = file.RootCursor();
+    bool objectsRead = false;
     while (top.Next() && !deletePending) {
         const std::optional<ParconList> list = top.GetList();
         if (!list) {
@@ -489,11 +490,15 @@ void ObjectsManager::LoadScene(const std::string& path, bool clearFirst) {
         if (head == "Meta") {
             ReadMeta(section, path);
         } else if (head == "Objects") {
+            objectsRead = true;
             ReadObjects(section, path);
         }
     }
     if (deletePending) {
         return;
+    }
+    if (!objectsRead && objects == ObjectsList::Required) {
+        throw Exception("No Objects list in %s", MessagePart(path).c_str());
     }
     scenePath = path;
     OnSceneLoaded();

@@ -109,10 +109,14 @@ public:
     // class is reached, "Incomplete object created (%s)!" for a definition that is not final
     // unless allowIncomplete. Null only when the class's registrar gives nothing.
     std::unique_ptr<Object> CreateObject(const std::string& definitionName, bool allowIncomplete);
+    // Whether a scene file without an "Objects" list is a scene.
+    enum class ObjectsList { Optional, Required };
     // Loads a scene file ("Meta" and "Objects") into the scene, clearing it first when asked.
     // Before anything is read the load listener is told, and the mouse treats both buttons as up
-    // until they are released.
-    void LoadScene(const std::string& path, bool clearFirst);
+    // until they are released. With the list required, a file without one throws "No Objects
+    // list in %s" after its Meta entries: a screen that waits for its buttons has none.
+    void LoadScene(const std::string& path, bool clearFirst,
+                   ObjectsList objects = ObjectsList::Optional);
 
     // One step: every system, then every object not marked dead; an object whose update returns
     // false is marked dead. Returns 1.

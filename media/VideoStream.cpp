@@ -78,6 +78,12 @@ VideoStream::VideoStream(const std::string& fileName)
         }
         ++headers;
     }
+    // The decoder allocates its planes from the header's frame size before it reads a frame: a
+    // size past what a cut-scene can be is refused here, as a file that is not Theora is.
+    if (decoder->info.width > kMaxFrameSide || decoder->info.height > kMaxFrameSide) {
+        EndAtOnce("Theora frame too large");
+        return;
+    }
     if (theora_decode_init(&decoder->state, &decoder->info) != 0) {
         EndAtOnce("Theora decoder refused");
         return;

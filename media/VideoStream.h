@@ -14,11 +14,14 @@ public:
     static constexpr int kPictureWidth = 640;
     static constexpr int kPictureHeight = 360;
     static constexpr std::size_t kReadSize = 1024;
+    // The largest encoded frame side accepted, the side of the texture the picture is shown
+    // from: a cut-scene needs no more, and the header's block counts could ask for 65536 pixels.
+    static constexpr uint32_t kMaxFrameSide = 1024;
 
     // Opens the file, reads the three Theora headers and decodes the first frame. A name the
     // file layer does not know throws "Can't find file %s". A file that cannot be opened, or
-    // ends before three headers (not Theora, cut short, garbage), is logged and the stream is at
-    // its end at once.
+    // ends before three headers (not Theora, cut short, garbage), or whose frame is larger than
+    // kMaxFrameSide either way, is logged and the stream is at its end at once.
     explicit VideoStream(const std::string& fileName);
     ~VideoStream();
     VideoStream(const VideoStream&) = delete;

@@ -19,6 +19,7 @@
 #include "world/FxBlend.h"
 #include "world/Level.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -99,6 +100,12 @@ void SlyderMngr::ReadBoard(const std::string& path) {
     offsetY = file.offsetY;
     columns = file.columns;
     rows = file.rows;
+    // The ball is won only by falling through the drop.
+    if (std::none_of(file.cells.begin(), file.cells.end(),
+                     [](const std::string& row) { return row.find('D') != std::string::npos; })) {
+        throw Exception("%s: the ball slider's board has no drop cell \"D\"",
+                        MessagePart(path).c_str());
+    }
     board.assign(static_cast<std::size_t>(columns),
                  std::vector<Cell>(static_cast<std::size_t>(rows)));
     for (int32_t column = 0; column < columns; ++column) {

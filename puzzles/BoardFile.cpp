@@ -61,14 +61,15 @@ void ScanNumber(std::string_view text, Number& value) {
     }
 }
 
-void ReadHeader(std::istream& in, std::string_view word, std::variant<int32_t*, float*> value) {
+void ReadHeader(const std::string& path, std::istream& in, std::string_view word,
+                std::variant<int32_t*, float*> value) {
     bool found = false;
     const std::string line = NextLine(in, found);
     std::string_view rest;
     const std::string_view seen = FirstWord(line, rest);
     if (seen != word) {
-        throw Exception("Expected: \"%s\". %s found instead.", MessagePart(word).c_str(),
-                        MessagePart(seen).c_str());
+        throw Exception("%s: Expected: \"%s\". %s found instead.", MessagePart(path).c_str(),
+                        MessagePart(word).c_str(), MessagePart(seen).c_str());
     }
     std::visit([rest](auto* field) { ScanNumber(rest, *field); }, value);
 }
@@ -87,12 +88,12 @@ void ReadBoardFile(const std::string& path, const BoardLayout& layout, Board& bo
     if (in == nullptr) {
         throw Exception("Can't find file %s", MessagePart(path).c_str());
     }
-    ReadHeader(*in, "offsetX:", &board.offsetX);
-    ReadHeader(*in, "offsetY:", &board.offsetY);
-    ReadHeader(*in, "Columns:", &board.columns);
-    ReadHeader(*in, "Rows:", &board.rows);
+    ReadHeader(path, *in, "offsetX:", &board.offsetX);
+    ReadHeader(path, *in, "offsetY:", &board.offsetY);
+    ReadHeader(path, *in, "Columns:", &board.columns);
+    ReadHeader(path, *in, "Rows:", &board.rows);
     for (const BoardHeaderWord& extra : layout.gameWords) {
-        ReadHeader(*in, extra.word, extra.value);
+        ReadHeader(path, *in, extra.word, extra.value);
     }
     board.cells.clear();
     // A broken board is never a playable one: its size is checked before anything is made, also
@@ -107,7 +108,8 @@ void ReadBoardFile(const std::string& path, const BoardLayout& layout, Board& bo
     std::string_view rest;
     const std::string_view seen = FirstWord(shape, rest);
     if (seen != "BOARD_SHAPE:") {
-        throw Exception("Expected: \"BOARD_SHAPE:\". %s found instead.", MessagePart(seen).c_str());
+        throw Exception("%s: Expected: \"BOARD_SHAPE:\". %s found instead.",
+                        MessagePart(path).c_str(), MessagePart(seen).c_str());
     }
     const auto columns = static_cast<std::size_t>(board.columns);
     for (int32_t row = 0; row < board.rows; ++row) {
@@ -124,7 +126,7 @@ void ReadBoardFile(const std::string& path, const BoardLayout& layout, Board& bo
         for (char& letter : line) {
             letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
             if (letter == '\0' || layout.letters.find(letter) == std::string_view::npos) {
-                throw Exception("Wrong map tile definition");
+                throw Exception("%s: Wrong map tile definition", MessagePart(path).c_str());
             }
         }
         board.cells.push_back(std::move(line));

@@ -43,7 +43,8 @@ struct Board {
 
 // Reads the file through the file layer into board, whose header fields keep their values where
 // a line gives no number. Lines are read whole, a carriage return at their end dropped. Throws
-// Exception: "Can't find file %s"; "Expected: \"%s\". %s found instead." with the word found;
-// "Wrong map tile definition" for a letter the game does not know; and, naming the file, for
-// Columns or Rows outside 1 to 64 and for a row that is missing or shorter than Columns.
+// Exception, each naming the file: "Can't find file %s"; "%s: Expected: \"%s\". %s found
+// instead." with the word found; "%s: Wrong map tile definition" for a letter the game does not
+// know; for Columns or Rows outside 1 to 64 and for a row that is missing or shorter than
+// Columns.
 void ReadBoardFile(const std::string& path, const BoardLayout& layout, Board& board);

@@ -77,6 +77,8 @@ public:
     static constexpr std::string_view kClassName = "RockbandMngr";
     static constexpr int32_t kCellSize = 64;
     static constexpr float kSpawnInterval = 0.8f;
+    // The most notes a board may ask for: a quarter of an hour of them.
+    static constexpr int32_t kMostNotes = 1000;
     static constexpr float kEndDelay = 2.0f;
     static constexpr float kNoteDepth = 355.0f;
 

@@ -20,6 +20,7 @@
 #include "world/FxBlend.h"
 #include "world/Level.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -210,6 +211,14 @@ void WhackAMoleMngr::ReadBoard(const std::string& path) {
     // A game that needs no spot could never be played, and one below would never end.
     if (spots < 1) {
         throw Exception("%s: MaxSpots %d is below 1", MessagePart(path).c_str(), spots);
+    }
+    int32_t boardSpots = 0;
+    for (const std::string& row : board.cells) {
+        boardSpots += static_cast<int32_t>(std::count(row.begin(), row.end(), 'S'));
+    }
+    if (spots > boardSpots) {
+        throw Exception("%s: MaxSpots %d is more than the board's %d spots",
+                        MessagePart(path).c_str(), spots, boardSpots);
     }
     offsetX = board.offsetX;
     offsetY = board.offsetY;

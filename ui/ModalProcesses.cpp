@@ -27,11 +27,12 @@ void DrawAtMouse(const AnimPlayer& player, float offset, float scale) {
                 0xFFFFFFFFu);
 }
 
-// Loads the screen into the layer (made when missing) with clearing and hands it the text.
+// Loads the screen into the layer (made when missing) with clearing and hands it the text. A
+// modal screen ends only by its own objects, so a file without them is refused.
 UserInterface& LoadLayer(UserInterface*& global, const std::string& screenFile,
                          const std::string& text) {
     UserInterface& layer = EnsureLayer(global);
-    layer.LoadScene(screenFile, true);
+    layer.LoadScene(screenFile, true, ObjectsManager::ObjectsList::Required);
     layer.messageText = text;
     // A word left from an earlier screen must not answer this one.
     layer.state = kResultNone;
@@ -346,7 +347,8 @@ GameModalProc::GameModalProc(const std::string& sceneFile, const ModalOptions& o
         }
         PutAwayTools();
     }
-    ModalLevel->LoadScene(sceneFile, true);
+    // A mini-game without objects could never be won nor left.
+    ModalLevel->LoadScene(sceneFile, true, ObjectsManager::ObjectsList::Required);
     if (ModalLevel->type == "stone") {
         PutAwayTools();
     }

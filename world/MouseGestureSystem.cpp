@@ -1,5 +1,6 @@
 #include "world/MouseGestureSystem.h"
 
+#include "engine/Exception.h"
 #include "engine/FourCC.h"
 #include "engine/Log.h"
 #include "engine/MouseState.h"
@@ -60,6 +61,11 @@ MouseGestureSystem::MouseGestureSystem(ObjectsManager* owner) : System(owner, Fo
         gesture.name = entry.NextString(true, "");
         gesture.pattern = entry.NextString(true, "");
         gesture.matchPart = entry.NextInt(false, 0) != 0;
+        // An empty pattern matches every stroke, or only a click: no gesture could be told.
+        if (gesture.pattern.empty()) {
+            throw Exception("%s: the gesture %s has an empty pattern", kTemplateFile,
+                            MessagePart(gesture.name).c_str());
+        }
         templates.push_back(std::move(gesture));
     }
     if (!TextureManager::Load(trailTexture, kTrailTexture)) {

@@ -52,7 +52,8 @@ public:
     static constexpr float kSparkLife = 2.0f;
 
     // Loads the trail texture and the templates; a missing "gestures.txt", or a template without
-    // its name or pattern, throws the parser's error.
+    // its name or pattern, throws the parser's error, which names the file; an empty pattern
+    // throws "gestures.txt: the gesture %s has an empty pattern".
     explicit MouseGestureSystem(ObjectsManager* owner);
     ~MouseGestureSystem() override;
 

@@ -295,6 +295,8 @@ TEST_F(DemoDataTest, TheFilesTheProgramNamesExist) {
         "gfx/interface/loading.ani",
         "gfx/interface/pause.jpg",
         "gfx/fx/hiddenObject_hili.prt",
+        "gfx/black.ani",
+        "gfx/fx/dark.ani",
         "gestures.txt",
         "gfx/fx/gold_trail.jpg",
         "gfx/fx/magic_trail.prt",

@@ -9,6 +9,7 @@
 #include "tools/packtool/PackWriter.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,6 +76,27 @@ TheoraClip SmallClip() {
     clip.pictureWidth = 320;
     clip.pictureHeight = 240;
     return clip;
+}
+
+// The clip with the first header's frame size in macro-blocks (the two 16-bit counts after the
+// version) set to width x height, and its page's checksum made right again.
+std::string WithBlockCounts(std::string bytes, int width, int height) {
+    constexpr std::size_t kCounts = 38; // page header 27, one lacing byte, 0x80 "theora", version
+    bytes[kCounts] = static_cast<char>(width >> 8);
+    bytes[kCounts + 1] = static_cast<char>(width & 0xFF);
+    bytes[kCounts + 2] = static_cast<char>(height >> 8);
+    bytes[kCounts + 3] = static_cast<char>(height & 0xFF);
+    auto* data = reinterpret_cast<unsigned char*>(bytes.data());
+    ogg_page page{};
+    page.header = data;
+    page.header_len = 27 + data[26];
+    page.body = data + page.header_len;
+    page.body_len = 0;
+    for (int i = 0; i < data[26]; ++i) {
+        page.body_len += data[27 + i];
+    }
+    ogg_page_checksum_set(&page);
+    return bytes;
 }
 
 class VideoStreamTest : public testing::Test {
@@ -155,6 +177,48 @@ TEST_F(VideoStreamTest, EveryKindOfFilePlaysToItsEndOrEndsAtOnce) {
         std::remove((folder / "data/video/clip.ogv").c_str());
         std::remove((folder / "pack.boo").c_str());
         Files.MountPack("pack.boo");
+    }
+}
+
+TEST_F(VideoStreamTest, AFrameLargerThanTheTextureEndsTheVideoAtOnce) {
+    const std::string flat = TheoraFile(FlatClip()).bytes;
+    const auto sized = [](int width, int height) {
+        TheoraClip clip = FlatClip();
+        clip.frameWidth = width;
+        clip.frameHeight = height;
+        clip.pictureWidth = width;
+        clip.pictureHeight = height;
+        clip.frames = 2;
+        return TheoraFile(clip).bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"4096 x 4096 blocks", WithBlockCounts(flat, 4096, 4096), true},
+        {"65535 x 23 blocks", WithBlockCounts(flat, 65535, 23), true},
+        {"1040 wide", sized(1040, 368), true},
+        {"1040 high", sized(640, 1040), true},
+        {"1024 x 1024", sized(1024, 1024), false},
+        {"the clip's own counts rewritten", WithBlockCounts(flat, 40, 23), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("data/video/clip.ogv", c.bytes);
+        const LogCapture log;
+        VideoStream stream("video\\clip.ogv");
+        EXPECT_EQ(stream.AtEnd(), c.refused);
+        EXPECT_EQ(log.Text().find("Theora frame too large: video\\clip.ogv") != std::string::npos,
+                  c.refused)
+            << log.Text();
+        bool copied = false;
+        Picture(stream, &copied);
+        EXPECT_EQ(copied, !c.refused);
+        if (c.refused) {
+            EXPECT_FALSE(stream.Step());
+        }
     }
 }
 

@@ -92,11 +92,11 @@ TEST_F(BoardFileTest, FaultsStopWithTheirTexts) {
     const std::vector<Case> cases = {
         {"no file", "", "Can't find file board.txt"},
         {"Columns on line 2", "offsetX: 1\nColumns: 3\nRows: 2\n",
-         "Expected: \"offsetY:\". Columns: found instead."},
+         "board.txt: Expected: \"offsetY:\". Columns: found instead."},
         {"no shape word", std::string(kHeader) + "SHAPE:\nEOE\nOEE\n",
-         "Expected: \"BOARD_SHAPE:\". SHAPE: found instead."},
+         "board.txt: Expected: \"BOARD_SHAPE:\". SHAPE: found instead."},
         {"an unknown letter", std::string(kHeader) + "BOARD_SHAPE:\nExE\nOEE\n",
-         "Wrong map tile definition"},
+         "board.txt: Wrong map tile definition"},
         {"a short row", std::string(kHeader) + "BOARD_SHAPE:\nEOE\nOE\n",
          "board.txt: row 2 has 2 of 3 letters"},
         {"a missing row", std::string(kHeader) + "BOARD_SHAPE:\nEOE\n",
@@ -131,7 +131,7 @@ TEST_F(BoardFileTest, AGameAddsItsOwnHeaderWordsInOrder) {
 
     // Out of order, the first word that does not fit is named.
     WriteBoard(std::string(kHeader) + "MaxSpots: 4\nMaxTime: 12.5\nBOARD_SHAPE:\nEEE\nEEE\n");
-    EXPECT_EQ(ErrorOf(moles, board), "Expected: \"MaxTime:\". MaxSpots: found instead.");
+    EXPECT_EQ(ErrorOf(moles, board), "board.txt: Expected: \"MaxTime:\". MaxSpots: found instead.");
 
     // A file without a shape ends after its header; a word without its number keeps the field.
     int32_t patternSize = 3;

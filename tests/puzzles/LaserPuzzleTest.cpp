@@ -104,8 +104,9 @@ TEST_F(LaserPuzzleTest, EachReflectionWalksItsWayFromTheMirror) {
         {180, 270, {"2,3", "2,4"}, 180}, {270, 0, {"1,2"}, 270},
         {270, 90, {"2,3", "2,4"}, 180},
     };
+    // A crystal in the corner, where no walk reaches.
     const char* const board = "offsetX: 0\noffsetY: 0\nColumns: 5\nRows: 5\nBOARD_SHAPE:\n"
-                              "EEEEE\nEEEEE\nEEEEE\nEEEEE\nEEEEE\n";
+                              "GEEEE\nEEEEE\nLEEEE\nEEEEE\nEEEEE\n";
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.angle) + " from " + std::to_string(row.incoming));
         LaserPuzzleMngr& game = LoadHall(board);
@@ -144,21 +145,19 @@ TEST_F(LaserPuzzleTest, EachReflectionWalksItsWayFromTheMirror) {
 }
 
 TEST_F(LaserPuzzleTest, TheSourceBeamRisesToTheFirstWallPassingOverTheSource) {
-    LoadHall("offsetX: 0\noffsetY: 0\nColumns: 2\nRows: 5\nBOARD_SHAPE:\nEE\nEW\nEE\nEE\nEL\n");
+    LoadHall("offsetX: 0\noffsetY: 0\nColumns: 2\nRows: 5\nBOARD_SHAPE:\nGE\nEW\nEE\nEE\nEL\n");
     Step();
     EXPECT_EQ(LitCells(), (std::vector<std::string>{"1,2", "1,3", "1,4"}));
     EXPECT_EQ(BeamSprite(1, 4).alpha, 0.0f) << "the source's own piece stays unseen";
     EXPECT_TRUE(BeamSprite(1, 3).visible);
     EXPECT_EQ(BeamSprite(1, 3).player.CurrentAnimName(), "idle");
     EXPECT_GE(BeamSprite(1, 3).alpha, 0.6f);
-    // Without a source the beam rises from 0,0.
-    LoadHall("offsetX: 0\noffsetY: 0\nColumns: 2\nRows: 2\nBOARD_SHAPE:\nEE\nEE\n");
-    Step();
-    EXPECT_EQ(LitCells(), std::vector<std::string>{"0,0"});
 }
 
 TEST_F(LaserPuzzleTest, AMirrorMeetingTheSourceBeamWithItsBackStaysDark) {
-    const char* const column = "offsetX: 0\noffsetY: 0\nColumns: 1\nRows: 3\nBOARD_SHAPE:\nE\nE\nL\n";
+    // The crystal lies behind a wall that stops a beam turned right.
+    const char* const column =
+        "offsetX: 0\noffsetY: 0\nColumns: 2\nRows: 3\nBOARD_SHAPE:\nEG\nEW\nLE\n";
     for (const float angle : {0.0f, 90.0f}) {
         SCOPED_TRACE(angle);
         LoadHall(column);
@@ -173,7 +172,7 @@ TEST_F(LaserPuzzleTest, AMirrorMeetingTheSourceBeamWithItsBackStaysDark) {
 }
 
 TEST_F(LaserPuzzleTest, CrossingBeamsShowTheCrossAndMirrorsTheirOwnPiece) {
-    LoadHall("offsetX: 0\noffsetY: 0\nColumns: 3\nRows: 3\nBOARD_SHAPE:\nEEE\nEEE\nELE\n");
+    LoadHall("offsetX: 0\noffsetY: 0\nColumns: 3\nRows: 3\nBOARD_SHAPE:\nEEE\nEEE\nGLE\n");
     PutMirror(1, 0, 180.0f);
     PutMirror(2, 0, 270.0f);
     PutMirror(2, 1, 0.0f);
@@ -191,14 +190,7 @@ TEST_F(LaserPuzzleTest, CrossingBeamsShowTheCrossAndMirrorsTheirOwnPiece) {
     }
 }
 
-TEST_F(LaserPuzzleTest, ABoardWithoutCrystalsIsWonAtOnceAndTheCavesIsNot) {
-    LoadHall("offsetX: 0\noffsetY: 0\nColumns: 2\nRows: 2\nBOARD_SHAPE:\nEE\nLE\n");
-    Step();
-    EXPECT_TRUE(Manager().finished);
-    EXPECT_TRUE(ModalLevel->won);
-    EXPECT_EQ(CurrentPlayer->GetFlag("gate:minigame1_completed"), 1);
-    EXPECT_EQ(PlayedFiles(), std::vector<std::string>{"game_won"});
-
+TEST_F(LaserPuzzleTest, TheCavesBoardIsNotWonBeforeItsCrystalsAreLit) {
     LoadHall(kCaveBoard);
     Step(10);
     EXPECT_FALSE(Manager().finished);

@@ -133,19 +133,24 @@ TEST_F(RockbandTest, ABrokenBoardStopsTheLoadSayingWhatIsWrong) {
         return board;
     };
     const std::vector<Case> cases = {
-        {replaced("offsetX:", "offsetx:"), "Expected: \"offsetX:\". offsetx: found instead."},
-        {replaced("offsetY:", "Offset:"), "Expected: \"offsetY:\". Offset: found instead."},
-        {replaced("Columns:", "Cols:"), "Expected: \"Columns:\". Cols: found instead."},
-        {replaced("Rows:", "Lines:"), "Expected: \"Rows:\". Lines: found instead."},
+        {replaced("offsetX:", "offsetx:"),
+         "levels\\rock_board.txt: Expected: \"offsetX:\". offsetx: found instead."},
+        {replaced("offsetY:", "Offset:"),
+         "levels\\rock_board.txt: Expected: \"offsetY:\". Offset: found instead."},
+        {replaced("Columns:", "Cols:"),
+         "levels\\rock_board.txt: Expected: \"Columns:\". Cols: found instead."},
+        {replaced("Rows:", "Lines:"),
+         "levels\\rock_board.txt: Expected: \"Rows:\". Lines: found instead."},
         {replaced("PatternSize:", "Pattern:"),
-         "Expected: \"PatternSize:\". Pattern: found instead."},
-        {replaced("Speed:", "BOARD_SHAPE:"), "Expected: \"Speed:\". BOARD_SHAPE: found instead."},
+         "levels\\rock_board.txt: Expected: \"PatternSize:\". Pattern: found instead."},
+        {replaced("Speed:", "BOARD_SHAPE:"),
+         "levels\\rock_board.txt: Expected: \"Speed:\". BOARD_SHAPE: found instead."},
         {replaced("Columns: 2", "Columns: 0"), "levels\\rock_board.txt: Columns 0 outside 1 to 64"},
         {replaced("Rows: 4", "Rows: -3"), "levels\\rock_board.txt: Rows -3 outside 1 to 64"},
         {replaced("Columns: 2", "Columns: 2000000000"),
          "levels\\rock_board.txt: Columns 2000000000 outside 1 to 64"},
         {replaced("Speed: 64", "Speed: -64"), "levels\\rock_board.txt: Speed -64 is not above 0"},
-        {"offsetX: 400\n", "Expected: \"offsetY:\".  found instead."},
+        {"offsetX: 400\n", "levels\\rock_board.txt: Expected: \"offsetY:\".  found instead."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

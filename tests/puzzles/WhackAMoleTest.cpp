@@ -110,14 +110,17 @@ TEST_F(WhackAMoleTest, ABrokenBoardStopsTheLoadSayingWhatIsWrong) {
         return board;
     };
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {replaced("MaxTime:", "Time:"), "Expected: \"MaxTime:\". Time: found instead."},
-        {replaced("MaxSpots:", "Spots:"), "Expected: \"MaxSpots:\". Spots: found instead."},
+        {replaced("MaxTime:", "Time:"),
+         "levels\\forge_board.txt: Expected: \"MaxTime:\". Time: found instead."},
+        {replaced("MaxSpots:", "Spots:"),
+         "levels\\forge_board.txt: Expected: \"MaxSpots:\". Spots: found instead."},
         {replaced("MaxSpots: 2", "MaxSpots: 0"), "levels\\forge_board.txt: MaxSpots 0 is below 1"},
-        {replaced("Columns: 3", "Columns: 0"), "levels\\forge_board.txt: Columns 0 outside 1 to 64"},
+        {replaced("Columns: 3", "Columns: 0"),
+         "levels\\forge_board.txt: Columns 0 outside 1 to 64"},
         {replaced("Rows: 2", "Rows: 99999"), "levels\\forge_board.txt: Rows 99999 outside 1 to 64"},
         {replaced("ESE", "ES"), "levels\\forge_board.txt: row 2 has 2 of 3 letters"},
         {replaced("ESE\n", ""), "levels\\forge_board.txt: row 2 of 2 is missing"},
-        {replaced("SeS", "SXS"), "Wrong map tile definition"},
+        {replaced("SeS", "SXS"), "levels\\forge_board.txt: Wrong map tile definition"},
     };
     for (const auto& [board, error] : cases) {
         SCOPED_TRACE(error);

@@ -1,9 +1,11 @@
 #include "engine/FourCC.h"
 #include "engine/MouseState.h"
 #include "mainloop/MainLoop.h"
+#include "tests/support/TestData.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/ModalProcesses.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -202,6 +204,43 @@ TEST_F(ModalProcesses, AMiniGameWhoseLevelIsDroppedEndsWithZero) {
     ObjectsManager::Delete(ModalLevel);
     ModalLevel = nullptr;
     EXPECT_EQ(Run(*process, 1, [](int) {}), 0);
+}
+
+TEST_F(ModalProcesses, AScreenWithoutItsObjectsListIsRefusedNamingTheFile) {
+    // A tip screen's shape, and the same with its Objects list renamed, lost or cut away.
+    const std::string question = "(Question (POSI (position 100 300)) (Data (clickEvent BYES)))";
+    const std::string broken[] = {
+        "(Meta (Name tip))\n(Obejcts\n  " + question + ")\n",
+        "(Meta (Name tip))\n" + question + "\n",
+        "(Meta (Name tip))\n",
+        "# Told once, when a thing of a kind already carried is put in the bar.\n",
+        "",
+    };
+    using Open = std::function<void(const std::string&)>;
+    const std::pair<const char*, Open> processes[] = {
+        {"modal", [](const std::string& file) { ModalProc::Create(file, "", {}); }},
+        {"modal 2", [](const std::string& file) { ModalProc2::Create(file, "", {}); }},
+        {"tutorial", [](const std::string& file) { TutorialModalProc::Create(file, "", {}); }},
+        {"dialogue", [](const std::string& file) { DialogUiProc::Create(file, "", {}); }},
+        {"mini-game", [](const std::string& file) { GameModalProc::Create(file, {}); }},
+    };
+    for (const std::string& text : broken) {
+        WriteData("menus/tutorials/stack.txt", text);
+        for (const auto& [kind, open] : processes) {
+            SCOPED_TRACE(std::string(kind) + ": " + text);
+            EXPECT_EQ(ErrorOf([&] { open("menus\\tutorials\\stack.txt"); }),
+                      "No Objects list in menus\\tutorials\\stack.txt");
+        }
+    }
+    // With its list, even an empty one, the screen opens.
+    for (const char* text : {"(Meta (Name tip))\n(Objects)\n", "(Objects)\n"}) {
+        WriteData("menus/tutorials/stack.txt", text);
+        for (const auto& [kind, open] : processes) {
+            EXPECT_NO_THROW(open("menus\\tutorials\\stack.txt")) << kind << ": " << text;
+        }
+    }
+    ObjectsManager::Delete(ModalLevel); // the mini-game's level, which its opener deletes
+    ModalLevel = nullptr;
 }
 
 } // namespace

@@ -331,9 +331,27 @@ TEST_F(MouseGestures, ALevelNeedsItsGestureTemplates) {
     std::remove((folder / "data/gestures.txt").c_str());
     EXPECT_EQ(ErrorOf([] { Level level; level.Load(); }),
               "Parcon Error: Cannot find file gestures.txt!");
-    WriteData("gestures.txt", "(gesture nameless)\n");
-    EXPECT_THAT(ErrorOf([] { Level level; level.Load(); }),
-                testing::StartsWith("Parcon Error: More data expected!"));
+    // A broken template names the file; one whose pattern is empty could never be told apart.
+    const std::pair<const char*, const char*> broken[] = {
+        {"(gesture nameless)\n", "Parcon Error: More data expected! Last read:\n\nFile: "
+                                 "gestures.txt\nValue: nameless\nList name: gesture"},
+        {"(gesture hook RDL)\n(gesture \"stroke R)\n",
+         "Parcon Error: More data expected! Last read:\n\nFile: gestures.txt\nValue: stroke "
+         "R)\nList name: gesture"},
+        {"(gesture hook RDL)\n(gesture zigzag \"\" 1)\n",
+         "gestures.txt: the gesture zigzag has an empty pattern"},
+        {"(gesture hook \"\")\n(gesture square ())\n",
+         "gestures.txt: the gesture hook has an empty pattern"},
+    };
+    for (const auto& [text, error] : broken) {
+        WriteData("gestures.txt", text);
+        EXPECT_EQ(ErrorOf([] {
+                      Level level;
+                      level.Load();
+                  }),
+                  error)
+            << text;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tools/demogen/Canvas.h"
 #include "tools/demogen/Synth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -243,8 +244,29 @@ void WriteSoundsOfTheHud(const std::string& out) {
 
 } // namespace
 
+// The dark ring around the lens: drawn centred on the cursor eight times its size, it edges the
+// lens's 256 pixels; clear inside, so what the lens shows is not dimmed, and clear beyond.
+void WriteLensRing(const std::string& out) {
+    constexpr int kSide = 32;
+    constexpr float kCentre = kSide / 2.0f;
+    Canvas ring(kSide, kSide);
+    const Colour dark = Rgb(0x05060C);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const float r = std::hypot(static_cast<float>(x) + 0.5f - kCentre,
+                                       static_cast<float>(y) + 0.5f - kCentre);
+            // Rising from the clear middle to the rim, falling off over the last pixel.
+            const float rise = std::clamp((r - 10.5f) / 4.0f, 0.0f, 1.0f);
+            const float fall = std::clamp(16.0f - r, 0.0f, 1.0f);
+            ring.Blend(x, y, dark, 0.9f * rise * rise * fall);
+        }
+    }
+    WritePng(out + "/gfx/fx/dark.png", ring);
+}
+
 void WriteHudArt(const std::string& out) {
     WriteInterface(out);
+    WriteLensRing(out);
     WriteItems(out);
     WriteSoundsOfTheHud(out);
 }

@@ -3,6 +3,7 @@
 #include "engine/ClassFactory.h"
 #include "engine/Exception.h"
 #include "engine/FourCC.h"
+#include "engine/Log.h"
 #include "engine/MouseState.h"
 #include "engine/profile.h"
 
@@ -526,7 +527,10 @@ void ObjectsManager::ReadObjects(ParconCursor entries, const std::string& path) 
     while (entries.Next() && !deletePending) {
         const std::optional<ParconList> entry = entries.GetList();
         if (!entry) {
-            throw Exception("An Objects entry that is not a list in %s", MessagePart(path).c_str());
+            // Only lists are objects: a stray word is skipped, and told.
+            DebugLog("A stray word \"%s\" in the Objects of %s is skipped\n",
+                     MessagePart(entries.GetString("")).c_str(), MessagePart(path).c_str());
+            continue;
         }
         if (!HasName(*entry)) {
             throw Exception("An Objects entry without a definition name in %s",

@@ -4,6 +4,7 @@
 #include "engine/ClassFactory.h"
 #include "puzzles/MiniGame.h"
 #include "world/BaseGameObject.h"
+#include "world/FxBlend.h"
 #include "world/NormalLevelSystem.h"
 
 #include <cstdint>
@@ -41,7 +42,9 @@ public:
 };
 
 // A group of places on a stone, clicked as one.
-class PlacedSymbolsGroup : public BaseGameObject, public OCreator<PlacedSymbolsGroup> {
+class PlacedSymbolsGroup : public BaseGameObject,
+                           public BlendedSymbols,
+                           public OCreator<PlacedSymbolsGroup> {
 public:
     static constexpr std::string_view kClassName = "PlacedSymbolsGroup";
     static constexpr float kDepth = 100.0f;
@@ -58,6 +61,8 @@ public:
     // The carved places: lit (pulsing, only when complete), light, dark and plain passes.
     void Draw() override;
     void OnObjectGoing(Object* going) override;
+    // The blends fade the carved places with the stone.
+    void SetSymbolAlpha(float symbolAlpha) override { alpha = symbolAlpha; }
 
     void MarkAllActive();
     // No place of the group waits.

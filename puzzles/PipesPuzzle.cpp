@@ -104,8 +104,13 @@ bool PipesPuzzleChunk::Update(float dt) {
         const std::string picture = watered && index != 0 ? type + "_connected" : type;
         sprite->player.Play(picture, true, false, true, 0.0f);
     }
-    openings = OpeningsOf(type, Rotation(), version);
+    openings = OpeningsOf(type, Rotation(), BoardVersion());
     return true;
+}
+
+int32_t PipesPuzzleChunk::BoardVersion() const {
+    const auto* pipes = dynamic_cast<const PipesPuzzleMngr*>(manager.Get());
+    return pipes != nullptr ? pipes->version : 0;
 }
 
 void PipesPuzzleChunk::OnMessage(const void*, uint32_t id, uint32_t param) {
@@ -155,7 +160,6 @@ void PipesPuzzleMngr::SetUpPiece(Object& piece, int index) {
     auto& pipe = static_cast<PipesPuzzleChunk&>(piece);
     pipe.SetRotation(RandomQuarterTurn());
     pipe.index = index;
-    pipe.version = version;
     if (index == 0) {
         if (auto* sprite = dynamic_cast<RenderChunk*>(pipe.GetChunk(FourCC("SPRT"), 0))) {
             sprite->alpha = 0.0f;
@@ -222,8 +226,7 @@ bool PipesPuzzleMngr::TraceWater() {
     if (PipesPuzzleChunk* source = Piece(0)) {
         // The player cannot change the source: it is held at its angle every step.
         source->SetRotation(version == 2 ? 270.0f : 90.0f);
-        source->openings =
-            PipesPuzzleChunk::OpeningsOf(source->type, source->Rotation(), source->version);
+        source->openings = PipesPuzzleChunk::OpeningsOf(source->type, source->Rotation(), version);
     }
     Trace(0);
     for (const Object* piece : pieces) {

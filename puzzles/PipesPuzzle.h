@@ -43,13 +43,15 @@ public:
     int Rotation() const;
     float RotationDegrees() const;
     void SetRotation(float degrees);
+    // The manager's, read when needed: the scene's entry may set it after the pieces were taken.
+    // 0 without a manager.
+    int32_t BoardVersion() const;
 
     bool watered = false;
     uint32_t openings = 0;
     std::string type = "unknown";
     int32_t index = 0;
     ManagerLink manager;
-    int32_t version = 0; // the board's, taken when collected
     bool turning = false;
 };
 

@@ -112,11 +112,14 @@ void SpotTheDifferenceGameSlot::SetProperty(const ParconCursor& cursor) {
         if (collision == nullptr) {
             throw Exception("%s: regionFromCenter needs its COLI chunk first", visName.c_str());
         }
+        // The frame's size around the spot's position, wherever the picture's pivot lies.
         const FrameRect frame = FirstFrame();
-        collision->left = static_cast<float>(frame.left);
-        collision->top = static_cast<float>(frame.top);
-        collision->right = static_cast<float>(frame.right);
-        collision->bottom = static_cast<float>(frame.bottom);
+        const float halfWidth = static_cast<float>(frame.right - frame.left) / 2.0f;
+        const float halfHeight = static_cast<float>(frame.bottom - frame.top) / 2.0f;
+        collision->left = -halfWidth;
+        collision->top = -halfHeight;
+        collision->right = halfWidth;
+        collision->bottom = halfHeight;
     });
 }
 

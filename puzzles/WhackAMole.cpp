@@ -279,7 +279,7 @@ void WhackAMoleMngr::SetProperty(const ParconCursor& cursor) {
         if (auto* blend = dynamic_cast<FxBlendIn*>(created.get())) {
             GameLevel->AddObject(std::move(created));
             blend->ResolveDependencies();
-            blend->Start("PUZZ", 0.0f, 0.0f);
+            blend->Start("PUZZ", 0.0f, 2.0f);
         }
     }
     if (owner == nullptr) {

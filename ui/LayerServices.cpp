@@ -29,14 +29,14 @@ constexpr float kMapPieceGlowDelay = 1.0f;
 
 } // namespace
 
-void LayerServices::ShowHeldItem(const std::string& animationFile) {
+void LayerServices::ShowHeldItem(const std::string& animationFile, float fadeInTime, bool sounds) {
     // A missing picture leaves the cursor without one; the item is held all the same.
     try {
         HeldItemAnim.Load(animationFile);
     } catch (const Exception& error) {
         DebugLog("%s\n", error.Text());
     }
-    HeldItemAnim.Play("cursor", true, false, true, 0.0f);
+    HeldItemAnim.Play("cursor", true, false, sounds, fadeInTime);
     HeldItemShown = true;
 }
 

@@ -7,7 +7,7 @@
 // layers a level clears or posts to. The game installs one at start-up.
 class LayerServices final : public WorldServices {
 public:
-    void ShowHeldItem(const std::string& animationFile) override;
+    void ShowHeldItem(const std::string& animationFile, float fadeInTime, bool sounds) override;
     void HideHeldItem() override;
     void InventorySlotEmptied(int slot) override;
     void RefillInventorySlots() override;

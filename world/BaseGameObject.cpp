@@ -254,6 +254,10 @@ bool BaseGameObject::Update(float dt) {
     return true;
 }
 
+bool BaseGameObject::HoverSparklePaused() const {
+    return DialogueShown();
+}
+
 void BaseGameObject::UpdateHoverHighlight(float dt) {
     CollisionChunk* collision = Collision();
     const bool inside = collision != nullptr && enabled && collision->Contains(Mouse.x, Mouse.y);
@@ -266,9 +270,7 @@ void BaseGameObject::UpdateHoverHighlight(float dt) {
     if (highlightEmitter == nullptr) {
         return;
     }
-    // The open state of an inventory container is its own class's business; until it exists,
-    // every object waits for the dialogue layer only.
-    highlightEmitter->emitting = highlightHover && ModalLevel == nullptr && !DialogueShown();
+    highlightEmitter->emitting = highlightHover && ModalLevel == nullptr && !HoverSparklePaused();
     highlightEmitter->x = Mouse.x;
     highlightEmitter->y = Mouse.y;
     highlightEmitter->Update(dt);

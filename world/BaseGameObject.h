@@ -122,6 +122,8 @@ protected:
     // one leaves its "_killed" flag under that name once shown.
     void OpenDialog(const std::string& file, bool repeat, float delay,
                     const std::string& dialogName = "");
+    // The hover sparkle pauses while this holds: for most objects, while a dialogue is shown.
+    virtual bool HoverSparklePaused() const;
 
 private:
     void ReadStateFx(const ParconCursor& key, std::vector<StateFxEntry>& entries);

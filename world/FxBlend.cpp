@@ -25,6 +25,12 @@ void SetAlpha(Object& object, float alpha) {
     }
 }
 
+void SetSymbolAlpha(Object& object, float alpha) {
+    if (auto* symbols = dynamic_cast<BlendedSymbols*>(&object)) {
+        symbols->SetSymbolAlpha(alpha);
+    }
+}
+
 PositionChunk& RequirePosition(Object& object) {
     auto* position = dynamic_cast<PositionChunk*>(object.GetChunk(FourCC("POSI"), 0));
     if (position == nullptr) {
@@ -120,6 +126,7 @@ void FxBlendIn::SetProperty(const ParconCursor& cursor) {
     }
     ForEachLabelled(*owner, label, [this](Object& target) {
         SetAlpha(target, forceAlpha);
+        SetSymbolAlpha(target, 0.0f);
         if (move) {
             RequirePosition(target).initialY -= moveDistance;
         }
@@ -138,6 +145,7 @@ void FxBlendIn::Start(const std::string& label, float startDelay, float blendTim
     if (owner != nullptr) {
         ForEachLabelled(*owner, label, [this](Object& target) {
             SetAlpha(target, 0.0f);
+            SetSymbolAlpha(target, 0.0f);
             if (auto* object = dynamic_cast<BaseGameObject*>(&target)) {
                 object->enabled = true;
             }
@@ -153,7 +161,10 @@ void FxBlendIn::Start(const std::string& label, float startDelay, float blendTim
 bool FxBlendIn::Update(float dt) {
     if (delay > 0.0f) {
         if (forceAlpha == 0.0f) {
-            ForEachLiveTarget([](Object& target) { SetAlpha(target, 0.0f); });
+            ForEachLiveTarget([](Object& target) {
+                SetAlpha(target, 0.0f);
+                SetSymbolAlpha(target, 0.0f);
+            });
         }
         delay -= dt;
         return true;
@@ -175,6 +186,7 @@ bool FxBlendIn::Update(float dt) {
                 PositionChunk& position = RequirePosition(target);
                 position.y = position.initialY + t * moveDistance;
             }
+            SetSymbolAlpha(target, t);
         });
         started = true;
         if (ModalLevel != nullptr) {
@@ -191,6 +203,7 @@ bool FxBlendIn::Update(float dt) {
             position.y = position.initialY + moveDistance;
         }
         SetAlpha(target, 1.0f);
+        SetSymbolAlpha(target, 1.0f);
         if (GameLevel != nullptr) {
             BaseGameObject::SetLevelFlag(target.visName + "_enabled", 1);
         }
@@ -232,6 +245,7 @@ void FxBlendOut::Start(const std::string& startLabel, int32_t startKeepFlag, flo
             if (RenderChunk* sprite = SpriteOf(target); sprite != nullptr && sprite->alpha > 0.0f) {
                 sprite->alpha = 1.0f;
             }
+            SetSymbolAlpha(target, 1.0f);
         });
     }
     if (ModalLevel != nullptr) {
@@ -253,6 +267,7 @@ bool FxBlendOut::Update(float dt) {
                 sprite->visible = true;
                 sprite->alpha = u;
             }
+            SetSymbolAlpha(target, u);
         });
         if (ModalLevel != nullptr) {
             if (blurAlpha) {
@@ -262,7 +277,10 @@ bool FxBlendOut::Update(float dt) {
         }
         return true;
     }
-    ForEachLiveTarget([](Object& target) { SetAlpha(target, 0.0f); });
+    ForEachLiveTarget([](Object& target) {
+        SetAlpha(target, 0.0f);
+        SetSymbolAlpha(target, 0.0f);
+    });
     if (ModalLevel != nullptr && blurAlpha) {
         if (hold > 0.0f) {
             hold -= dt;

@@ -14,6 +14,16 @@
 void ForEachLabelled(ObjectsManager& scene, const std::string& label,
                      const std::function<void(Object&)>& f);
 
+// An object that draws pictures of its own over its sprite (the carved symbols of a glyph stone's
+// group): the blends fade those pictures along with the sprite.
+class BlendedSymbols {
+public:
+    virtual void SetSymbolAlpha(float alpha) = 0;
+
+protected:
+    ~BlendedSymbols() = default;
+};
+
 // What the two blends share: a list of target objects of their own scene, which they drop as
 // soon as the scene lets one go (they listen for removals), and dead ones on PurgeDeadTargets.
 class FxBlend : public Object {

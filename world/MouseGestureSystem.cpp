@@ -185,7 +185,13 @@ std::string MouseGestureSystem::FindGesture(const std::string& strokeText) const
 
 void MouseGestureSystem::EndStroke() {
     const std::string gesture = FindGesture(StrokeText(segments));
-    if (ModalLevel != nullptr && (ModalLevel->name == "gestures" || ModalLevel->name == "switchpuzzle")) {
+    // A gesture scene is known by its name or by its type: two scenes of one type keep
+    // completion flags of their own.
+    const auto takesGestures = [](const std::string& word) {
+        return word == "gestures" || word == "switchpuzzle";
+    };
+    if (ModalLevel != nullptr &&
+        (takesGestures(ModalLevel->name) || takesGestures(ModalLevel->type))) {
         HandOn(*ModalLevel, "GestureGameElement", gesture);
     }
     if (GameLevel != nullptr) {

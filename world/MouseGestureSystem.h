@@ -32,11 +32,11 @@ struct GestureTemplate {
 // 'MOUG': while a tool is in use on the game level, a stroke drawn with the left button is
 // recorded as straight runs left, right, up and down, written as a text of their letters and
 // looked up among the templates of "gestures.txt" in file order; its gesture name (empty when
-// none matches) goes to the enabled "GestureGameElement" objects of a mini-game level named
-// "gestures" or "switchpuzzle" and to the enabled "TelescopeGestureGameElement" objects of the
-// game level. While the button is held a glowing trail follows the cursor and sparks fall behind
-// it (drawn by the mini-game level's system while one is open). The level makes it last among its
-// systems.
+// none matches) goes to the enabled "GestureGameElement" objects of a mini-game level named or
+// typed "gestures" or "switchpuzzle" and to the enabled "TelescopeGestureGameElement" objects of
+// the game level. While the button is held a glowing trail follows the cursor and sparks fall
+// behind it (drawn by the mini-game level's system while one is open). The level makes it last
+// among its systems.
 class MouseGestureSystem : public System {
 public:
     static constexpr float kRatioThreshold = 6.0f;

@@ -155,7 +155,12 @@ void NormalLevelSystem::DropHeldItem() {
 
 void NormalLevelSystem::HoldItem(const std::string& item) {
     heldItemName = item;
-    World().ShowHeldItem("gfx/objects/" + item + ".ani");
+    World().ShowHeldItem("gfx/objects/" + item + ".ani", 0.0f, true);
+}
+
+void NormalLevelSystem::HoldTakenItem(const std::string& item) {
+    heldItemName = item;
+    World().ShowHeldItem("gfx/objects/" + item + ".ani", kTakenItemFadeIn, false);
 }
 
 void NormalLevelSystem::Update(float) {

@@ -42,6 +42,7 @@ protected:
 class NormalLevelSystem : public LevelSystem {
 public:
     static constexpr int kLensSize = 256;
+    static constexpr float kTakenItemFadeIn = 1.0f;
 
     explicit NormalLevelSystem(ObjectsManager* owner);
     ~NormalLevelSystem() override;
@@ -80,6 +81,9 @@ public:
     void DropHeldItem();
     // Makes the item the held one and puts its picture "gfx/objects/<item>.ani" on the cursor.
     void HoldItem(const std::string& item);
+    // As HoldItem, for a taken container or the object it gives: its picture fades in over a
+    // second, without its animation's sounds.
+    void HoldTakenItem(const std::string& item);
 
     bool captureNeeded = true;
     TextureHandle captureTexture; // the blurred screen behind a mini-game

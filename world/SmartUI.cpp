@@ -21,6 +21,7 @@
 #include "world/fx/FxContainerOpenClose.h"
 
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 namespace {
@@ -253,7 +254,7 @@ void SmartUI::OnMessage(const void*, uint32_t id, uint32_t param) {
     if (!killOnEnd) {
         SetLevelFlag(visName + "_pickedUp", 1);
         if (NormalLevelSystem* holder = Holder()) {
-            holder->HoldItem(visName);
+            holder->HoldTakenItem(visName);
         }
     }
     PlayTakeEffects();
@@ -265,12 +266,19 @@ void SmartUI::CloseOthers() {
     if (owner == nullptr) {
         return;
     }
-    for (const auto& object : owner->Objects()) {
-        auto* other = dynamic_cast<SmartUI*>(object.get());
-        if (other != nullptr && other != this && other->GetClassName() == kClassName) {
+    // By definition name: a container of a definition of its own stays open. By index: a close
+    // adds its effect to the scene.
+    const auto& objects = owner->Objects();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        auto* other = dynamic_cast<SmartUI*>(objects[i].get());
+        if (other != nullptr && other != this && other->name == kClassName) {
             other->Close();
         }
     }
+}
+
+bool SmartUI::HoverSparklePaused() const {
+    return name == kClassName ? open : BaseGameObject::HoverSparklePaused();
 }
 
 void SmartUI::Open() {
@@ -450,7 +458,7 @@ bool SmartUI::Update(float dt) {
         Close();
         if (!finalObject.empty()) {
             if (NormalLevelSystem* holder = Holder()) {
-                holder->HoldItem(finalObject);
+                holder->HoldTakenItem(finalObject);
             }
         }
         const auto [x, y] = Centre();

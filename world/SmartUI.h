@@ -104,6 +104,11 @@ public:
     bool toTake = false;
     bool killOnEnd = false;
 
+protected:
+    // A container defined as "SmartUI" sparkles only while closed, dialogue or not; one of a
+    // definition of its own waits for the dialogue as other objects do.
+    bool HoverSparklePaused() const override;
+
 private:
     // A particle effect of the scene at (x, y), emitting for the seconds given.
     void Sparks(const std::string& file, float x, float y, float seconds, float life);

@@ -7,7 +7,7 @@ namespace {
 // The world without the layers above it: what it would show goes nowhere.
 class DetachedWorld final : public WorldServices {
 public:
-    void ShowHeldItem(const std::string&) override {}
+    void ShowHeldItem(const std::string&, float, bool) override {}
     void HideHeldItem() override {}
     void InventorySlotEmptied(int) override {}
     void RefillInventorySlots() override {}

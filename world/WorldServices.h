@@ -15,8 +15,9 @@ class ObjectsManager;
 class WorldServices {
 public:
     // Puts an item on the cursor: HeldItemAnim bound to the animation file, its animation
-    // "cursor" started looping (then-first off, sounds on, no fade) and HeldItemShown set.
-    virtual void ShowHeldItem(const std::string& animationFile) = 0;
+    // "cursor" started looping (then-first off, fading in over fadeInTime, its sounds played
+    // when sounds is set) and HeldItemShown set.
+    virtual void ShowHeldItem(const std::string& animationFile, float fadeInTime, bool sounds) = 0;
     // HeldItemShown cleared: the cursor carries no item.
     virtual void HideHeldItem() = 0;
 

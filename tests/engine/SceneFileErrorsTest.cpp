@@ -3,6 +3,7 @@
 
 #include "engine/ObjectsManager.h"
 #include "tests/engine/SceneFixture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -149,11 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "(Meta (Name))",
                    MoreData("levels/test.txt", "Name", "Name"),
                    {}},
-        BrokenCase{"ObjectsWord",
-                   "",
-                   "(Objects (Good) Good)",
-                   "An Objects entry that is not a list in levels/test.txt",
-                   {"Good"}},
         BrokenCase{"ObjectsUnnamedList",
                    "",
                    "(Objects (Good) [Good])",
@@ -175,6 +171,16 @@ INSTANTIATE_TEST_SUITE_P(
                    ("Unknown system: " + kLong).substr(0, 255),
                    {}}),
     [](const testing::TestParamInfo<BrokenCase>& param) { return std::string(param.param.name); });
+
+TEST_F(SceneTest, AStrayWordInTheObjectsIsSkippedWithALogLineNamingItAndTheFile) {
+    LoadDefinitionsText("(Final (Good Probe (POSI)))\n");
+    WriteData("levels/test.txt", "(Objects (Good) loose (Good))");
+    const LogCapture log;
+    scene->LoadScene("levels/test.txt", false);
+    EXPECT_EQ(Names(), (Strings{"Good", "Good"}));
+    EXPECT_EQ(scene->ScenePath(), "levels/test.txt");
+    EXPECT_EQ(log.Text(), "A stray word \"loose\" in the Objects of levels/test.txt is skipped\n");
+}
 
 TEST_F(SceneTest, MissingSceneFileIsTheParsersError) {
     EXPECT_EQ(ErrorOf([&] { scene->LoadScene("levels/none.txt", true); }),

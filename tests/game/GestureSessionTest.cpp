@@ -76,7 +76,7 @@ TEST_F(GestureSession, TheWandPickedInTheSlabsGameDrawsThroughItsTutorialAndWins
     EXPECT_EQ(player.GetFlag("global:tutorial_gesture_completed"), 1);
     EXPECT_EQ(player.GetFlag(Here("minigame1_completed")), 1);
     // The star sign's own flag is not the slab's.
-    EXPECT_EQ(player.GetFlag(Here("gestures_completed")), 0);
+    EXPECT_EQ(player.GetFlag(Here("star_sign_completed")), 0);
     // The won game's reward, once: the slab, clicked again, opens nothing.
     EXPECT_EQ(player.GetEnergy(), 1);
     // Looked at: the slab with the sort, row and column runes lit, the flash's pop-up above, and
@@ -91,7 +91,7 @@ TEST_F(GestureSession, TheStarSignAndTheRuneInTheBeamEachRewardOnce) {
     ASSERT_EQ(Run("hermitage_gesture_rune.txt", {{1100, "gesture_room.png"}}, 1120), 0);
     Player& player = Profile();
     EXPECT_EQ(player.GetFlag(Here("minigame1_completed")), 1);
-    EXPECT_EQ(player.GetFlag(Here("gestures_completed")), 1);
+    EXPECT_EQ(player.GetFlag(Here("star_sign_completed")), 1);
     EXPECT_EQ(player.GetFlag(Here("lens_rune_killed")), 1);
     // The star sign's own energy and its won game's, once (the chart, clicked again, opens
     // nothing); the rune's one, once (its square drawn twice).

@@ -4,14 +4,18 @@
 #include "puzzles/GlyphStones.h"
 
 #include "engine/Exception.h"
+#include "engine/FourCC.h"
 #include "tests/puzzles/PlacingFixture.h"
 #include "ui/UIStoneSymbol.h"
 #include "ui/UserInterface.h"
+#include "world/FxBlend.h"
 #include "world/GameModalDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -170,6 +174,34 @@ TEST_F(GlyphStonesTest, EveryPlaceCarvedWinsAfterTwoSecondsAndTheGroupsGoQuiet) 
     const std::size_t sounds = PlayedFiles().size();
     ClickGroup(1);
     EXPECT_EQ(PlayedFiles().size(), sounds);
+}
+
+TEST_F(GlyphStonesTest, TheBlendsFadeTheCarvedSymbolsWithTheirStone) {
+    LoadStones(Place("g1", "fire", true));
+    PlacedSymbolsGroup& group = *All<PlacedSymbolsGroup>().at(0);
+    group.code = FourCC("GLYF");
+    const auto add = [](std::string_view className) -> Object& {
+        std::unique_ptr<Object> created = ModalLevel->CreateObject(std::string(className), true);
+        Object& blend = *created;
+        ModalLevel->AddObject(std::move(created));
+        return blend;
+    };
+    constexpr float kQuarter = 0.25f;
+
+    dynamic_cast<FxBlendIn&>(add(FxBlendIn::kClassName)).Start("GLYF", 0.0f, 2.0f);
+    EXPECT_FLOAT_EQ(group.alpha, 0.0f);
+    Step(4, kQuarter);
+    EXPECT_FLOAT_EQ(group.alpha, 0.5f);
+    Step(4, kQuarter);
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+
+    group.alpha = 0.3f;
+    dynamic_cast<FxBlendOut&>(add(FxBlendOut::kClassName)).Start("GLYF", 0, 0.0f);
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+    Step(3, kQuarter); // of its 1.5 s
+    EXPECT_FLOAT_EQ(group.alpha, 0.5f);
+    Step(3, kQuarter);
+    EXPECT_FLOAT_EQ(group.alpha, 0.0f);
 }
 
 TEST_F(GlyphStonesTest, AStoneCarvedAtLoadIsDoneAtOnceAndAnEmptySceneWins) {

@@ -54,8 +54,11 @@ protected:
     static float X(int i) { return 260.0f + static_cast<float>(i % 5) * 80.0f; }
     static float Y(int i) { return 160.0f + static_cast<float>(i / 5) * 80.0f; }
 
-    // The board of that version with the pieces' types; each starts at a random rotation.
-    void LoadBoard(int version, const std::vector<Pipe>& pipes, int pieces = 25) {
+    // The board of that version with the pieces' types; each starts at a random rotation. With
+    // definitionData the manager's definition has a Data list too, so the pieces are taken
+    // before the scene's entry gives the version.
+    void LoadBoard(int version, const std::vector<Pipe>& pipes, int pieces = 25,
+                   bool definitionData = false) {
         std::string objects = "(Backdrop) (Frame) (Other)\n";
         for (int i = 0; i < pieces; ++i) {
             objects += "(Pipe (POSI (position " + std::to_string(X(i)) + " " +
@@ -63,7 +66,13 @@ protected:
                        pipes[static_cast<std::size_t>(i)].type + ")))\n";
         }
         objects += "(Pipes (Data (version " + std::to_string(version) + ")))";
-        LoadMiniGame(kDefinitions, objects);
+        std::string definitions = kDefinitions;
+        if (definitionData) {
+            const std::string bare = "(Pipes PipesPuzzleMngr (KEYB))";
+            definitions.replace(definitions.find(bare), bare.size(),
+                                "(Pipes PipesPuzzleMngr (KEYB) (Data (version 0)))");
+        }
+        LoadMiniGame(definitions, objects);
     }
 
     // Every piece turned as the layout says, then one step: the ends and the trace.
@@ -118,11 +127,12 @@ TEST_F(PipesPuzzleTest, EachTypeHasItsEndsAtEachQuarterTurnOfEachVersion) {
 }
 
 TEST_F(PipesPuzzleTest, AWholeBoardWateredIsWonWithoutTheWonFlagOrSparks) {
-    for (const int version : {1, 2}) {
-        SCOPED_TRACE(version);
+    for (const auto& [version, definitionData] : {std::pair{1, false}, {2, false}, {2, true}}) {
+        SCOPED_TRACE(std::to_string(version) +
+                     (definitionData ? " after a definition's Data" : ""));
         CurrentPlayer->SetFlag("gate", "minigame1_completed", 0);
         const std::size_t soundsBefore = PlayedFiles().size();
-        LoadBoard(version, version == 2 ? kSolved2 : kSolved01);
+        LoadBoard(version, version == 2 ? kSolved2 : kSolved01, 25, definitionData);
         Turn(version == 2 ? kSolved2 : kSolved01);
         EXPECT_EQ(Watered(), std::string(25, 'w'));
         EXPECT_TRUE(Manager().finished);

@@ -43,13 +43,19 @@ protected:
     }
 };
 
-TEST_F(SpotTheDifferenceTest, ASpotsClickAreaIsItsPicturesFirstFrameAroundIt) {
-    LoadMiniGame(kGame, kTwoDifferences);
-    const auto& area = Spot(0).RequireChunk<CollisionChunk>(FourCC("COLI"));
-    EXPECT_EQ(area.left, -30.0f);
-    EXPECT_EQ(area.right, 30.0f);
-    EXPECT_EQ(area.top, -20.0f);
-    EXPECT_EQ(area.bottom, 20.0f);
+TEST_F(SpotTheDifferenceTest, ASpotsClickAreaIsItsPicturesFirstFrameCentredOnIt) {
+    // A 60 x 40 frame whatever its pivot.
+    for (const char* pivot : {"30 20", "0 0", "50 5"}) {
+        SCOPED_TRACE(pivot);
+        WriteData("gfx/spot.ani",
+                  std::string("(fileAnim idle (frame spot.png 0 0 60 40 ") + pivot + "))\n");
+        LoadMiniGame(kGame, kTwoDifferences);
+        const auto& area = Spot(0).RequireChunk<CollisionChunk>(FourCC("COLI"));
+        EXPECT_EQ(area.left, -30.0f);
+        EXPECT_EQ(area.right, 30.0f);
+        EXPECT_EQ(area.top, -20.0f);
+        EXPECT_EQ(area.bottom, 20.0f);
+    }
 }
 
 TEST_F(SpotTheDifferenceTest, AnObjectCarriedToAnotherSpotStaysHeldAndNoSecondIsPickedUp) {

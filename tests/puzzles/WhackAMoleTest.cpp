@@ -9,6 +9,7 @@
 #include "puzzles/WhackAMole.h"
 #include "tests/puzzles/MiniGameHarness.h"
 #include "tests/puzzles/PuzzleFixture.h"
+#include "world/FxBlend.h"
 #include "world/FxParticles.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,18 @@ TEST_F(WhackAMoleTest, TheBoardGivesTheCellsTheSpotsAndTheKeptTimeLimit) {
         EXPECT_EQ(forge.Cell(2, 1).y, 300 + 60);
         EXPECT_TRUE(forge.Cell(1, 0).empty);
     }
+}
+
+TEST_F(WhackAMoleTest, ThePiecesFadeInOverTwoSeconds) {
+    LoadForge(BoardText(2));
+    std::vector<const FxBlendIn*> blends;
+    for (const auto& object : GameLevel->Objects()) {
+        if (const auto* blend = dynamic_cast<const FxBlendIn*>(object.get())) {
+            blends.push_back(blend);
+        }
+    }
+    ASSERT_EQ(blends.size(), 1u);
+    EXPECT_FLOAT_EQ(blends[0]->time, 2.0f);
 }
 
 TEST_F(WhackAMoleTest, ABrokenBoardStopsTheLoadSayingWhatIsWrong) {

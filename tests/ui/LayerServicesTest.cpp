@@ -119,12 +119,12 @@ TEST_F(LayerServicesTest, ALoadedSceneClearsTheOverlayAndAClearedLevelDeletesIts
 
 TEST_F(LayerServicesTest, AHeldItemGoesOntoTheCursorEvenWithoutItsPicture) {
     WriteData("gfx/objects/lamp.ani", "(emptyAnim idle)\n(emptyAnim cursor)\n");
-    layers.ShowHeldItem("gfx/objects/lamp.ani");
+    layers.ShowHeldItem("gfx/objects/lamp.ani", 0.0f, true);
     EXPECT_TRUE(HeldItemShown);
     EXPECT_EQ(HeldItemAnim.CurrentAnimName(), "cursor");
     layers.HideHeldItem();
     EXPECT_FALSE(HeldItemShown);
-    layers.ShowHeldItem("gfx/objects/missing.ani");
+    layers.ShowHeldItem("gfx/objects/missing.ani", 0.0f, true);
     EXPECT_TRUE(HeldItemShown);
 }
 

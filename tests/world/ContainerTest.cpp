@@ -3,6 +3,7 @@
 #include "engine/KeyboardSystem.h"
 #include "engine/MouseState.h"
 #include "engine/PositionSystem.h"
+#include "media/ParticleEmitter.h"
 #include "tests/world/SceneObjectsFixture.h"
 #include "world/NormalLevelSystem.h"
 #include "world/SmartUI.h"
@@ -23,7 +24,8 @@ class Containers : public SceneObjects {
 protected:
     void SetUp() override {
         SceneObjects::SetUp();
-        for (const char* file : {"collectible2", "collectible3", "object_hili2", "wand_fx"}) {
+        for (const char* file :
+             {"collectible2", "collectible3", "object_hili2", "wand_fx", "hiddenObject_hili"}) {
             WriteData(std::string("gfx/fx/") + file + ".prt",
                       "(alpha 0 1) (size 0 4) (max_parts 10) (flow 0 60)\n");
         }
@@ -37,14 +39,23 @@ protected:
         };
     }
 
+    // The room with these entries of the containers "Box" (a definition of its own) and
+    // "SmartUI" (the class's own name), 100 x 100 from (300, 300) unless placed elsewhere.
+    void LoadContainers(const std::string& entries) {
+        const std::string container = " (POSI (position 300 300)) (KEYB) (SPRT)"
+                                      " (COLI (left 0) (right 100) (top 0) (bottom 100))"
+                                      " (Data (showHighlightEffect 1))) ";
+        Load("(Box SmartUI" + container + "(SmartUI" + container +
+                 "(SmartUISlot (POSI) (KEYB) (SPRT)"
+                 " (COLI (left -20) (right 20) (top -20) (bottom 20)))",
+             entries);
+        Run(1);
+    }
     // The room with a container of that name, slots and further Data keys.
     SmartUI& LoadBox(const std::string& name, const std::string& slotNames,
                      const std::string& data = "") {
-        Load("(Box SmartUI (POSI (position 300 300)) (KEYB) (SPRT) "
-             "(COLI (left 0) (right 100) (top 0) (bottom 100))) "
-             "(SmartUISlot (POSI) (KEYB) (SPRT) (COLI (left -20) (right 20) (top -20) (bottom 20)))",
-             "(Box (visName " + name + ") (Data (slots " + slotNames + ") " + data + "))");
-        Run(1);
+        LoadContainers("(Box (visName " + name + ") (Data (slots " + slotNames + ") " + data +
+                       "))");
         return *All<SmartUI>().at(0);
     }
 
@@ -124,6 +135,7 @@ TEST_F(Containers, FillingEverySlotGivesOneEnergyOnceAndTheFinalObject) {
     EXPECT_EQ(CurrentPlayer->GetEnergy(), 1);
     EXPECT_EQ(Flag("box_toTake"), 1);
     EXPECT_EQ(Held(), "prize");
+    EXPECT_EQ(hookCalls.back(), "show gfx/objects/prize.ani fading in 1.0 s silent");
 
     // Loaded again with its flags: completed, and the energy is not given twice.
     SmartUI& again = LoadBox("box", "gem cup", "(finalObject prize)");
@@ -164,6 +176,7 @@ TEST_F(Containers, ACompletedContainerIsTakenOntoTheCursorOnlyWithItsActivator) 
     EXPECT_TRUE(box.dead);
     EXPECT_EQ(Held(), "box");
     EXPECT_EQ(Flag("box_pickedUp"), 1);
+    EXPECT_EQ(hookCalls.back(), "show gfx/objects/box.ani fading in 1.0 s silent");
 
     StartAgain();
     MakeProfile(0, "Ann");
@@ -173,6 +186,58 @@ TEST_F(Containers, ACompletedContainerIsTakenOntoTheCursorOnlyWithItsActivator) 
     ClickBox(killed);
     EXPECT_TRUE(killed.dead);
     EXPECT_EQ(Held(), "") << "KillOnEnd: nothing onto the cursor";
+}
+
+TEST_F(Containers, OpeningOneClosesTheOthersDefinedAsSmartUIOnly) {
+    LoadContainers("(SmartUI (visName a) (Data (slots gem)))"
+                   "(SmartUI (visName b) (POSI (position 600 300)) (Data (slots cup)))"
+                   "(Box (visName c) (POSI (position 300 600)) (Data (slots ring)))");
+    const std::vector<SmartUI*> boxes = All<SmartUI>();
+    const auto openAt = [this](SmartUI& box, float x, float y) {
+        ClickAt(box, x, y);
+        Run(150);
+        ASSERT_FALSE(box.opening);
+    };
+    openAt(*boxes[2], 350.0f, 650.0f);
+    openAt(*boxes[0], 350.0f, 350.0f);
+    EXPECT_TRUE(boxes[2]->open) << "of a definition of its own";
+    openAt(*boxes[1], 650.0f, 350.0f);
+    EXPECT_FALSE(boxes[0]->open);
+    EXPECT_TRUE(boxes[1]->open);
+    EXPECT_TRUE(boxes[2]->open);
+}
+
+// The hover sparkle of a container defined as "SmartUI" waits while it is open, dialogue or not;
+// any other waits for the dialogue.
+TEST_F(Containers, TheHoverSparkleOfAContainerDefinedAsSmartUIFollowsItsOpenState) {
+    struct Case {
+        const char* definition;
+        bool open;
+        bool dialogue;
+        bool emitting;
+    };
+    const Case cases[] = {
+        {"SmartUI", false, false, true}, {"SmartUI", true, false, false},
+        {"SmartUI", false, true, true},  {"Box", false, false, true},
+        {"Box", true, false, true},      {"Box", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.definition) + (c.open ? " open" : "") +
+                     (c.dialogue ? " under a dialogue" : ""));
+        dialogueShown = false;
+        LoadContainers(std::string("(") + c.definition + " (visName box) (Data (slots gem)))");
+        SmartUI& box = *All<SmartUI>().at(0);
+        if (c.open) {
+            OpenFully(box);
+        }
+        dialogueShown = c.dialogue;
+        Mouse.x = 350.0f;
+        Mouse.y = 350.0f;
+        Run(1);
+        ASSERT_NE(box.highlightEmitter, nullptr);
+        EXPECT_EQ(box.highlightEmitter->emitting, c.emitting);
+    }
+    dialogueShown = false;
 }
 
 // The wand container hands the wand to the HUD; without the HUD's tool slots the wand is still

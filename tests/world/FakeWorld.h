@@ -10,7 +10,9 @@
 #include <string>
 
 struct FakeWorld final : WorldServices {
-    void ShowHeldItem(const std::string& file) override { Call(showHeldItem, file); }
+    void ShowHeldItem(const std::string& file, float fadeInTime, bool sounds) override {
+        Call(showHeldItem, file, fadeInTime, sounds);
+    }
     void HideHeldItem() override { Call(hideHeldItem); }
     void InventorySlotEmptied(int slot) override { Call(inventorySlotEmptied, slot); }
     void RefillInventorySlots() override { Call(refillInventorySlots); }
@@ -54,7 +56,8 @@ struct FakeWorld final : WorldServices {
         }
     }
 
-    std::function<void(const std::string& animationFile)> showHeldItem;
+    std::function<void(const std::string& animationFile, float fadeInTime, bool sounds)>
+        showHeldItem;
     std::function<void()> hideHeldItem;
     std::function<void(int slot)> inventorySlotEmptied;
     std::function<void()> refillInventorySlots;

@@ -209,26 +209,31 @@ TEST_F(MouseGestures, NoGestureWithoutAToolOrWhenReleasedOutsideTheWindow) {
 TEST_F(MouseGestures, ReceiversAreTheEnabledElementsByLevelAndDefinitionName) {
     struct Case {
         const char* miniGameName; // none: no mini-game
+        const char* miniGameType;
         std::vector<std::string> received;
     };
     const Case cases[] = {
-        {nullptr, {"lens:stroke"}},
-        {"gestures", {"wand:stroke", "lens:stroke"}},
-        {"switchpuzzle", {"wand:stroke", "lens:stroke"}},
-        {"tiles", {"lens:stroke"}},
+        {nullptr, "", {"lens:stroke"}},
+        {"gestures", "", {"wand:stroke", "lens:stroke"}},
+        {"slab", "gestures", {"wand:stroke", "lens:stroke"}},
+        {"switchpuzzle", "", {"wand:stroke", "lens:stroke"}},
+        {"levers", "switchpuzzle", {"wand:stroke", "lens:stroke"}},
+        {"tiles", "puzzle", {"lens:stroke"}},
     };
     LoadRoom("(TelescopeGestureGameElement (visName lens))"
              "(TelescopeGestureGameElement (visName off) (Data (enabled 0)))"
              "(Other (visName other))"
              "(GestureGameElement (visName wrongLevel))");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.miniGameName != nullptr ? c.miniGameName : "none");
+        SCOPED_TRACE(c.miniGameName != nullptr ? std::string(c.miniGameName) + " " + c.miniGameType
+                                               : "none");
         ModalLevel = nullptr;
         miniGame.reset();
         if (c.miniGameName != nullptr) {
             miniGame = std::make_unique<Level>();
             miniGame->Load();
             miniGame->name = c.miniGameName;
+            miniGame->type = c.miniGameType;
             for (const char* element : {"wand", "off"}) {
                 std::unique_ptr<Object> object = miniGame->CreateObject("GestureGameElement", true);
                 object->visName = element;

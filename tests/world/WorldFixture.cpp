@@ -62,7 +62,17 @@ void WorldTest::SetUp() {
 
 void WorldTest::InstallHooks() {
     FakeWorld& hooks = TestWorld();
-    hooks.showHeldItem = [this](const std::string& file) { hookCalls.push_back("show " + file); };
+    // An item that comes onto the cursor otherwise than at once with its sounds says how.
+    hooks.showHeldItem = [this](const std::string& file, float fadeInTime, bool sounds) {
+        std::string call = "show " + file;
+        if (fadeInTime != 0.0f) {
+            call += " fading in " + std::to_string(fadeInTime).substr(0, 3) + " s";
+        }
+        if (!sounds) {
+            call += " silent";
+        }
+        hookCalls.push_back(call);
+    };
     hooks.hideHeldItem = [this] { hookCalls.push_back("hide"); };
     hooks.inventorySlotEmptied = [this](int slot) {
         hookCalls.push_back("slot emptied " + std::to_string(slot));

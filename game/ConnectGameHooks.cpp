@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/MouseState.h"
 #include "engine/ObjectsManager.h"
+#include "engine/XProcess.h"
 #include "game/ClassList.h"
 #include "game/GameProc.h"
 #include "mainloop/MainLoop.h"
@@ -16,7 +17,9 @@
 #include "platform/os/NativePath.h"
 #include "platform/os/Seams.h"
 #include "ui/GameFlow.h"
+#include "ui/InGameFlow.h"
 #include "ui/LayerServices.h"
+#include "world/Level.h"
 #include "world/Player.h"
 #include "world/WorldServices.h"
 
@@ -47,6 +50,16 @@ void TakeScreenshot(const std::string& path) {
     if (png.empty() || !ReplaceFileAtomically(NativePath(path), bytes, error)) {
         DebugLog("Screenshot %s: %s\n", path.c_str(), error.c_str());
     }
+}
+
+// A location is being played: a game process runs, perhaps under modal screens.
+bool AGameProcessRuns() {
+    for (const XProcess* process = CurrentProcess; process != nullptr; process = process->covered) {
+        if (dynamic_cast<const GameProc*>(process) != nullptr) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -84,8 +97,16 @@ public:
     }
 
     void SaveProfile() override {
-        if (CurrentPlayer != nullptr) {
-            CurrentPlayer->Save();
+        if (CurrentPlayer == nullptr) {
+            return;
+        }
+        CurrentPlayer->Save();
+        // As the in-game menu's Quit: the save game holds where the player stands and the item on
+        // the cursor, which the profile does not. Not while a mini-game is open: its location's
+        // save game was written when it opened, with the items its board has taken still in the
+        // backup; nor from the menu, where the game level is the last one played.
+        if (ModalLevel == nullptr && AGameProcessRuns()) {
+            WriteSaveGame(false);
         }
     }
     void ReleaseFontBuffers() override { BitmapFont::ReleaseAllVertexBuffers(); }

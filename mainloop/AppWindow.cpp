@@ -12,8 +12,9 @@
 
 namespace {
 
-// Saves the profile and posts the quit: the quit message unwinds every running process with
-// the world still whole, and the program shuts down once, at the top.
+// Saves the profile (and the save game in a location) and posts the quit: the quit message
+// unwinds every running process with the world still whole, and the program shuts down once, at
+// the top.
 void EndTheRun() {
     LoopClient().SaveProfile();
     PostQuitMessage(0);

@@ -78,6 +78,7 @@ bool AskFullScreenQuit() {
         return false;
     }
     SaveSettings();
+    LoopClient().SaveProfile(); // and the save game, as every way out of a location
     if (asked != nullptr) {
         asked->state = kResultClose;
     }

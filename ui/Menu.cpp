@@ -14,6 +14,7 @@
 #include "media/SoundManager.h"
 #include "media/StringTable.h"
 #include "platform/os/Keys.h"
+#include "platform/os/MessageBox.h"
 #include "platform/os/Messages.h"
 #include "platform/os/NativePath.h"
 #include "platform/os/Shell.h"
@@ -318,7 +319,7 @@ void Menu::Handle(const void* sender, uint32_t id, uint32_t param) {
             OnGameEnded(RunGame());
         } else {
             PrepareGame();
-            LoadAndRun(SaveGamePath(false));
+            ContinueGame();
         }
         break;
     case FourCC("SAVE"):
@@ -571,6 +572,45 @@ void Menu::NewGame() {
     CurrentPlayer->Save();
     PlayWarpIn();
     StartLevel(kFirstLevel);
+}
+
+void Menu::ContinueGame() {
+    const std::string path = SaveGamePath(false);
+    std::string failure;
+    if (!GameLevel->LoadGameState(path, &failure, Level::Restore::Resume)) {
+        DebugLog("Menu: the save game %s was not loaded: %s\n", path.c_str(), failure.c_str());
+        // The profile holds the progress: Continue goes on from the start of the last location
+        // rather than leave the player at a question that does nothing.
+        std::string text;
+        const bool missing = ReadPlayerFile(path, text) == FileRead::Missing;
+        const std::string location = LastLocationFile();
+        ShowMessageBox(App.window,
+                       std::string(missing ? "There is no saved game to continue."
+                                           : "Your saved game is damaged and cannot be read.") +
+                           (location.empty()
+                                ? "\nThe game starts from the beginning; what you have found "
+                                  "stays yours."
+                                : "\nThe game goes on at the start of the place where you last "
+                                  "were; what you have found stays yours."),
+                       "Continue", MessageBoxButtons::Ok, MessageBoxIcon::Information);
+        GameLevel->LoadScene(location.empty() ? kFirstLevel : location, true);
+    }
+    OnGameEnded(RunGame());
+}
+
+std::string Menu::LastLocationFile() {
+    if (CurrentPlayer == nullptr) {
+        return {};
+    }
+    // A level's Name is its file's name in "levels/"; a name that is not a plain file name
+    // leads nowhere.
+    const std::string& id = CurrentPlayer->GetLastLevelId();
+    if (id.empty() || id == "unknown" || id.find_first_of("/\\:") != std::string::npos ||
+        id.find("..") != std::string::npos) {
+        return {};
+    }
+    const std::string file = "levels/" + id + ".txt";
+    return Files.Exists(file) ? file : std::string();
 }
 
 void Menu::LoadAndRun(const std::string& saveName) {

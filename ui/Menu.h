@@ -82,6 +82,14 @@ private:
     // Reads the save game into the game level (which must exist) and runs the game; a missing
     // or rejected save keeps the menu (logged).
     void LoadAndRun(const std::string& saveName);
+    // Continue: the regular save game read into the game level (which must exist) as Continue
+    // meets it with the profile (Level::Restore::Resume), and the game run. A missing or refused
+    // save game is told to the player in a message box, and the game runs from the start of the
+    // profile's last location, or of the first one when there is none.
+    void ContinueGame();
+    // "levels/<last level id>.txt" when the current profile has a last level whose file exists;
+    // empty otherwise.
+    static std::string LastLocationFile();
     bool HasNamedProfile() const;
 };
 

@@ -70,8 +70,11 @@ public:
     // Restores the current profile from the save game at path and loads its scene into this
     // level. The whole file is read and checked first; a save game that is missing, cut short or
     // damaged changes nothing, and the result is false with the reason in failure (also logged).
-    // A held item whose picture does not exist is dropped (logged).
-    bool LoadGameState(const std::string& path, std::string* failure = nullptr);
+    // A held item whose picture does not exist is dropped (logged). Resume meets the profile as
+    // Continue does (ResumeState); AsSaved is a chosen return to a save point.
+    enum class Restore { AsSaved, Resume };
+    bool LoadGameState(const std::string& path, std::string* failure = nullptr,
+                       Restore restore = Restore::AsSaved);
 
     std::string name;            // "Name": the scope of the level's flags, the player's last level
     std::string levelPath;       // "levelPath": the scene file, first in a save game

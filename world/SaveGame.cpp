@@ -10,6 +10,8 @@
 #include "world/PlayerFile.h"
 #include "world/ProgressSections.h"
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -60,7 +62,83 @@ void AppendNumberSection(std::string& text, const char* name, int32_t value) {
     text += "\n )";
 }
 
+// How many items of each kind (by base name) the slots and the cursor hold.
+std::map<std::string, int64_t, std::less<>>
+ItemsByKind(const std::array<InventorySlot, Player::kInventorySlots>& slots,
+            const std::string& heldItem) {
+    std::map<std::string, int64_t, std::less<>> kinds;
+    for (const InventorySlot& slot : slots) {
+        if (!IsFreeItem(slot.item)) {
+            kinds[std::string(ItemBaseName(slot.item))] += slot.count;
+        }
+    }
+    if (!IsFreeItem(heldItem)) {
+        kinds[std::string(ItemBaseName(heldItem))] += 1;
+    }
+    return kinds;
+}
+
+// The flags read alike: an absent key counts as 0, as GetFlag reads it.
+bool SameFlags(const GameStateFlags& a, const GameStateFlags& b) {
+    const auto covered = [](const GameStateFlags& from, const GameStateFlags& in) {
+        return std::all_of(from.begin(), from.end(), [&](const auto& flag) {
+            const auto found = in.find(flag.first);
+            return (found != in.end() ? found->second : 0) == flag.second;
+        });
+    };
+    return covered(a, b) && covered(b, a);
+}
+
 } // namespace
+
+bool SaveGameHoldsProfile(const SaveGame& save, const Player& profile) {
+    bool sameCounters = save.mapPieces == profile.GetMapPieces() &&
+                        save.energy == profile.GetEnergy() &&
+                        std::clamp(save.actWorld, 0, Player::kActs - 1) == profile.GetActWorld() &&
+                        save.lastLevelId == profile.GetLastLevelId();
+    for (int i = 0; i < Player::kPermanentSlots; ++i) {
+        sameCounters = sameCounters && save.permanentSlots[static_cast<std::size_t>(i)] ==
+                                           profile.GetPermanentCount(i);
+    }
+    if (!sameCounters || !SameFlags(save.flags, profile.Flags())) {
+        return false;
+    }
+    std::array<InventorySlot, Player::kInventorySlots> inventory;
+    for (int i = 0; i < Player::kInventorySlots; ++i) {
+        inventory[static_cast<std::size_t>(i)] = profile.GetInventorySlot(i);
+    }
+    const auto saved = ItemsByKind(save.inventoryBack, save.heldItem);
+    for (const auto& [kind, count] : ItemsByKind(inventory, "")) {
+        const auto found = saved.find(kind);
+        if (found == saved.end() || found->second < count) {
+            return false;
+        }
+    }
+    return true;
+}
+
+SaveGame ResumeState(const SaveGame& save, const Player& profile) {
+    if (SaveGameHoldsProfile(save, profile)) {
+        return save;
+    }
+    SaveGame resumed;
+    resumed.levelPath = save.levelPath;
+    resumed.renderBluredBackground = save.renderBluredBackground;
+    for (int i = 0; i < Player::kInventorySlots; ++i) {
+        resumed.inventory[static_cast<std::size_t>(i)] = profile.GetInventorySlot(i);
+    }
+    resumed.inventoryBack = resumed.inventory;
+    for (int i = 0; i < Player::kPermanentSlots; ++i) {
+        resumed.permanentSlots[static_cast<std::size_t>(i)] = profile.GetPermanentCount(i);
+    }
+    resumed.flags = profile.Flags();
+    resumed.flags.insert(save.flags.begin(), save.flags.end()); // keeps the profile's values
+    resumed.mapPieces = profile.GetMapPieces();
+    resumed.energy = profile.GetEnergy();
+    resumed.actWorld = profile.GetActWorld();
+    resumed.lastLevelId = profile.GetLastLevelId();
+    return resumed;
+}
 
 std::string FormatSaveGame(const SaveGame& save) {
     std::string text;
@@ -221,7 +299,7 @@ bool Level::SaveGameState(const std::string& path) {
     return WritePlayerFile(path, FormatSaveGame(save));
 }
 
-bool Level::LoadGameState(const std::string& path, std::string* failure) {
+bool Level::LoadGameState(const std::string& path, std::string* failure, Restore restore) {
     const auto refuse = [&](const std::string& reason) {
         DebugLog("Save game not loaded: %s\n", reason.c_str());
         if (failure != nullptr) {
@@ -253,6 +331,12 @@ bool Level::LoadGameState(const std::string& path, std::string* failure) {
                      MessagePart(save->heldItem).c_str());
             save->heldItem.clear();
         }
+    }
+
+    if (restore == Restore::Resume && !SaveGameHoldsProfile(*save, *CurrentPlayer)) {
+        DebugLog("Save game %s is older than the profile: the profile's progress stands\n",
+                 path.c_str());
+        *save = ResumeState(*save, *CurrentPlayer);
     }
 
     // Everything is checked: from here on the save game is applied. The reset also takes the

@@ -325,23 +325,63 @@ TEST_F(MenuTest, ANewGameDeletesTheProfilesFilesAndStartsAfresh) {
                 CurrentPlayer->Flags().count("z1-wood-glyphstone:dialog1") == 0);
 }
 
-TEST_F(MenuTest, LoadingAMissingOrDamagedSaveStaysInTheMenuAndLogs) {
+// Continue never leaves the player at a question that does nothing: without a save game that
+// loads, a box says so and the game goes on at the start of the last location, or of the first
+// one when the profile has none (or one whose file is gone). The profile's progress stays.
+TEST_F(MenuTest, ContinueWithoutASaveGameThatLoadsTellsThePlayerAndStartsALocation) {
+    struct Case {
+        const char* name;
+        const char* save; // null: none
+        const char* lastLevel;
+        const char* told;
+        const char* started;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "z1-barrow-out", "no saved game", "levels/z1-barrow-out.txt"},
+        {"damaged", "not a save game", "z1-barrow-out", "damaged", "levels/z1-barrow-out.txt"},
+        {"cut short", "(levelPath\nlevels\\z3-tower.txt\n )\n(inventory\n", "z3-tower", "damaged",
+         "levels/z3-tower.txt"},
+        {"no last location", nullptr, "unknown", "from the beginning",
+         "levels/z1-wood-glyphstone.txt"},
+        {"last location gone", "not a save game", "z9-gone", "from the beginning",
+         "levels/z1-wood-glyphstone.txt"},
+        {"not a file name", nullptr, "../z3-tower", "from the beginning",
+         "levels/z1-wood-glyphstone.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        Seams().messageBoxAnswer = MessageBoxAnswer::Ok;
+        Seams().messageBoxesShown.clear();
+        Player& player = MakeProfile(0, "Ann");
+        player.SetLastLevelId(c.lastLevel);
+        player.SetFlag("z1-barrow-out", "chest_killed", 1);
+        if (c.save != nullptr) {
+            WritePlayerBytes("0.sav", c.save);
+        }
+        const LogCapture log;
+        StartMenu();
+        Click(FourCC("LOAD"));
+        EXPECT_THAT(runs, ElementsAre(std::string("game ") + c.started));
+        ASSERT_EQ(Seams().messageBoxesShown.size(), 1u);
+        EXPECT_THAT(Seams().messageBoxesShown[0], HasSubstr(c.told));
+        EXPECT_THAT(log.Text(), HasSubstr("0.sav"));
+        EXPECT_EQ(CurrentPlayer->GetFlag("z1-barrow-out:chest_killed"), 1);
+    }
+}
+
+TEST_F(MenuTest, LoaqInTheMenuWithoutASaveGameStaysInTheMenu) {
     MakeProfile(0, "Ann");
     for (const char* save : {"", "not a save game"}) {
         SCOPED_TRACE(save);
         if (*save != '\0') {
             WritePlayerBytes("0.sav", save);
         }
-        const LogCapture log;
         StartMenu();
-        Click(FourCC("LOAD"));
-        EXPECT_THAT(runs, IsEmpty());
-        EXPECT_EQ(Screen(), "menus/main_menu_anim.txt");
-        EXPECT_THAT(log.Text(), HasSubstr("0.sav"));
-
-        // 'LOAQ' in the menu the same, with a game level.
+        EnsureLevel(GameLevel);
         Click(FourCC("LOAQ"));
         EXPECT_THAT(runs, IsEmpty());
+        EXPECT_THAT(Seams().messageBoxesShown, IsEmpty());
     }
 }
 

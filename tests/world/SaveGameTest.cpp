@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,97 @@ TEST_F(SaveGameTest, NoSaveGameLoadsWithoutACurrentProfile) {
     EXPECT_FALSE(GameLevel->LoadGameState(PlayerFilePath("2.sav"), &failure));
     EXPECT_EQ(failure, "no profile is selected");
     EXPECT_FALSE(GameLevel->SaveGameState(PlayerFilePath("2.sav")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Continue: the save game meets the profile as the last run left it
+
+// After a run that ended without writing its save game (a kill, a crash) the profile is the newer
+// record. The save game stands as saved only while it holds all the profile records; items out of
+// the inventory for a while (on the cursor, on a mini-game's board) then come back. Anything else
+// the profile recorded since stands, and the saved cursor's item is not given again.
+TEST_F(SaveGameTest, ContinueNeverRollsBackWhatTheProfileRecordedSince) {
+    struct Case {
+        const char* since;
+        std::function<void(Player&)> play;
+        bool saveStands;
+    };
+    const Case cases[] = {
+        {"nothing", [](Player&) {}, true},
+        {"a coin taken onto the cursor", [](Player& p) { p.TakeOneFromSlot(1); }, true},
+        {"the key and a coin put on a board",
+         [](Player& p) {
+             p.TakeOneFromSlot(0);
+             p.TakeOneFromSlot(1);
+         },
+         true},
+        {"the lamp put down into a slot", [](Player& p) { p.AddItemToSlot("lamp", 4); }, true},
+        {"a flag read for the first time", [](Player& p) { p.GetFlag("z1-swamp:unread"); }, true},
+        {"a flag set", [](Player& p) { p.SetFlag("z1-swamp", "acorn_killed", 1); }, false},
+        {"a flag changed", [](Player& p) { p.SetFlag("global", "old door", 3); }, false},
+        {"an item found", [](Player& p) { p.AddItemToSlot("acorn", 4); }, false},
+        {"a third coin found", [](Player& p) { p.AddItemToSlot("coin3", 1); }, false},
+        {"a map piece", [](Player& p) { p.AddMapPieces(1, true); }, false},
+        {"energy", [](Player& p) { p.AddEnergy(2, false); }, false},
+        {"a tool used", [](Player& p) { p.RemovePermanentItem(1, 3); }, false},
+        {"the next act", [](Player& p) { p.StartNextAct(); }, false},
+        {"a flag set and an item used",
+         [](Player& p) {
+             p.SetFlag("z1-swamp", "gate_open", 1);
+             p.RemoveInventoryItem("key");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.since);
+        Player& player = KnownState();
+        ASSERT_TRUE(GameLevel->SaveGameState(PlayerFilePath("2.sav")));
+        const std::string saved = State();
+        c.play(player);
+        // What the profile holds as the run ends; the cursor's item is in no record.
+        GameLevel->levelSystem->heldItemName.clear();
+        player.CopyInventoryToBack();
+        std::string recorded = State();
+
+        std::string failure;
+        ASSERT_TRUE(
+            GameLevel->LoadGameState(PlayerFilePath("2.sav"), &failure, Level::Restore::Resume))
+            << failure;
+        EXPECT_EQ(State(), c.saveStands ? saved : recorded);
+        EXPECT_EQ(GameLevel->ScenePath(), "levels\\z1-swamp.txt");
+        Player read;
+        read.Load(2, false);
+        EXPECT_EQ(read.Flags(), CurrentPlayer->Flags());
+        EXPECT_EQ(read.GetInventorySlot(1), CurrentPlayer->GetInventorySlot(1));
+        GameLevel->Clear();
+    }
+}
+
+TEST_F(SaveGameTest, ContinueKeepsASavedFlagTheNewerProfileLacks) {
+    Player& player = KnownState();
+    GameLevel->SaveGameState(PlayerFilePath("2.sav"));
+    std::string save = PlayerBytes("2.sav");
+    save.replace(save.find("(z1-swamp:door_killed 1)"), 24,
+                 "(z1-swamp:door_killed 1)\r\n(z1-swamp:well_killed 1)");
+    WritePlayerBytes("2.sav", save);
+    player.AddEnergy(1, false);
+    std::string failure;
+    ASSERT_TRUE(GameLevel->LoadGameState(PlayerFilePath("2.sav"), &failure, Level::Restore::Resume))
+        << failure;
+    EXPECT_EQ(CurrentPlayer->GetFlag("z1-swamp:well_killed"), 1);
+    EXPECT_EQ(CurrentPlayer->GetEnergy(), -4);
+}
+
+// A chosen return to a save point (the quick save game, a mini-game left) takes it as saved.
+TEST_F(SaveGameTest, ASaveGameLoadedAsSavedRollsTheProfileBack) {
+    Player& player = KnownState();
+    GameLevel->SaveGameState(PlayerFilePath("2.sav"));
+    const std::string saved = State();
+    player.SetFlag("z1-swamp", "acorn_killed", 1);
+    player.AddItemToSlot("acorn", 4);
+    std::string failure;
+    ASSERT_TRUE(GameLevel->LoadGameState(PlayerFilePath("2.sav"), &failure)) << failure;
+    EXPECT_EQ(State(), saved);
 }
 
 // ---------------------------------------------------------------------------------------------

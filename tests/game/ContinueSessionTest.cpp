@@ -1,0 +1,176 @@
+// Continue in the real program, headless, on the demo data: whichever way the last run ended, the
+// game goes on with what the player did there, and it always goes on.
+
+#include "tests/game/ProgramRun.h"
+#include "tests/game/ReferencePicture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kAcornTaken = "(z1-wood-glyphstone:acorn_killed 1)";
+constexpr const char* kAcornInTheBar = "(slot 0 acorn 1)";
+
+class ContinueSession : public testing::Test {
+protected:
+    // A run of the session script on the profile folder; every box is answered Yes.
+    ProgramRun Run(const std::string& script) const {
+        ProgramRun run;
+        run.folder = DEMO_GAME_FOLDER;
+        run.environment = {
+            {"XDG_DATA_HOME", profile},
+            {"ORVEX_INSTANCE", "orvex-continue-session-" + std::to_string(::getpid())},
+            {"ORVEX_MESSAGE_BOX", "yes"},
+            {"ORVEX_SEED", "1"},
+            {"ORVEX_STEP_CLOCK", "1"},
+            {"ORVEX_SCRIPT", std::string(ORVEX_TEST_SESSIONS) + "/" + script},
+            {"ORVEX_END", "2000"}, // only when the script goes wrong
+        };
+        return run;
+    }
+
+    // The first start up to its picture at pass 600, ended by the signal: its exit status.
+    int RunUntilPictureThenSignal(const std::string& script, int signal) const {
+        ProgramRun run = Run(script);
+        run.environment["ORVEX_MESSAGE_BOX"] = std::nullopt; // a box would be a failure here
+        run.environment["ORVEX_SCREENSHOT"] = "600:" + folder / "before_the_end.png";
+        std::filesystem::remove(folder / "before_the_end.png");
+        const int pid = StartProgram(run);
+        if (pid < 0 || !WaitForFile(folder / "before_the_end.png")) {
+            return -2;
+        }
+        ::kill(pid, signal);
+        return WaitForProgram(pid, kHungRunSeconds);
+    }
+
+    // The second start: Play, Continue (pictured at pass 400), then the window closed.
+    void Continue() const {
+        ProgramRun run = Run("second_start.txt");
+        run.environment["ORVEX_SCREENSHOT"] = "400:" + folder / "continued.png";
+        ASSERT_EQ(RunProgram(run), 0);
+    }
+
+    std::string PlayerFile(const std::string& name) const {
+        return ReadFileBytes(profile + "/Saved Games/Vostrel Games/Orvex/" + name);
+    }
+
+    TempFolder folder;
+    std::string profile;
+};
+
+// A run ended by a terminate signal, by a window close answered Yes or by Alt+F4's question in
+// full screen answered Yes writes the save game as the in-game menu's Quit does: with the acorn on
+// the cursor, which no profile holds. A first start runs in full screen; a window that can be
+// closed needs a player who has played before (a "last.pla") on a desktop larger than the game.
+// The reference picture is the continued location of the session that quits through the menu:
+// the acorn gone from the ground and on the cursor.
+TEST_F(ContinueSession, AfterASignalACloseOrTheQuitQuestionTheAcornStaysTaken) {
+    struct Ending {
+        const char* name;
+        const char* script;
+        int signal; // 0: the script ends the run
+        bool windowed;
+    };
+    const Ending endings[] = {
+        {"terminate signal", "terminate_in_location.txt", SIGTERM, false},
+        {"window close answered Yes", "close_in_location.txt", 0, true},
+        {"Alt+F4 answered Yes", "alt_f4_in_location.txt", 0, false},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        profile = folder / ending.name;
+        if (ending.signal != 0) {
+            ASSERT_EQ(RunUntilPictureThenSignal(ending.script, ending.signal), 0);
+        } else {
+            ProgramRun run = Run(ending.script);
+            if (ending.windowed) {
+                folder.Write(std::string(ending.name) + "/Saved Games/Vostrel Games/Orvex/last.pla",
+                             "0");
+                run.environment["ORVEX_DESKTOP"] = "1280x1024";
+            }
+            // Only the script's end: a run the question did not end outlives it.
+            run.environment["ORVEX_END"] = "1000";
+            ASSERT_EQ(RunProgram(run), 0);
+        }
+        EXPECT_THAT(PlayerFile("0.sav"), HasSubstr(kAcornTaken));
+        EXPECT_THAT(PlayerFile("0.sav"), HasSubstr("(itemspr\r\nacorn\r\n )"));
+
+        Continue();
+        EXPECT_THAT(PlayerFile("0.pla"), HasSubstr(kAcornTaken));
+        ExpectLooksLikeReference(folder / "continued.png", "continued.png");
+    }
+}
+
+// A kill saves nothing more: the save game is the one written when the location loaded, older
+// than the profile, which holds the acorn in the bar. Continue keeps what the profile held.
+TEST_F(ContinueSession, AfterAKillContinueBringsBackWhatTheProfileHeld) {
+    profile = folder / "profile";
+    ASSERT_EQ(RunUntilPictureThenSignal("kill_in_location.txt", SIGKILL), -1);
+    ASSERT_THAT(PlayerFile("0.pla"), HasSubstr(kAcornTaken));
+    ASSERT_THAT(PlayerFile("0.pla"), HasSubstr(kAcornInTheBar));
+    ASSERT_THAT(PlayerFile("0.sav"), Not(HasSubstr(kAcornTaken)));
+
+    Continue();
+    for (const char* file : {"0.pla", "0.sav"}) {
+        SCOPED_TRACE(file);
+        EXPECT_THAT(PlayerFile(file), HasSubstr(kAcornTaken));
+        EXPECT_THAT(PlayerFile(file), HasSubstr(kAcornInTheBar));
+    }
+}
+
+// A save game that is refused or missing is told in a box (answered by the scripted run), and the
+// game goes on at the start of the profile's last location with what the profile holds: the
+// location with its HUD is on the screen, and the run's end writes a whole save game of it.
+TEST_F(ContinueSession, WithoutASaveGameThatLoadsTheLastLocationStarts) {
+    struct Case {
+        const char* name;
+        const char* save; // null: none
+    };
+    const Case cases[] = {
+        {"damaged", "(levelPath\r\nlevels\\z1-wood-glyphstone.txt\r\n )\r\n(inventory\r\n"},
+        {"missing", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        profile = folder / c.name;
+        ASSERT_EQ(RunUntilPictureThenSignal("kill_in_location.txt", SIGKILL), -1);
+        const std::string save = std::string(c.name) + "/Saved Games/Vostrel Games/Orvex/0.sav";
+        std::filesystem::remove(folder / save);
+        if (c.save != nullptr) {
+            folder.Write(save, c.save);
+        }
+
+        Continue();
+        for (const char* file : {"0.pla", "0.sav"}) {
+            SCOPED_TRACE(file);
+            EXPECT_THAT(PlayerFile(file), HasSubstr(kAcornTaken));
+            EXPECT_THAT(PlayerFile(file), HasSubstr(kAcornInTheBar));
+        }
+        EXPECT_THAT(PlayerFile("0.sav"), HasSubstr("(levelPath\r\nlevels\\z1-wood-glyphstone.txt"));
+        // The HUD bar's top line runs across the screen: the location is played, not the menu.
+        const Picture continued = ReadPicture(folder / "continued.png");
+        ASSERT_EQ(continued.width, 1024);
+        constexpr int kHudLine = 688;
+        int hudPixels = 0;
+        for (int x = 0; x < continued.width; ++x) {
+            const uint32_t pixel =
+                continued.pixels[static_cast<std::size_t>(kHudLine * continued.width + x)];
+            const int red = static_cast<int>((pixel >> 16) & 0xFF);
+            const int green = static_cast<int>((pixel >> 8) & 0xFF);
+            hudPixels += std::abs(red - 186) <= 24 && std::abs(green - 162) <= 24 ? 1 : 0;
+        }
+        EXPECT_EQ(hudPixels, continued.width);
+    }
+}
+
+} // namespace

@@ -345,6 +345,12 @@ GameModalProc::GameModalProc(const std::string& sceneFile, const ModalOptions& o
             }
         }
         PutAwayTools();
+        // A tip tells what to do in the location; once a game opens it has been heeded, and
+        // shown again over the location afterwards it would tell what may be done already.
+        if (LevelOverlayUI != nullptr) {
+            LevelOverlayUI->Clear();
+            DeleteLayer(LevelOverlayUI);
+        }
     }
     ModalLevel->LoadScene(sceneFile, true);
     if (ModalLevel->type == "stone") {

@@ -194,8 +194,19 @@ void TextRenderChunk::Draw(TextPass pass) {
     const std::string_view all = laidOut;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const Line& line = lines[k];
-        font->DrawTextEx(all.substr(line.first, line.end - line.first), x,
-                         y + static_cast<float>(k) * h, zOrder, argb, argb, scale);
+        const std::string_view piece = all.substr(line.first, line.end - line.first);
+        // Each line is aligned on its own: placed by the whole text's one-line width, a wrapped
+        // line would start that far left of its box.
+        float lineX = x;
+        if (align != 0) {
+            const TextRectangle rect = font->TextRect(piece, 0, 0, scale);
+            const bool right = align == 2 || (align == 3 && pass != TextPass::Main);
+            lineX += (w - (rect.right - rect.left)) * (right ? 1.0f : 0.5f);
+            if (scale == 1.0f) {
+                lineX = std::floor(lineX);
+            }
+        }
+        font->DrawTextEx(piece, lineX, y + static_cast<float>(k) * h, zOrder, argb, argb, scale);
     }
 }
 

@@ -144,14 +144,26 @@ void WhackAMoleTool::OnMessage(const void*, uint32_t id, uint32_t param) {
         }
         return;
     }
-    // The tool in hand stands under the mouse: only another tool can be picked.
-    if (param == KeyboardSystem::kPressed && !selected && MouseOn(*this)) {
+    // The tool in hand stands under the mouse and would take every press back from the tool
+    // pressed: a tool is picked where it lies when no one holds it, its resting place.
+    if (param == KeyboardSystem::kPressed && !selected && MouseOnRestingPlace()) {
         game->selectedTool = this;
         game->playing = true;
     }
     if (game->selectedTool == this && type == "hammer" && position != nullptr) {
         position->rotation = kHammerTilt;
     }
+}
+
+bool WhackAMoleTool::MouseOnRestingPlace() const {
+    const auto* collision = dynamic_cast<const CollisionChunk*>(GetChunk(FourCC("COLI"), 0));
+    if (collision == nullptr || collision->disabled || collision->position == nullptr) {
+        return false;
+    }
+    const float x = collision->position->initialX;
+    const float y = collision->position->initialY;
+    return x + collision->left <= Mouse.x && Mouse.x <= x + collision->right &&
+           y + collision->top <= Mouse.y && Mouse.y <= y + collision->bottom;
 }
 
 bool WhackAMoleTool::Update(float dt) {

@@ -50,8 +50,8 @@ public:
 
     explicit WhackAMoleTool(ObjectsManager* owner);
 
-    // A left press on the tool picks it (and starts the game); the hammer tilts while the button
-    // is down; water sprays over the board.
+    // A left press on a tool not in hand picks it (and starts the game); the hammer tilts while
+    // the button is down; water sprays over the board.
     void OnMessage(const void* sender, uint32_t id, uint32_t param) override;
     // The button's keys, then "clickSoundName", "type" and "regionFromSprite".
     void SetProperty(const ParconCursor& cursor) override;
@@ -61,6 +61,9 @@ public:
 
     // The manager while it is in the scene; null before one took the tool and after it went.
     WhackAMoleMngr* Manager() const;
+    // The mouse lies on the tool's collision rectangle about its initial position, where the
+    // tool lies while not in hand.
+    bool MouseOnRestingPlace() const;
 
     ObjectLink manager;
     std::string type = "water";

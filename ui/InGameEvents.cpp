@@ -16,6 +16,7 @@
 #include "media/ParticleRenderSystem.h"
 #include "media/SoundManager.h"
 #include "media/SpriteRenderSystem.h"
+#include "media/TextRenderSystem.h"
 #include "platform/os/Keys.h"
 #include "platform/os/Messages.h"
 #include "ui/HudParts.h"
@@ -24,6 +25,7 @@
 #include "ui/ModalProcesses.h"
 #include "ui/UIButton.h"
 #include "ui/UIDecoredLabel.h"
+#include "ui/UILabel.h"
 #include "ui/UserInterface.h"
 #include "ui/fx/UIFlyInFX.h"
 #include "world/FullScreenKey.h"
@@ -33,6 +35,7 @@
 #include "world/NormalLevelSystem.h"
 #include "world/Player.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -186,24 +189,63 @@ void PlayVideo(const char* screen) {
     RunInGameProcess(VideoModalProc::Create(screen, "", {}));
 }
 
-// The small tip pop-up 48 pixels above the cursor, in a fresh LevelOverlayUI.
+// The top of the HUD bar's picture ("holder"), from which its slots rise by up to kHudRise; the
+// bar's usual place when the HUD has none.
+float HudBarTop() {
+    constexpr float kHudBarTop = 688.0f;
+    if (MainUI != nullptr) {
+        for (const std::unique_ptr<Object>& slot : MainUI->Objects()) {
+            if (slot != nullptr && slot->visName == "holder") {
+                if (const auto* position =
+                        dynamic_cast<const PositionChunk*>(slot->GetChunk(FourCC("POSI"), 0))) {
+                    return position->y;
+                }
+            }
+        }
+    }
+    return kHudBarTop;
+}
+
+// The small tip pop-up 48 pixels above the cursor, in a fresh LevelOverlayUI. Its text is moved
+// inside the picture and above the HUD bar and the slots that rise from it, so that a tip shown
+// where the player clicked the bar can still be read.
 void ShowTip(const char* screen) {
+    constexpr float kTipMargin = 8.0f;
+    constexpr float kHudRise = 32.0f;
+    constexpr float kScreenWidth = 1024.0f;
     if (LevelOverlayUI != nullptr) {
         LevelOverlayUI->Clear();
         DeleteLayer(LevelOverlayUI);
     }
     UserInterface& tip = EnsureLayer(LevelOverlayUI);
     tip.LoadScene(screen, true);
+    const float lowest = HudBarTop() - kHudRise - kTipMargin;
     for (const std::unique_ptr<Object>& slot : tip.Objects()) {
         if (slot == nullptr) {
             continue;
         }
-        if (auto* position = dynamic_cast<PositionChunk*>(slot->GetChunk(FourCC("POSI"), 0))) {
-            position->x = Mouse.x;
-            position->y = Mouse.y - 48.0f;
-            position->initialX = position->x;
-            position->initialY = position->y;
+        auto* position = dynamic_cast<PositionChunk*>(slot->GetChunk(FourCC("POSI"), 0));
+        if (position == nullptr) {
+            continue;
         }
+        float x = Mouse.x;
+        float y = Mouse.y - 48.0f;
+        if (auto* text = dynamic_cast<TextRenderChunk*>(slot->GetChunk(FourCC("TEXT"), 0))) {
+            // How far the text reaches left of and above its position, by its alignment.
+            const TextExtent extent = MeasureText(*text);
+            const bool centred = text->align == 1 || text->align == 3;
+            const float left = centred ? extent.width / 2.0f
+                                       : (text->align == 2 ? extent.width : 0.0f);
+            const float top = text->align == 3 ? extent.height / 2.0f : 0.0f;
+            const float rightmost = kScreenWidth - kTipMargin - extent.width + left;
+            x = std::clamp(x, kTipMargin + left, std::max(kTipMargin + left, rightmost));
+            const float lowestY = lowest - extent.height + top;
+            y = std::clamp(y, kTipMargin + top, std::max(kTipMargin + top, lowestY));
+        }
+        position->x = x;
+        position->y = y;
+        position->initialX = x;
+        position->initialY = y;
     }
 }
 

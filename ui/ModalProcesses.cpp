@@ -346,6 +346,12 @@ GameModalProc::GameModalProc(const std::string& sceneFile, const ModalOptions& o
             }
         }
         PutAwayTools();
+        // A tip tells what to do in the location; once a game opens it has been heeded, and
+        // shown again over the location afterwards it would tell what may be done already.
+        if (LevelOverlayUI != nullptr) {
+            LevelOverlayUI->Clear();
+            DeleteLayer(LevelOverlayUI);
+        }
     }
     // A mini-game without objects could never be won nor left.
     ModalLevel->LoadScene(sceneFile, true, ObjectsManager::ObjectsList::Required);

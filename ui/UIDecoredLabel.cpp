@@ -228,8 +228,9 @@ void UIDecoredLabel::PlaceText(TextRenderChunk& text) const {
     }
     const float width = MeasureText(text).width;
     if (dialogType == "tutorial") {
+        const float frame = std::max(width, HintWidth());
         text.position->x =
-            std::max(kTutorialLeft, std::min(text.position->x, kScreenWidth - kTutorialRight - width));
+            std::max(kTutorialLeft, std::min(text.position->x, kScreenWidth - kTutorialRight - frame));
     } else {
         text.position->x = kCentreX - width * 0.5f;
         text.position->y = kSpeakerTextY;
@@ -247,12 +248,13 @@ void UIDecoredLabel::DrawSpeakerBox(float depth) {
                               0xFFFFFFFFu);
         }
     }
-    DrawHint(kSpeakerTextY + kHintBelow, depth);
+    DrawHint(kCentreX, kSpeakerTextY + kHintBelow, depth);
 }
 
 void UIDecoredLabel::DrawTutorialFrame(TextRenderChunk& text, float depth) {
     const TextExtent extent = MeasureText(text);
-    const float width = extent.width;
+    // The frame holds its hint as well as its text.
+    const float width = std::max(extent.width, HintWidth());
     const float x = text.position != nullptr ? text.position->x : 0.0f;
     const float y = text.position != nullptr ? text.position->y : 0.0f;
     const float iconRoom = hasIcons ? kIconRoom : 0.0f;
@@ -277,15 +279,23 @@ void UIDecoredLabel::DrawTutorialFrame(TextRenderChunk& text, float depth) {
         }
         Renderer::SetZWriteEnable(true);
     }
-    DrawHint(y + extent.height + kHintBelow - kFrameBorder, depth);
+    DrawHint(x + width * 0.5f, y + extent.height + kHintBelow - kFrameBorder, depth);
 }
 
-void UIDecoredLabel::DrawHint(float y, float depth) const {
+float UIDecoredLabel::HintWidth() const {
+    if (!showClicktoAdvance || TooltipFont == nullptr) {
+        return 0.0f;
+    }
+    const std::string_view hint = StringTable::Translate("str.clicktoadvancedialog");
+    const TextRectangle rect = TooltipFont->TextRect(hint, 0.0f, 0.0f, 1.0f);
+    return rect.right - rect.left;
+}
+
+void UIDecoredLabel::DrawHint(float centreX, float y, float depth) const {
     if (!showClicktoAdvance || TooltipFont == nullptr) {
         return;
     }
     const std::string_view hint = StringTable::Translate("str.clicktoadvancedialog");
-    const TextRectangle rect = TooltipFont->TextRect(hint, 0.0f, 0.0f, 1.0f);
-    TooltipFont->DrawText(hint, kCentreX - (rect.right - rect.left) * 0.5f, y, depth,
+    TooltipFont->DrawText(hint, centreX - HintWidth() * 0.5f, y, depth,
                           (HintAlpha(opacity) << 24) | kHintColour);
 }

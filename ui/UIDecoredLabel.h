@@ -77,6 +77,9 @@ private:
     void PlaceText(TextRenderChunk& text) const;
     void DrawSpeakerBox(float depth);
     void DrawTutorialFrame(TextRenderChunk& text, float depth);
-    void DrawHint(float y, float depth) const;
+    // The "click to go on" hint's width; 0 when it is not shown.
+    float HintWidth() const;
+    // The hint centred on centreX.
+    void DrawHint(float centreX, float y, float depth) const;
     float opacity = 1.0f;
 };

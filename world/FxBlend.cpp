@@ -259,9 +259,7 @@ bool FxBlendOut::Update(float dt) {
         delay -= dt;
         return true;
     }
-    elapsed += dt;
-    if (StillBlending(elapsed, time)) {
-        const float u = 1.0f - elapsed / time;
+    const auto showFaded = [this](float u) {
         ForEachLiveTarget([u](Object& target) {
             if (RenderChunk* sprite = SpriteOf(target)) {
                 sprite->visible = true;
@@ -275,17 +273,27 @@ bool FxBlendOut::Update(float dt) {
             }
             ModalLevel->blendFinished = false;
         }
+    };
+    // On the mini-game screen the pieces go on fading through the hold, which still ends on the
+    // same step: a location that looked ready while the mini-game held the input would swallow
+    // the player's first click.
+    const bool leavesMiniGame = ModalLevel != nullptr && blurAlpha;
+    elapsed += dt;
+    if (StillBlending(elapsed, time)) {
+        showFaded(1.0f - elapsed / (leavesMiniGame ? time + held + hold : time));
+        return true;
+    }
+    if (leavesMiniGame && hold > 0.0f) {
+        hold -= dt;
+        held += dt;
+        showFaded(std::max(hold, 0.0f) / (time + held + hold));
         return true;
     }
     ForEachLiveTarget([](Object& target) {
         SetAlpha(target, 0.0f);
         SetSymbolAlpha(target, 0.0f);
     });
-    if (ModalLevel != nullptr && blurAlpha) {
-        if (hold > 0.0f) {
-            hold -= dt;
-            return true;
-        }
+    if (leavesMiniGame) {
         NormalLevelSystem* system = ModalLevel->levelSystem;
         if (system != nullptr && system->leaveArmed) {
             system->leaveArmed = false;

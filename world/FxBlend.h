@@ -73,8 +73,8 @@ public:
 
 // Fades objects out: after its delay, their alpha goes from 1 to 0 over its time; at the end
 // they are disabled and those with killOnDisable killed. On the mini-game screen it holds 1.5 s
-// at alpha 0 and then, when the level system has armed the leave, completes the level's
-// blend-out (state word 5 or 6).
+// more, the fade spread over its time and the hold, and then, when the level system has armed
+// the leave, completes the level's blend-out (state word 5 or 6).
 class FxBlendOut : public FxBlend, public OCreator<FxBlendOut> {
 public:
     static constexpr std::string_view kClassName = "FxBlendOut";
@@ -94,4 +94,5 @@ public:
     float delay = 0.0f;
     std::string label;
     float hold = 1.5f;
+    float held = 0.0f; // of the hold, the time spent
 };

@@ -10,6 +10,7 @@
 #include "engine/FileSystem.h"
 #include "engine/KeyboardSystem.h"
 #include "engine/Parcon.h"
+#include "engine/PositionSystem.h"
 #include "game/ClassList.h"
 #include "game/StartGame.h"
 #include "media/AnimPlayer.h"
@@ -39,6 +40,7 @@
 #include "tests/support/LogCapture.h"
 #include "ui/InGameFlow.h"
 #include "ui/UIButton.h"
+#include "ui/UILabel.h"
 #include "ui/UserInterface.h"
 #include "world/GameHiddenObject.h"
 #include "world/Furnace.h"
@@ -447,6 +449,85 @@ TEST_F(DemoDataTest, EveryScreenLoadsIntoALayerAndItsTextButtonsCanBeClicked) {
         }
     }
     EXPECT_GT(fixedTexts, 0);
+}
+
+// Every fixed text of every screen (message boxes, tips, tutorial and dialogue pages), measured in
+// its own font as laid out, lies inside its box: the panel picture it is written on, else the
+// screen, with a margin. A box that fits its text never lets it run past a border.
+TEST_F(DemoDataTest, EveryTextOfAScreenFitsItsBox) {
+    constexpr float kMargin = 8.0f;
+    const FrameRect wholeScreen{0, 0, 1024, 768};
+    const auto inside = [](const FrameRect& box, float x, float y) {
+        return x >= static_cast<float>(box.left) && x <= static_cast<float>(box.right) &&
+               y >= static_cast<float>(box.top) && y <= static_cast<float>(box.bottom);
+    };
+    int measured = 0;
+    for (const std::string& screen : DataFilesEndingWith(".txt", "menus/")) {
+        if (screen.ends_with("_camera_path.txt")) {
+            continue;
+        }
+        SCOPED_TRACE(screen);
+        UserInterface layer;
+        layer.Init();
+        layer.LoadScene(screen, true);
+        StepAndDraw(layer);
+        // The panels: the message panel pictures of the screen.
+        std::vector<FrameRect> panels;
+        for (const auto& object : layer.Objects()) {
+            auto* sprite = dynamic_cast<SpriteRenderChunk*>(object->GetChunk(FourCC("SPRT"), 0));
+            const auto* at = dynamic_cast<const PositionChunk*>(object->GetChunk(FourCC("POSI"), 0));
+            if (object->GetClassName() != "UIStatic" || sprite == nullptr || at == nullptr) {
+                continue;
+            }
+            const std::string animation = sprite->player.CurrentAnimName();
+            const FrameRect frame = sprite->player.GetFrameRect(animation);
+            const auto x = static_cast<int32_t>(at->x);
+            const auto y = static_cast<int32_t>(at->y);
+            if (animation == "panel") {
+                panels.push_back({x + frame.left, y + frame.top, x + frame.right, y + frame.bottom});
+            }
+        }
+        for (const auto& object : layer.Objects()) {
+            auto* text = dynamic_cast<TextRenderChunk*>(object->GetChunk(FourCC("TEXT"), 0));
+            if (text == nullptr || text->position == nullptr || text->font == nullptr ||
+                text->text.empty()) {
+                continue;
+            }
+            const float x = text->position->x + text->shiftX;
+            const float y = text->position->y + text->shiftY;
+            // A text that starts off the screen comes in by moving (the credits' roll).
+            if (!inside(wholeScreen, x, y)) {
+                continue;
+            }
+            // Its box: the panel it is written on, else the screen.
+            FrameRect box = wholeScreen;
+            for (const FrameRect& panel : panels) {
+                if (inside(panel, x, y)) {
+                    box = panel;
+                    break;
+                }
+            }
+            const TextExtent extent = MeasureText(*text);
+            const std::string shown(StringTable::Translate(text->text));
+            // A tip's text is put at the pointer by the game, kept inside the screen: it needs
+            // only to be narrower than the screen.
+            if (x == 0.0f && y == 0.0f) {
+                ++measured;
+                EXPECT_LE(extent.width, 1024.0f - 2.0f * kMargin) << "\"" << shown << "\"";
+                continue;
+            }
+            const float share = text->align == 1 || text->align == 3 ? 0.5f
+                                                                      : (text->align == 2 ? 1.0f : 0.0f);
+            const float left = x - extent.width * share;
+            const float top = text->align == 3 ? y - extent.height * 0.5f : y;
+            ++measured;
+            EXPECT_GE(left, static_cast<float>(box.left) + kMargin) << "\"" << shown << "\"";
+            EXPECT_LE(left + extent.width, static_cast<float>(box.right) - kMargin)
+                << "\"" << shown << "\"";
+            EXPECT_LE(top + extent.height, static_cast<float>(box.bottom)) << "\"" << shown << "\"";
+        }
+    }
+    EXPECT_GT(measured, 0);
 }
 
 TEST_F(DemoDataTest, EveryLocationLoadsIntoALevelWithThingsToFind) {

@@ -158,6 +158,27 @@ TEST_F(TextRenderSystemTest, WrappedLinesDrawOneLineHeightApart) {
     EXPECT_FLOAT_EQ(spots[4].y, 218.0f);
 }
 
+// A wrapped text's lines are each centred on the position, or each end at it, as a one-line
+// text would be: lines 5 and 10 pixels wide ("C", "AB") drawn from x 101 (position 100, shift 1).
+TEST_F(TextRenderSystemTest, WrappedLinesAreEachAlignedOnThePosition) {
+    struct Case {
+        int align;
+        float share; // of a line's width left of the position
+    };
+    for (const Case c : {Case{1, 0.5f}, Case{2, 1.0f}}) {
+        SCOPED_TRACE(c.align);
+        TextRenderChunk& chunk = TextOf(Text("(text \"AB AB|C\") (width 20) (shift 1 2) (align " +
+                                             std::to_string(c.align) + ")"));
+        script.draws.clear();
+        chunk.Draw(TextPass::Main);
+        const std::vector<GlyphSpot> spots = Glyphs();
+        ASSERT_EQ(spots.size(), 5u);
+        EXPECT_NEAR(spots[0].x, 101.0f - 10.0f * c.share, 1.0f);
+        EXPECT_NEAR(spots[2].x, 101.0f - 10.0f * c.share, 1.0f);
+        EXPECT_NEAR(spots[4].x, 101.0f - 5.0f * c.share, 1.0f);
+    }
+}
+
 TEST_F(TextRenderSystemTest, ColourAndAlphaGoToEveryCorner) {
     TextRenderChunk& chunk = TextOf(Text("(text A) (color 255 0 0)"));
     EXPECT_EQ(chunk.colour, 0xFFFF0000u);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -271,7 +272,8 @@ TEST_F(WhackAMoleTest, APressOutsideTheGrownBackdropAboveTheHudOrEscapeLeavesWhi
 namespace {
 
 // The forge played through the main loop: each tool put down goes back to its place, so the spot
-// the water lit is struck by the hammer and not taken for the water lying on it.
+// the water lit is struck by the hammer and not taken for the water lying on it, and the tool in
+// hand, lying under the pointer, never keeps the press that picks the other.
 class ForgeProof : public MiniGameHarness {};
 
 TEST_F(ForgeProof, WaterThenTheHammerOnOneSpotScoresIt) {
@@ -285,11 +287,22 @@ TEST_F(ForgeProof, WaterThenTheHammerOnOneSpotScoresIt) {
     WriteData("gfx/fx/green_glow_ring.prt", "(max_parts 4)\n(flow 0 10)\n");
     OpenMiniGame("levels/forge.txt", 1);
     Wait(60);
-    Click(700, 600); // the water
-    Click(430, 330); // the spot (0, 0)
-    Click(330, 600); // the hammer
-    Click(430, 330);
+    // Each tool is carried to the next press as a hand carries it: the tool in hand lies under
+    // the pointer when the other one is pressed, and gives it up.
+    const std::vector<std::pair<int, int>> presses = {
+        {700, 600}, {430, 330}, {330, 600}, {430, 330}};
+    std::vector<std::string> inHand;
+    for (const auto& [x, y] : presses) {
+        Move((x + 512) / 2, (y + 400) / 2);
+        Move(x, y);
+        Click(x, y);
+        Then([this, &inHand] {
+            const WhackAMoleMngr* forge = Pieces<WhackAMoleMngr>().at(0);
+            inHand.push_back(forge->selectedTool != nullptr ? forge->selectedTool->type : "");
+        });
+    }
     const MiniGameResult result = Run(PlannedPasses() + 300);
+    EXPECT_EQ(inHand, (std::vector<std::string>{"water", "water", "hammer", "hammer"}));
     EXPECT_EQ(result.word, 6);
     EXPECT_TRUE(result.wonAt);
 }

@@ -679,21 +679,34 @@ TEST_F(InGameEvents, SavingAndLoadingUseTheQuickOrTheNormalSaveGame) {
     EXPECT_TRUE(GameLevel->levelSystem->heldItemName.empty());
 }
 
-TEST_F(InGameEvents, ATipRebuiltFromItsOwnLayerAppearsAboveTheCursor) {
-    WriteScreen("tip", "(Question (POSI (position 0 0)) (Data (clickEvent MSG1)))");
-    UserInterface& old = Layer(LevelOverlayUI, "tip");
-    const uint64_t oldSerial = old.Serial();
-    ClickAt(old, 10, 10);
-    ASSERT_NE(LevelOverlayUI, nullptr);
-    EXPECT_NE(LevelOverlayUI->Serial(), oldSerial);
-    EXPECT_EQ(LevelOverlayUI->ScenePath(), "menus/tutorials/msg1.txt");
-    ASSERT_EQ(LevelOverlayUI->Objects().size(), 2u);
-    for (const std::unique_ptr<Object>& object : LevelOverlayUI->Objects()) {
-        auto* position = dynamic_cast<PositionChunk*>(object->GetChunk(FourCC("POSI"), 0));
-        ASSERT_NE(position, nullptr);
-        EXPECT_EQ(position->x, 10.0f);
-        EXPECT_EQ(position->y, -38.0f);
-        EXPECT_EQ(position->initialY, -38.0f);
+// A tip stands 48 pixels above the cursor, kept inside the picture and 32 pixels clear of the HUD
+// bar's top (688 here, with no bar of its own), where the slots rise from the bar.
+TEST_F(InGameEvents, ATipRebuiltFromItsOwnLayerAppearsAboveTheCursorInsideThePicture) {
+    struct Case {
+        float x, y;
+        float tipX, tipY;
+    };
+    const std::vector<Case> cases = {
+        {500, 300, 500, 252}, {10, 10, 10, 8}, {674, 728, 674, 648}, {1020, 400, 1016, 352}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        WriteScreen("tip", "(Question (POSI (position 0 0)) (Data (clickEvent MSG1)))");
+        UserInterface& old = Layer(LevelOverlayUI, "tip");
+        const uint64_t oldSerial = old.Serial();
+        Mouse.x = c.x;
+        Mouse.y = c.y;
+        Send(old, "MSG1");
+        ASSERT_NE(LevelOverlayUI, nullptr);
+        EXPECT_NE(LevelOverlayUI->Serial(), oldSerial);
+        EXPECT_EQ(LevelOverlayUI->ScenePath(), "menus/tutorials/msg1.txt");
+        ASSERT_EQ(LevelOverlayUI->Objects().size(), 2u);
+        for (const std::unique_ptr<Object>& object : LevelOverlayUI->Objects()) {
+            auto* position = dynamic_cast<PositionChunk*>(object->GetChunk(FourCC("POSI"), 0));
+            ASSERT_NE(position, nullptr);
+            EXPECT_EQ(position->x, c.tipX);
+            EXPECT_EQ(position->y, c.tipY);
+            EXPECT_EQ(position->initialY, c.tipY);
+        }
     }
 }
 

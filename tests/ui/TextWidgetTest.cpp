@@ -14,9 +14,13 @@
 #include "tests/media/MediaTestSupport.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/UIButton.h"
+#include "ui/UIDecoredLabel.h"
 #include "ui/UILabel.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -257,6 +261,45 @@ TEST_F(TextWidgets, FramesKeepTheirTextAsDefined) {
     const TextRenderChunk& text = Text(First<UIFrame>(layer));
     EXPECT_EQ(text.text, "Hello");
     EXPECT_FLOAT_EQ(text.alpha, 0.7f);
+}
+
+} // namespace
+
+namespace {
+
+// A tutorial page's frame holds its "click to go on" hint however short its text, and the hint
+// is drawn inside it, centred on it.
+TEST_F(TextWidgets, ATutorialFrameHoldsItsClickToGoOnHint) {
+    WriteFontPage(folder, "data/gfx/fonts/tooltip", TestFontPage());
+    TooltipFont = std::make_unique<BitmapFont>();
+    TooltipFont->Load("gfx/fonts/tooltip");
+    WriteData("scripts/ui_objects.txt", "(Final (Page UIDecoredLabel (POSI) (TEXT (fontName menu))))");
+    WriteScreen("t", "(Page (POSI (position 330 340)) (TEXT (text A)) "
+                     "(Data (dialogType tutorial) (showClicktoAdvance 1)))");
+    WriteData("gfx/w.png", PngFile(SolidImage(8, 8, 0xFFFFFFFFu)));
+    WriteData("gfx/interface/dialog_window/dialog_window.ani",
+              "(fileAnim idle (frame gfx\\w.png 0 0 8 8 0 0))");
+    UserInterface& layer = Layer(mui, "t");
+    layer.Update(kStepTime);
+    auto& page = dynamic_cast<UIDecoredLabel&>(*layer.Objects()[0]);
+    const auto extentX = [](const std::vector<RecordedDraw>& draws) {
+        float left = 1e9f;
+        float right = -1e9f;
+        for (const RecordedDraw& draw : draws) {
+            for (const GfxVertex& vertex : draw.vertices) {
+                left = std::min(left, vertex.x);
+                right = std::max(right, vertex.x);
+            }
+        }
+        return std::pair{left, right};
+    };
+    const auto [frameLeft, frameRight] = extentX(DrawsOf(layer, page.frameTexture.Texture()));
+    const auto [hintLeft, hintRight] = extentX(DrawsOf(layer, TooltipFont->Pages()[0].Texture()));
+    ASSERT_LT(frameLeft, frameRight);
+    ASSERT_LT(hintLeft, hintRight);
+    EXPECT_GT(hintLeft, frameLeft);
+    EXPECT_LT(hintRight, frameRight);
+    EXPECT_NEAR((hintLeft + hintRight) / 2.0f, (frameLeft + frameRight) / 2.0f, 25.0f);
 }
 
 } // namespace

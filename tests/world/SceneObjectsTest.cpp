@@ -246,7 +246,9 @@ TEST_F(SceneObjects, BlendDropsATargetThatLeavesTheScene) {
     Run(70);
 }
 
-TEST_F(SceneObjects, BlendOutClosesTheMiniGameAfterItsHold) {
+// The pieces fade through the hold too: the location never looks ready while the mini-game
+// still holds the input.
+TEST_F(SceneObjects, BlendOutFadesThroughItsHoldAndThenClosesTheMiniGame) {
     for (const bool returnFlag : {false, true}) {
         SCOPED_TRACE(returnFlag);
         Load(kLabelled, kLabelledObjects);
@@ -256,11 +258,17 @@ TEST_F(SceneObjects, BlendOutClosesTheMiniGameAfterItsHold) {
         miniGame.returnFlag = returnFlag;
         miniGame.levelSystem->leaveArmed = true;
         auto& blend = AddBlend<FxBlendOut>(*gameLevel);
-        blend.Start("PUZZ", 0, 0.0f);
+        blend.Start("BACK", 0, 0.0f);
         blend.time = 0.5f;
         Run(31);
-        EXPECT_EQ(miniGame.state, 0); // holding at alpha 0
-        Run(90);
+        EXPECT_EQ(miniGame.state, 0); // holding
+        EXPECT_NEAR(Alpha("b"), 0.75f, 0.04f);
+        EXPECT_NEAR(miniGame.blurredBackgroundAlpha, 0.75f, 0.04f);
+        Run(60);
+        EXPECT_EQ(miniGame.state, 0);
+        EXPECT_NEAR(Alpha("b"), 0.25f, 0.04f);
+        Run(30);
+        EXPECT_FLOAT_EQ(Alpha("b"), 0.0f);
         EXPECT_EQ(miniGame.state, returnFlag ? 5 : 6);
         EXPECT_TRUE(miniGame.blendFinished);
         ModalLevel = nullptr;

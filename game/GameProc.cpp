@@ -83,12 +83,26 @@ void GameProc::Update(float dt) {
     HeldItemAnim.Update(dt);
     ToolCursorAnim.Update(dt);
 
+    // A location change hands this process over to the next location's: the rest of the step
+    // is not run, as it was not when the next location ran inside it.
     if (MainUI != nullptr && HudShown()) {
         MainUI->Update(dt);
     }
+    if (HandingOver()) {
+        return;
+    }
     UpdateScene(GameLevel, dt);
+    if (HandingOver()) {
+        return;
+    }
     UpdateScene(OverlayUI, dt);
+    if (HandingOver()) {
+        return;
+    }
     UpdateScene(LevelOverlayUI, dt);
+    if (HandingOver()) {
+        return;
+    }
 
     if (GameLevel != nullptr && GameLevel->state != kResultNone) {
         state = 0;
@@ -97,6 +111,9 @@ void GameProc::Update(float dt) {
 }
 
 void GameProc::AfterUpdate() {
+    if (HandingOver()) {
+        return;
+    }
     Run(GameLevel, &ObjectsManager::RemoveDead);
     Run(MainUI, &ObjectsManager::RemoveDead);
     Run(OverlayUI, &ObjectsManager::RemoveDead);

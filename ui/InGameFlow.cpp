@@ -48,6 +48,29 @@ private:
     uint64_t serial;
 };
 
+// The next location's game process, made in the place of the one that ran the location before
+// (XProcess::HandOver): loaded only once that one has ended, whose end clears the game level.
+class NextLocation final : public ProcessSuccessor {
+public:
+    std::unique_ptr<XProcess> MakeNext() override {
+        const std::string file = std::move(levelFile);
+        levelFile.clear();
+        EnsureLevel(GameLevel).LoadScene(file, true);
+        FrameTimer.Start();
+        return Flow().CreateGameProcess();
+    }
+
+    std::string levelFile;
+};
+
+NextLocation nextLocation;
+
+// The game process when it is the top of the stack: no modal screen runs over it.
+XProcess* GameProcessOnTop() {
+    return CurrentProcess != nullptr && Flow().IsGameProcess(*CurrentProcess) ? CurrentProcess
+                                                                               : nullptr;
+}
+
 bool ItemHeld() {
     const NormalLevelSystem* system = GameLevel != nullptr ? GameLevel->levelSystem : nullptr;
     return system != nullptr && !system->heldItemName.empty();
@@ -218,6 +241,14 @@ void UserInterface::GoToLocation(const std::string& levelFile) {
     }
     for (UserInterface* layer : {LevelOverlayUI, DialogueUI, TutorialUI}) {
         ClearLayer(layer);
+    }
+    // The running game process makes way for the next location's, which then runs as deep as it
+    // did: a sitting of any length keeps one game process and one main loop, and the way back to
+    // the main menu is one step. Under a modal screen the next location runs on top, as before.
+    if (XProcess* game = GameProcessOnTop()) {
+        nextLocation.levelFile = levelFile;
+        game->HandOver(nextLocation);
+        return;
     }
     GameLevel->LoadScene(levelFile, true);
     FrameTimer.Start();

@@ -168,6 +168,11 @@ void GameProc::DeviceRestored() {
 }
 
 void GameProc::End() {
+    // The game process in its place takes the scenes over: a location change has cleared them
+    // already and loads the next location after this end; a save game read back fills them.
+    if (HandingOver()) {
+        return;
+    }
     ClearLayer(MainUI);
     ClearLayer(MapGameUI);
     if (GameLevel != nullptr) {

@@ -48,22 +48,25 @@ private:
     uint64_t serial;
 };
 
-// The next location's game process, made in the place of the one that ran the location before
-// (XProcess::HandOver): loaded only once that one has ended, whose end clears the game level.
-class NextLocation final : public ProcessSuccessor {
+// The next game process, made in the place of the one that ran before (XProcess::HandOver).
+// A location is loaded only once the process before has gone, so that nothing of that process's
+// last step runs on it.
+class NextGameProcess final : public ProcessSuccessor {
 public:
     std::unique_ptr<XProcess> MakeNext() override {
         const std::string file = std::move(levelFile);
         levelFile.clear();
-        EnsureLevel(GameLevel).LoadScene(file, true);
+        if (!file.empty()) {
+            EnsureLevel(GameLevel).LoadScene(file, true);
+        }
         FrameTimer.Start();
         return Flow().CreateGameProcess();
     }
 
-    std::string levelFile;
+    std::string levelFile; // empty: the game level as it is
 };
 
-NextLocation nextLocation;
+NextGameProcess nextGameProcess;
 
 // The game process when it is the top of the stack: no modal screen runs over it.
 XProcess* GameProcessOnTop() {
@@ -87,6 +90,16 @@ int32_t RunInGameProcess(std::unique_ptr<XProcess> process) {
 
 int32_t RunNewGameProcess() {
     return RunInGameProcess(Flow().CreateGameProcess());
+}
+
+bool HandOverToNewGameProcess() {
+    XProcess* game = GameProcessOnTop();
+    if (game == nullptr) {
+        return false;
+    }
+    nextGameProcess.levelFile.clear();
+    game->HandOver(nextGameProcess);
+    return true;
 }
 
 bool AskFullScreenQuit() {
@@ -246,8 +259,8 @@ void UserInterface::GoToLocation(const std::string& levelFile) {
     // did: a sitting of any length keeps one game process and one main loop, and the way back to
     // the main menu is one step. Under a modal screen the next location runs on top, as before.
     if (XProcess* game = GameProcessOnTop()) {
-        nextLocation.levelFile = levelFile;
-        game->HandOver(nextLocation);
+        nextGameProcess.levelFile = levelFile;
+        game->HandOver(nextGameProcess);
         return;
     }
     GameLevel->LoadScene(levelFile, true);

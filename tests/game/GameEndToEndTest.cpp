@@ -243,11 +243,21 @@ int ProcessStackDepth() {
     return depth;
 }
 
-// Ten location changes, each asked for inside a step of the game as the HUD's forward arrow
-// asks for it, back and forth between two locations: each location runs as deep as the first,
-// in the process stack and on the machine's stack, the profiler sees no tag nested in itself,
-// and the word for the main menu ends the whole run in the step it is set.
-TEST_F(GameEndToEnd, LocationChangesRunAsDeepAsTheFirstLocationAndTheMenuIsOneStepAway) {
+// Ten new game processes, each asked for inside a step of the game as the HUD asks for it: a
+// location change back and forth between two locations (the forward arrow), or the normal save
+// game read back (as after a mini-game given up). Each runs as deep as the first, in the process
+// stack and on the machine's stack, the profiler sees no tag nested in itself, and the word for
+// the main menu ends the whole run in the step it is set.
+struct NewGameCase {
+    const char* name;
+    const char* event;
+    bool changesLocation;
+};
+
+class NewGameProcesses : public GameEndToEnd, public testing::WithParamInterface<NewGameCase> {};
+
+TEST_P(NewGameProcesses, RunAsDeepAsTheFirstAndTheMenuIsOneStepAway) {
+    const NewGameCase& kind = GetParam();
     WriteMeadow();
     WriteData("levels/meadow.txt", "(Meta (Name meadow) (levelPath levels\\meadow.txt)"
                                    " (Type normal) (exitForward field.txt))\n"
@@ -273,7 +283,7 @@ TEST_F(GameEndToEnd, LocationChangesRunAsDeepAsTheFirstLocationAndTheMenuIsOneSt
             if (change < kChanges) {
                 auto* messages = dynamic_cast<MessageSystem*>(MainUI->FindSystem(FourCC("MSGS")));
                 ASSERT_NE(messages, nullptr);
-                messages->Post(MainUI, FourCC("NEXT"), 0);
+                messages->Post(MainUI, FourCC(kind.event), 0);
             } else {
                 // The in-game menu's way back to the main menu.
                 menuAskedAt = pumps;
@@ -294,7 +304,7 @@ TEST_F(GameEndToEnd, LocationChangesRunAsDeepAsTheFirstLocationAndTheMenuIsOneSt
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(kChanges + 1));
     for (std::size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(seen[i].level, i % 2 == 0 ? "meadow" : "field");
+        EXPECT_EQ(seen[i].level, i % 2 == 0 || !kind.changesLocation ? "meadow" : "field");
         EXPECT_EQ(seen[i].processes, 1);
         EXPECT_EQ(seen[i].stack, seen[0].stack);
     }
@@ -303,5 +313,10 @@ TEST_F(GameEndToEnd, LocationChangesRunAsDeepAsTheFirstLocationAndTheMenuIsOneSt
     EXPECT_EQ(log.Text().find("nesting of equal tags"), std::string::npos) << log.Text();
     EXPECT_EQ(CurrentProcess, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Asked, NewGameProcesses,
+                         testing::Values(NewGameCase{"LocationChange", "NEXT", true},
+                                         NewGameCase{"SaveGameReadBack", "LOAQ", false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

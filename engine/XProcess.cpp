@@ -24,6 +24,11 @@ XProcess::~XProcess() noexcept(false) {
     }
 }
 
+void XProcess::HandOver(ProcessSuccessor& next) {
+    successor = &next;
+    state = 0;
+}
+
 void XProcess::Begin() {}
 void XProcess::End() {}
 void XProcess::DeviceRestored() {}

@@ -1,6 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+class XProcess;
+
+// What takes a process's place when it hands over (XProcess::HandOver): made once the process
+// has ended and been deleted, so that the next one covers what the first one covered and runs in
+// the same call of the main loop.
+class ProcessSuccessor {
+public:
+    // The next process; null ends the run with the handed-over process's result word.
+    virtual std::unique_ptr<XProcess> MakeNext() = 0;
+
+protected:
+    ~ProcessSuccessor() = default;
+};
 
 // One screen of the game that runs its own frames: the main menu, the game, each modal screen,
 // dialogue, mini-game, tutorial and video. Processes form a stack: building one makes it the
@@ -42,10 +57,18 @@ public:
     // The process on top of this one was destroyed.
     virtual void Resume();
 
+    // Ends the process after its current step and has its RunProcess call go on with the process
+    // that next makes, in its place rather than on top of it: a chain of such processes (one
+    // location after another) keeps the stack as deep as one. The step's input stays as it is
+    // for the next process. next stays alive until RunProcess has made the next process.
+    void HandOver(ProcessSuccessor& next);
+    bool HandingOver() const { return successor != nullptr; }
+
     XProcess* covered;  // the current process when this one was built; null for the first
     int32_t state = 1;  // 1 while running; the process ends itself by writing 0
     int32_t result = 0; // what RunProcess returns to whoever started the process
     uint8_t flag = 0;   // skip-present: the next frame is not presented, and the flag cleared
+    ProcessSuccessor* successor = nullptr; // set by HandOver
 };
 
 // The top of the process stack; null before the first process and after the last.

@@ -122,6 +122,9 @@ public:
     int32_t Run(std::unique_ptr<XProcess> process, bool renderEveryPass) override {
         return RunProcess(std::move(process), renderEveryPass);
     }
+    bool IsGameProcess(const XProcess& process) const override {
+        return dynamic_cast<const GameProc*>(&process) != nullptr;
+    }
 };
 
 GameServices gameServices;

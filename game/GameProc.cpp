@@ -85,8 +85,13 @@ void GameProc::Update(float dt) {
     HeldItemAnim.Update(dt);
     ToolCursorAnim.Update(dt);
 
+    // A location change hands this process over to the next location's: the rest of the step
+    // is not run, as it was not when the next location ran inside it.
     if (MainUI != nullptr && HudShown()) {
         MainUI->Update(dt);
+    }
+    if (HandingOver()) {
+        return;
     }
     if (LevelIsMap() && ModalLevel == nullptr && MainUI != nullptr &&
         Keyboard.KeyPressed(kKeyEscape)) {
@@ -97,8 +102,17 @@ void GameProc::Update(float dt) {
         }
     }
     UpdateScene(GameLevel, dt);
+    if (HandingOver()) {
+        return;
+    }
     UpdateScene(OverlayUI, dt);
+    if (HandingOver()) {
+        return;
+    }
     UpdateScene(LevelOverlayUI, dt);
+    if (HandingOver()) {
+        return;
+    }
 
     if (GameLevel != nullptr && GameLevel->state != kResultNone) {
         state = 0;
@@ -107,6 +121,9 @@ void GameProc::Update(float dt) {
 }
 
 void GameProc::AfterUpdate() {
+    if (HandingOver()) {
+        return;
+    }
     Run(GameLevel, &ObjectsManager::RemoveDead);
     Run(MainUI, &ObjectsManager::RemoveDead);
     Run(OverlayUI, &ObjectsManager::RemoveDead);
@@ -161,6 +178,11 @@ void GameProc::DeviceRestored() {
 }
 
 void GameProc::End() {
+    // The game process in its place takes the scenes over: a location change has cleared them
+    // already and loads the next location after this end; a save game read back fills them.
+    if (HandingOver()) {
+        return;
+    }
     ClearLayer(MainUI);
     ClearLayer(MapGameUI);
     if (GameLevel != nullptr) {

@@ -30,6 +30,7 @@ public:
     // The late passes, then the cursor pictures, only while no modal process is on top.
     void PostRender() override;
     void DeviceRestored() override;
-    // Clears every scene the game used; the scenes stay allocated.
+    // Clears every scene the game used; the scenes stay allocated. Handing over to the next
+    // game process, it leaves them to that one.
     void End() override;
 };

@@ -282,28 +282,42 @@ int32_t RunProcess(std::unique_ptr<XProcess> process, bool renderEveryPass) {
     if (process == nullptr) {
         return 0;
     }
-    bool ended = false;
     int32_t result = 0;
-    try {
-        TextureManager::PurgeUnused();
-        RunningProcess = process.get();
-        process->Begin();
-        FrameTimer.Start();
-        RunPasses(*process, renderEveryPass);
+    while (process != nullptr) {
+        bool ended = false;
+        ProcessSuccessor* next = nullptr;
+        try {
+            TextureManager::PurgeUnused();
+            RunningProcess = process.get();
+            process->Begin();
+            FrameTimer.Start();
+            RunPasses(*process, renderEveryPass);
 
-        HandleOneMessage();
-        Mouse.Update();
-        Keyboard.Update();
-        result = process->result;
-        ended = true;
-        process->End();
-    } catch (...) {
+            next = process->successor;
+            // A process handing over leaves the queue and the input to the one in its place, as
+            // a process started inside its step would find them.
+            if (next == nullptr) {
+                HandleOneMessage();
+                Mouse.Update();
+                Keyboard.Update();
+            }
+            result = process->result;
+            ended = true;
+            process->End();
+        } catch (...) {
+            RunningProcess = nullptr;
+            EndAndFree(std::move(process), !ended);
+            throw;
+        }
         RunningProcess = nullptr;
-        EndAndFree(std::move(process), !ended);
-        throw;
+        process.reset();
+        if (next == nullptr) {
+            break;
+        }
+        // Made only now that the one before is gone, so that it takes that one's place on the
+        // stack; nothing of this call stays behind on the machine's stack either.
+        process = next->MakeNext();
     }
-    RunningProcess = nullptr;
-    process.reset();
     Mouse.SuppressButtons();
     return result;
 }

@@ -57,4 +57,9 @@ TextureHandle* PausePictureToDraw();
 // buttons until they are released, so the click that ended it does not reach the process below.
 // A null process returns 0. The process is ended and freed also when an Exception or
 // ExceptionQuit (the quit message) passes through, which then goes on to the caller.
+//
+// A process that hands over (XProcess::HandOver) is ended and deleted without that last look
+// into the queue, and the process its successor makes then runs in this same call, until one
+// ends without handing over (its result is returned) or the successor makes none (the last
+// result is returned).
 int32_t RunProcess(std::unique_ptr<XProcess> process, bool renderEveryPass);

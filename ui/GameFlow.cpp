@@ -18,6 +18,10 @@ GameFlow* installed = &fallback;
 
 } // namespace
 
+bool GameFlow::IsGameProcess(const XProcess&) const {
+    return false;
+}
+
 void InstallGameFlow(GameFlow* flow) {
     installed = flow != nullptr ? flow : &fallback;
 }

@@ -15,6 +15,10 @@ public:
     virtual std::unique_ptr<XProcess> CreateGameProcess() = 0;
     // Runs the process in a nested main loop and returns its result word; 0 for null.
     virtual int32_t Run(std::unique_ptr<XProcess> process, bool renderEveryPass) = 0;
+    // True for a game process that the main loop runs: a location change hands it over to the
+    // next location's instead of running that one inside it. A flow that makes no such process
+    // answers false, and location changes then run the next game process in a nested loop.
+    virtual bool IsGameProcess(const XProcess& process) const;
 
 protected:
     ~GameFlow() = default;

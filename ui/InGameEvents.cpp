@@ -355,9 +355,13 @@ void EnterMiniGame(UserInterface& layer, int number) {
     }
 }
 
-// A game process on the game level as the save game left it; then its result.
+// A game process on the game level as the save game left it, in the running one's place; or,
+// under a modal screen, on top of it, and then its result.
 void RunLoadedGame(UserInterface& layer) {
     FrameTimer.Start();
+    if (HandOverToNewGameProcess()) {
+        return;
+    }
     const int32_t result = RunNewGameProcess();
     if (!layer.IsBeingDeleted()) {
         layer.HandleProcessResult(result);

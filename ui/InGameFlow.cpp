@@ -48,6 +48,32 @@ private:
     uint64_t serial;
 };
 
+// The next game process, made in the place of the one that ran before (XProcess::HandOver).
+// A location is loaded only once the process before has gone, so that nothing of that process's
+// last step runs on it.
+class NextGameProcess final : public ProcessSuccessor {
+public:
+    std::unique_ptr<XProcess> MakeNext() override {
+        const std::string file = std::move(levelFile);
+        levelFile.clear();
+        if (!file.empty()) {
+            EnsureLevel(GameLevel).LoadScene(file, true);
+        }
+        FrameTimer.Start();
+        return Flow().CreateGameProcess();
+    }
+
+    std::string levelFile; // empty: the game level as it is
+};
+
+NextGameProcess nextGameProcess;
+
+// The game process when it is the top of the stack: no modal screen runs over it.
+XProcess* GameProcessOnTop() {
+    return CurrentProcess != nullptr && Flow().IsGameProcess(*CurrentProcess) ? CurrentProcess
+                                                                               : nullptr;
+}
+
 bool ItemHeld() {
     const NormalLevelSystem* system = GameLevel != nullptr ? GameLevel->levelSystem : nullptr;
     return system != nullptr && !system->heldItemName.empty();
@@ -64,6 +90,16 @@ int32_t RunInGameProcess(std::unique_ptr<XProcess> process) {
 
 int32_t RunNewGameProcess() {
     return RunInGameProcess(Flow().CreateGameProcess());
+}
+
+bool HandOverToNewGameProcess() {
+    XProcess* game = GameProcessOnTop();
+    if (game == nullptr) {
+        return false;
+    }
+    nextGameProcess.levelFile.clear();
+    game->HandOver(nextGameProcess);
+    return true;
 }
 
 bool AskFullScreenQuit() {
@@ -219,6 +255,14 @@ void UserInterface::GoToLocation(const std::string& levelFile) {
     }
     for (UserInterface* layer : {LevelOverlayUI, DialogueUI, TutorialUI}) {
         ClearLayer(layer);
+    }
+    // The running game process makes way for the next location's, which then runs as deep as it
+    // did: a sitting of any length keeps one game process and one main loop, and the way back to
+    // the main menu is one step. Under a modal screen the next location runs on top, as before.
+    if (XProcess* game = GameProcessOnTop()) {
+        nextGameProcess.levelFile = levelFile;
+        game->HandOver(nextGameProcess);
+        return;
     }
     GameLevel->LoadScene(levelFile, true);
     FrameTimer.Start();

@@ -19,6 +19,10 @@ constexpr int kMapPiecesForMap = 10;
 int32_t RunInGameProcess(std::unique_ptr<XProcess> process);
 // A new game process on the game level as it is; its result word. 0 when the program gave none.
 int32_t RunNewGameProcess();
+// When the game process is the top of the stack: it hands over (XProcess::HandOver) to a new
+// game process on the game level as it is, which runs in its place once the current step is
+// over; true. False under a modal screen or without a game process.
+bool HandOverToNewGameProcess();
 // The full-screen quit question ("menus/ask_quit_full.txt") on mui, made when missing: its
 // quitQuestion flag is set while it is asked and cleared by a Yes or No. On Yes the settings are
 // saved, mui's result word set to 1 and the quit message posted. True on Yes.

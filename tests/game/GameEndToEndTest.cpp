@@ -5,9 +5,12 @@
 
 #include "engine/Application.h"
 #include "engine/Exception.h"
+#include "engine/FourCC.h"
 #include "engine/Input.h"
+#include "engine/MessageSystem.h"
 #include "engine/MouseState.h"
 #include "engine/ObjectsManager.h"
+#include "engine/ProcessResult.h"
 #include "engine/Timer.h"
 #include "game/ConnectGameHooks.h"
 #include "game/GameProc.h"
@@ -22,17 +25,21 @@
 #include "platform/os/Seams.h"
 #include "platform/os/Window.h"
 #include "tests/media/MediaTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/world/WorldFixture.h"
 #include "ui/GameFlow.h"
 #include "ui/UserInterface.h"
+#include "world/Level.h"
 #include "world/NormalLevelSystem.h"
 #include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -226,5 +233,90 @@ TEST_F(GameEndToEnd, AClickedHiddenObjectGoesOntoTheCursorAndIntoTheProfile) {
     EXPECT_EQ(player.GetFlag("meadow:coin_killed"), 0);
     EXPECT_EQ(PlayedFiles(), std::vector<std::string>{"pickup"});
 }
+
+// How many processes the stack holds.
+int ProcessStackDepth() {
+    int depth = 0;
+    for (const XProcess* process = CurrentProcess; process != nullptr; process = process->covered) {
+        ++depth;
+    }
+    return depth;
+}
+
+// Ten new game processes, each asked for inside a step of the game as the HUD asks for it: a
+// location change back and forth between two locations (the forward arrow), or the normal save
+// game read back (as after a mini-game given up). Each runs as deep as the first, in the process
+// stack and on the machine's stack, the profiler sees no tag nested in itself, and the word for
+// the main menu ends the whole run in the step it is set.
+struct NewGameCase {
+    const char* name;
+    const char* event;
+    bool changesLocation;
+};
+
+class NewGameProcesses : public GameEndToEnd, public testing::WithParamInterface<NewGameCase> {};
+
+TEST_P(NewGameProcesses, RunAsDeepAsTheFirstAndTheMenuIsOneStepAway) {
+    const NewGameCase& kind = GetParam();
+    WriteMeadow();
+    WriteData("levels/meadow.txt", "(Meta (Name meadow) (levelPath levels\\meadow.txt)"
+                                   " (Type normal) (exitForward field.txt))\n"
+                                   "(Objects (Ground (POSI (position 512 384))))\n");
+    WriteData("levels/field.txt", "(Meta (Name field) (levelPath levels\\field.txt)"
+                                  " (Type normal) (exitForward meadow.txt))\n"
+                                  "(Objects (Ground (POSI (position 512 384))))\n");
+    MakeProfile(0, "Ann");
+    const LogCapture log;
+    constexpr int kChanges = 10;
+    struct Where {
+        std::string level;
+        int processes = 0;
+        const void* stack = nullptr;
+    };
+    std::vector<Where> seen;
+    int menuAskedAt = 0;
+    for (int change = 0; change <= kChanges; ++change) {
+        At(3 + 5 * change, [&, change](std::vector<SyntheticEvent>&) {
+            // Taken from inside the main loop's look into the queue, so the machine's stack
+            // here is as deep as the loop that runs the location.
+            seen.push_back({GameLevel->name, ProcessStackDepth(), __builtin_frame_address(0)});
+            if (change < kChanges) {
+                auto* messages = dynamic_cast<MessageSystem*>(MainUI->FindSystem(FourCC("MSGS")));
+                ASSERT_NE(messages, nullptr);
+                messages->Post(MainUI, FourCC(kind.event), 0);
+            } else {
+                // The in-game menu's way back to the main menu.
+                menuAskedAt = pumps;
+                GameLevel->state = kResultClose;
+            }
+        });
+    }
+    int32_t result = 0;
+    try {
+        std::unique_ptr<GameProc> game = GameProc::Create();
+        GameLevel->LoadScene("levels\\meadow.txt", true);
+        result = RunProcess(std::move(game), false);
+    } catch (const Exception& error) {
+        FAIL() << error.Text();
+    }
+
+    EXPECT_EQ(result, kResultClose);
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(kChanges + 1));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].level, i % 2 == 0 || !kind.changesLocation ? "meadow" : "field");
+        EXPECT_EQ(seen[i].processes, 1);
+        EXPECT_EQ(seen[i].stack, seen[0].stack);
+    }
+    // The step that sets the word ends the run; the loop's last look into the queue follows.
+    EXPECT_EQ(pumps, menuAskedAt + 1);
+    EXPECT_EQ(log.Text().find("nesting of equal tags"), std::string::npos) << log.Text();
+    EXPECT_EQ(CurrentProcess, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Asked, NewGameProcesses,
+                         testing::Values(NewGameCase{"LocationChange", "NEXT", true},
+                                         NewGameCase{"SaveGameReadBack", "LOAQ", false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 // would see of it (its exit status, the files it writes, its pictures).
 
 #include "tests/game/ProgramRun.h"
+#include "tests/game/ReferencePicture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -188,6 +189,24 @@ TEST_F(ProgramTest, ASecondStartContinuesTheFirstSession) {
     const PictureDifference change = ComparePictures(ReadPicture(folder / "location.png"),
                                                      ReadPicture(folder / "continued.png"));
     EXPECT_GT(change.shareOfDifferentPixels, 0.0);
+}
+
+// A sitting of 21 location changes back and forth between the wood and the barrow, then back to
+// the main menu: 80 passes after the click that asks for it, the menu's buttons have flown in as
+// far as after one location (the reference picture: "Welcome, ann", Play, Choose a location,
+// Profiles, Options and Help in place, Credits still arriving), not one pass later for each
+// location played; and the game was saved in the wood, where the changes ended.
+TEST_F(ProgramTest, AfterManyLocationChangesTheMainMenuIsBackAtOnce) {
+    const std::string profile = folder / "profile";
+    ProgramRun run = Run(profile);
+    run.environment["ORVEX_SCRIPT"] = std::string(ORVEX_TEST_SESSIONS) + "/long_sitting.txt";
+    // The main menu is asked for at pass 1420.
+    run.environment["ORVEX_SCREENSHOT"] = "1500:" + folder / "menu_after_sitting.png";
+    run.environment["ORVEX_END"] = "1510";
+    ASSERT_EQ(RunProgram(run), 0);
+    EXPECT_THAT(ReadFileBytes(SaveFolder(profile) + "0.sav"),
+                ::testing::HasSubstr("z1-wood-glyphstone"));
+    ExpectLooksLikeReference(folder / "menu_after_sitting.png", "menu_after_sitting.png");
 }
 
 } // namespace

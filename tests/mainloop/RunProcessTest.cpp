@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,111 @@ TEST_F(LoopTest, NestedProcessReturnsItsResultToTheOneBelow) {
                     "outer.End", "outer.deleted"}),
               (Strings{"outer.Suspend", "inner.Begin", "inner.End", "inner.deleted", "outer.Resume",
                        "outer.End", "outer.deleted"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handing over
+
+// Makes the next process of a chain through a function of the test.
+class Successor final : public ProcessSuccessor {
+public:
+    explicit Successor(std::function<std::unique_ptr<XProcess>()> make) : make(std::move(make)) {}
+    std::unique_ptr<XProcess> MakeNext() override { return make(); }
+
+private:
+    std::function<std::unique_ptr<XProcess>()> make;
+};
+
+int StackDepth() {
+    int depth = 0;
+    for (const XProcess* process = CurrentProcess; process != nullptr; process = process->covered) {
+        ++depth;
+    }
+    return depth;
+}
+
+// Ten processes, each handing over to the next in its second step, under a process that started
+// the first; the last ends with its result. Journalled: each one's first pass (the pump), the
+// process stack's depth and the machine's stack at its steps.
+TEST_F(LoopTest, HandedOverProcessesRunOneAfterAnotherInTheSameCallAndPlace) {
+    constexpr int kChain = 10;
+    std::vector<int> firstPumps;
+    std::vector<int> handOverPumps;
+    std::vector<int> depths;
+    std::vector<const void*> frames;
+    int made = 0;
+    XProcess* below = nullptr;
+    std::function<std::unique_ptr<XProcess>()> make;
+    Successor next([&make] { return make(); });
+    make = [&]() -> std::unique_ptr<XProcess> {
+        auto game = std::make_unique<TestProcess>("game" + std::to_string(++made));
+        game->onUpdate = [&](TestProcess& self, int step) {
+            depths.push_back(StackDepth());
+            frames.push_back(__builtin_frame_address(0));
+            EXPECT_EQ(self.covered, below);
+            if (step == 1) {
+                firstPumps.push_back(pumps);
+            } else if (made < kChain) {
+                handOverPumps.push_back(pumps);
+                self.HandOver(next);
+            } else {
+                self.result = 7;
+                self.state = 0;
+            }
+        };
+        return game;
+    };
+    auto menu = std::make_unique<TestProcess>("menu");
+    below = menu.get();
+    int32_t gameResult = 0;
+    menu->onUpdate = [&](TestProcess& self, int step) {
+        if (step == 1) {
+            gameResult = RunProcess(make(), false);
+        } else {
+            self.state = 0;
+        }
+    };
+    RunProcess(std::move(menu), false);
+
+    EXPECT_EQ(gameResult, 7) << "the last one's result";
+    EXPECT_EQ(made, kChain);
+    EXPECT_EQ(depths, std::vector<int>(2 * kChain, 2)) << "the menu and one game, always";
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), frames.front()), 2 * kChain)
+        << "every game steps at the same depth of the machine's stack";
+    // No pass is spent between two of them: the next one steps at the pass after the handing
+    // over, as a process started inside that step would.
+    ASSERT_EQ(handOverPumps.size(), static_cast<std::size_t>(kChain - 1));
+    for (std::size_t i = 0; i < handOverPumps.size(); ++i) {
+        EXPECT_EQ(firstPumps.at(i + 1), handOverPumps[i] + 1) << "game " << i + 2;
+    }
+    // Each one is ended and gone before the next is made, which covers the menu in its place.
+    const Strings order = Only({"game1.End", "game1.deleted", "menu.Resume", "menu.Suspend",
+                                "game2.Begin", "game2.Update"});
+    ASSERT_GE(order.size(), 8u);
+    EXPECT_EQ(Strings(order.begin(), order.begin() + 8),
+              (Strings{"menu.Suspend", "game1.End", "game1.deleted", "menu.Resume",
+                       "menu.Suspend", "game2.Begin", "game2.Update", "game2.Update"}));
+    EXPECT_EQ(CurrentProcess, nullptr);
+    EXPECT_EQ(RunningProcess, nullptr);
+}
+
+TEST_F(LoopTest, ASuccessorThatFailsLeavesNothingBehindAndItsErrorGoesOn) {
+    Successor failing([]() -> std::unique_ptr<XProcess> { throw Exception("no location"); });
+    auto first = std::make_unique<TestProcess>("a");
+    first->onUpdate = [&failing](TestProcess& self, int) { self.HandOver(failing); };
+    EXPECT_THROW(RunProcess(std::move(first), false), Exception);
+    EXPECT_EQ(Only({"a.End", "a.deleted"}), (Strings{"a.End", "a.deleted"}));
+    EXPECT_EQ(CurrentProcess, nullptr);
+    EXPECT_EQ(RunningProcess, nullptr);
+
+    Successor none([]() -> std::unique_ptr<XProcess> { return nullptr; });
+    auto second = std::make_unique<TestProcess>("b");
+    second->onUpdate = [&none](TestProcess& self, int) {
+        self.result = 4;
+        self.HandOver(none);
+    };
+    EXPECT_EQ(RunProcess(std::move(second), false), 4) << "nothing in its place: its own word";
+    EXPECT_EQ(CurrentProcess, nullptr);
 }
 
 struct UnwindCase {

@@ -1,7 +1,8 @@
 // The real orvexgame, run headless on the demo data through the barrow's inner chamber: the
 // glyph stone won, the lock door left by Escape and then won, the wall filled; its flags in the
 // profile and its pictures against their references (both looked at: the stone screen with its
-// symbol buttons and the fire sigil under the cursor; the wall with its three places filled and
+// symbol buttons and the fire sigil under the cursor, over the standing stone with its two
+// panels of empty places; the wall with its three places filled and
 // the dust of its breaking settling over the chamber's floor).
 // Then, started in the chamber itself, the games played with things kept in the inventory bar:
 // the steam machine, the clock door, the wheel of time left by Escape and then won.
@@ -128,7 +129,7 @@ TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTh
     ASSERT_EQ(run("barrow_steam.txt", "1262:" + folder / "steam.png", "1520"), 0);
     EXPECT_THAT(ReadFileBytes(player), flag("steam_machine_completed"));
 
-    ASSERT_EQ(run("barrow_clock.txt", "", "1100"), 0);
+    ASSERT_EQ(run("barrow_clock.txt", "515:" + folder / "clock.png", "1100"), 0);
     EXPECT_THAT(ReadFileBytes(player), flag("clock_door_completed"));
     EXPECT_THAT(ReadFileBytes(player), ::testing::Not(::testing::HasSubstr("wheel_of_time")))
         << "the wheel left by Escape is not won";
@@ -141,10 +142,13 @@ TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTh
         EXPECT_THAT(flags, flag(name));
     }
 
-    // Looked at: seven gears of the train in the machine, the last medium one on the cursor over
-    // the backdrop, the bar emptied; the wheel with its dots counting up clockwise from straight
-    // up and its eight sparks flying out.
+    // Looked at: seven gears of the train in the machine, round its board from the left over the
+    // top, the last medium one on the cursor and the empty axle of the last slot drawn, the bar
+    // emptied; the clock door with its dial, the red and green keys in their holes and circles
+    // lit, the blue hole and its dark socket waiting, the blue key on the cursor; the wheel with
+    // its dots counting up clockwise from straight up and its eight sparks flying out.
     ExpectLooksLikeReference(folder / "steam.png", "barrow_steam.png");
+    ExpectLooksLikeReference(folder / "clock.png", "barrow_clock.png");
     ExpectLooksLikeReference(folder / "wheel.png", "barrow_wheel.png");
 }
 

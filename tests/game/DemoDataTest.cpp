@@ -10,6 +10,7 @@
 #include "engine/FileSystem.h"
 #include "engine/KeyboardSystem.h"
 #include "engine/Parcon.h"
+#include "engine/PositionSystem.h"
 #include "game/ClassList.h"
 #include "game/StartGame.h"
 #include "media/AnimPlayer.h"
@@ -26,7 +27,9 @@
 #include "media/VideoStream.h"
 #include "platform/audio/AudioLayer.h"
 #include "platform/audio/RecordingAudio.h"
+#include "puzzles/Background.h"
 #include "puzzles/GestureGame.h"
+#include "puzzles/PuzzleSupport.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "ui/UIButton.h"
@@ -617,6 +620,63 @@ TEST_F(DemoDataTest, ButtonsThatFadeWhenClickedGoWhenDisabledAndMapPlacesNameLoc
     }
     EXPECT_GE(fading, 1);
     EXPECT_GE(places, 2);
+}
+
+// The middle of every place of a mini-game that takes a click lies on its board: a click there
+// must reach the place, never fall outside the backdrop, where it leaves the game.
+TEST_F(DemoDataTest, EveryMiniGameSlotLiesInsideItsBoard) {
+    std::vector<std::string> miniGames;
+    for (const std::string& file : DataFilesEndingWith(".txt", "levels/")) {
+        Level level;
+        LoadLevel(level);
+        ASSERT_NO_THROW(level.LoadScene(file, true)) << file;
+        if (level.type != "normal" && level.type != "map") {
+            miniGames.push_back(file);
+        }
+    }
+    Level location;
+    LoadLevel(location);
+    GameLevel = &location;
+    int slots = 0;
+    for (const std::string& file : miniGames) {
+        SCOPED_TRACE(file);
+        Level level;
+        LoadLevel(level);
+        ModalLevel = &level;
+        ASSERT_NO_THROW(level.LoadScene(file, true));
+        StepAndDraw(level);
+        Object* board = nullptr;
+        for (const auto& object : level.Objects()) {
+            if (dynamic_cast<const Background*>(object.get()) != nullptr) {
+                board = object.get();
+            }
+        }
+        ASSERT_NE(board, nullptr) << "a mini-game without a board";
+        const PositionChunk* at = PositionOf(*board);
+        const SpriteRenderChunk* sprite = SpriteOf(*board);
+        ASSERT_TRUE(at != nullptr && sprite != nullptr);
+        const FrameRect frame = sprite->player.GetFrameRect(sprite->player.CurrentAnimName());
+        ASSERT_GT(frame.right - frame.left, 0) << "a board without a picture";
+        for (const auto& object : level.Objects()) {
+            const auto* click =
+                dynamic_cast<const CollisionChunk*>(object->GetChunk(FourCC("COLI"), 0));
+            if (object.get() == board || object->GetChunk(FourCC("KEYB"), 0) == nullptr ||
+                click == nullptr || click->position == nullptr) {
+                continue;
+            }
+            ++slots;
+            const float x = click->position->x - at->x;
+            const float y = click->position->y - at->y;
+            EXPECT_TRUE(static_cast<float>(frame.left) <= x &&
+                        x <= static_cast<float>(frame.right) &&
+                        static_cast<float>(frame.top) <= y && y <= static_cast<float>(frame.bottom))
+                << object->name << " " << object->visName << " at (" << click->position->x
+                << ", " << click->position->y << ") lies outside its board";
+        }
+        ModalLevel = nullptr;
+    }
+    GameLevel = nullptr;
+    EXPECT_GE(slots, 10);
 }
 
 // A key given twice shows only its last text: the earlier one is a text no player sees.

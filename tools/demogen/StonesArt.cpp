@@ -227,6 +227,52 @@ void WriteBarrowGamesPictures(const std::string& out) {
         button.Glow(45, 45, 44, Rgb(0xA0D0FF, 0.8f));
         button.Ellipse(45, 45, 18, 18, Rgb(0xE0F0FF));
         WritePng(out + "/gfx/levels/barrow/game_button.png", button);
+        // A door whose game is won: its light gone golden and still, a star cut in it.
+        Canvas won(90, 90);
+        won.Glow(45, 45, 44, Rgb(0xFFD070, 0.55f));
+        won.Ellipse(45, 45, 22, 22, Rgb(0xB08A3A));
+        won.Ellipse(45, 45, 18, 18, Rgb(0xF0D080));
+        won.Polygon(Star(45, 45, 5, 14, 6, 0.0f), Rgb(0x8A6424));
+        WritePng(out + "/gfx/levels/barrow/game_button_won.png", won);
+    }
+    {
+        // The wall once broken, drawn over it about (512, 280): a ragged hole into the dark
+        // passage beyond, the places and their frame gone with it, rubble at its foot.
+        Canvas broken(480, 340);
+        // The wall itself first (as the chamber's picture has it), so that nothing of the
+        // places' frame shows beside the hole.
+        broken.Polygon({28, 10, 452, 10, 472, 330, 8, 330}, Rgb(0x5A544A));
+        for (int row = 0; row < 6; ++row) {
+            const float y = 40.0f + 50.0f * static_cast<float>(row);
+            broken.Line(18, y, 462, y, 2, Rgb(0x3E3A32));
+        }
+        broken.Glow(240, 170, 300, Rgb(0xFFD9A0, 0.08f));
+        const std::vector<float> hole = {40,  300, 52,  210, 30,  150, 70,  90,  60,  40,
+                                         130, 20,  200, 36,  250, 10,  320, 30,  390, 16,
+                                         430, 70,  420, 130, 452, 190, 430, 250, 446, 300};
+        broken.Polygon(hole, Rgb(0x3A342C));
+        std::vector<float> inner;
+        for (std::size_t i = 0; i < hole.size(); i += 2) {
+            inner.push_back(240.0f + (hole[i] - 240.0f) * 0.9f);
+            inner.push_back(std::min(300.0f, 170.0f + (hole[i + 1] - 170.0f) * 0.9f));
+        }
+        broken.Polygon(inner, Rgb(0x0A0908));
+        broken.Glow(240, 200, 150, Rgb(0x6A5A40, 0.35f));
+        // The passage's floor running into the dark.
+        broken.Polygon({150, 300, 330, 300, 270, 220, 210, 220}, Rgb(0x2A241C));
+        Dice dice(73);
+        for (int stone = 0; stone < 26; ++stone) {
+            const float x = dice.Between(30, 450);
+            const float y = dice.Between(290, 326);
+            const float w = dice.Between(10, 26);
+            broken.Ellipse(x, y, w, w * 0.6f, Mix(Rgb(0x4A453C), Rgb(0x6A6458), dice.Next()));
+        }
+        for (int crack = 0; crack < 6; ++crack) {
+            const float x = dice.Between(60, 420);
+            broken.Line(x, dice.Between(20, 60), x + dice.Between(-30, 30), dice.Between(0, 20),
+                        2, Rgb(0x2A261E));
+        }
+        WritePng(out + "/gfx/levels/barrow/wall_broken.png", broken);
     }
     // Keys and gears to carry.
     const struct {

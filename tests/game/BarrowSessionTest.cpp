@@ -2,8 +2,8 @@
 // glyph stone won, the lock door left by Escape and then won, the wall filled; its flags in the
 // profile and its pictures against their references (both looked at: the stone screen with its
 // symbol buttons and the fire sigil under the cursor, over the standing stone with its two
-// panels of empty places; the wall with its three places filled and
-// the dust of its breaking settling over the chamber's floor).
+// panels of empty places; the wall broken open on the dark passage behind it and the doors of
+// the stone and the lock golden).
 // Then, started in the chamber itself, the games played with things kept in the inventory bar:
 // the steam machine, the clock door, the wheel of time left by Escape and then won.
 
@@ -66,8 +66,9 @@ TEST(BarrowSessionTest, TheStoneAndTheLockAreWonAndTheWallIsFilled) {
                              "(z1-barrow-in:barrow_wall_done 1)"}) {
         EXPECT_THAT(flags, ::testing::HasSubstr(flag));
     }
-    for (const char* flag : {"steam_machine_completed", "clock_door_completed",
-                             "wheel_of_time_completed"}) {
+    // Not won (the chamber's won doors read these flags, so they may stand at 0).
+    for (const char* flag : {"steam_machine_completed 1", "clock_door_completed 1",
+                             "wheel_of_time_completed 1"}) {
         EXPECT_THAT(flags, ::testing::Not(::testing::HasSubstr(flag)));
     }
     ExpectLooksLikeReference(folder / "stones.png", "barrow_stones.png");
@@ -131,7 +132,8 @@ TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTh
 
     ASSERT_EQ(run("barrow_clock.txt", "515:" + folder / "clock.png", "1100"), 0);
     EXPECT_THAT(ReadFileBytes(player), flag("clock_door_completed"));
-    EXPECT_THAT(ReadFileBytes(player), ::testing::Not(::testing::HasSubstr("wheel_of_time")))
+    EXPECT_THAT(ReadFileBytes(player),
+                ::testing::Not(::testing::HasSubstr("wheel_of_time_completed 1")))
         << "the wheel left by Escape is not won";
 
     ASSERT_EQ(run("barrow_wheel.txt", "545:" + folder / "wheel.png", "800"), 0);

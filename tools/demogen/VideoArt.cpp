@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -69,8 +70,8 @@ struct Camera {
     float SceneY(int y) const { return now.y + (static_cast<float>(y) + 0.5f - kHeight / 2.0f) * scale; }
 };
 
-// The opening cut-scene, four seconds: the camera sinks from the evening sky over the barrow
-// down to its door while dusk falls and the door's blue light wakes.
+// The opening cut-scene, four seconds: a golden light crosses the evening sky over the barrow
+// while the camera sinks down to its door, dusk falls and the door's blue light wakes.
 YCbCr PixelOf(int frame, int x, int y) {
     static const Canvas barrow = PaintBarrowOutside();
     const float t = static_cast<float>(frame) / (kFrames - 1);
@@ -85,6 +86,21 @@ YCbCr PixelOf(int frame, int x, int y) {
     const float distance = std::hypot(sceneX - 512.0f, sceneY - 540.0f);
     const float glow = std::clamp(1.0f - distance / 90.0f, 0.0f, 1.0f) * dusk;
     colour = Mix(colour, Rgb(0x9FD0FF), glow * glow * 0.8f);
+    // The golden light the story tells of, crossing the sky in the first half and sinking
+    // towards the barrow, its trail fading behind it.
+    for (int trail = 0; trail < 8; ++trail) {
+        const float u = t / 0.6f - 0.025f * static_cast<float>(trail);
+        if (u < 0.0f || u > 1.0f) {
+            continue;
+        }
+        const float lightX = 120.0f + 700.0f * u;
+        const float lightY = 260.0f - 170.0f * std::sin(u * std::numbers::pi_v<float>) + 120.0f * u * u;
+        const float away = std::hypot(sceneX - lightX, sceneY - lightY);
+        const float size = trail == 0 ? 16.0f : 10.0f - static_cast<float>(trail);
+        const float strength = std::clamp(1.0f - away / (size * 2.5f), 0.0f, 1.0f) *
+                               (1.0f - static_cast<float>(trail) / 8.0f);
+        colour = Mix(colour, Rgb(0xFFD870), strength);
+    }
     return ToYCbCr(colour);
 }
 

@@ -62,11 +62,12 @@ void SpotTheDifferenceGameChunk::OnMessage(const void*, uint32_t id, uint32_t pa
     if (game == nullptr || manager.Finished() || MiniGameManager::LeaveRequested()) {
         return;
     }
-    if (!LeftPressInside(*this, id, param) || game->heldObject != nullptr || dead) {
+    if (!LeftPressInside(*this, id, param) || game->heldObject != nullptr || dead || laid) {
         return;
     }
     game->heldObject = this;
     if (RenderChunk* sprite = Sprite()) {
+        restingDepth = sprite->zOrder;
         sprite->zOrder = kCarriedDepth;
         sprite->visible = true;
     }
@@ -83,6 +84,17 @@ bool SpotTheDifferenceGameChunk::Update(float dt) {
         }
     }
     return true;
+}
+
+void SpotTheDifferenceGameChunk::LayAt(float x, float y) {
+    laid = true;
+    if (auto* position = dynamic_cast<PositionChunk*>(GetChunk(FourCC("POSI"), 0))) {
+        position->x = x;
+        position->y = y;
+    }
+    if (RenderChunk* sprite = Sprite()) {
+        sprite->zOrder = restingDepth;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -143,6 +155,12 @@ void SpotTheDifferenceGameSlot::OnMessage(const void*, uint32_t id, uint32_t par
     --game->differencesLeft;
     const FrameRect frame = FirstFrame();
     const auto* position = dynamic_cast<const PositionChunk*>(GetChunk(FourCC("POSI"), 0));
+    if (position != nullptr) {
+        // The thing stays drawn in the picture it completes (the game is about that picture),
+        // where the spot's frame has its middle.
+        held->LayAt(position->x + static_cast<float>(frame.left + frame.right) * 0.5f,
+                    position->y + static_cast<float>(frame.top + frame.bottom) * 0.5f);
+    }
     if (owner != nullptr && position != nullptr) {
         std::unique_ptr<Object> created = owner->CreateObject("FxParticles", true);
         auto* fx = dynamic_cast<FxParticles*>(created.get());
@@ -160,7 +178,6 @@ void SpotTheDifferenceGameSlot::OnMessage(const void*, uint32_t id, uint32_t par
         owner->AddObject(std::move(created));
     }
     found = true;
-    held->dead = true;
     game->heldObject = nullptr;
     Sounds.PlayByName(clickSoundName, false, kFullVolume, 0);
 }

@@ -9,8 +9,8 @@
 #include <string_view>
 
 // Spot the difference: the player picks up a loose object, carries it and clicks the spot of the
-// picture it belongs to; a match removes the object, marks the spot found and counts the
-// differences down. Every spot found wins.
+// picture it belongs to; a match lays the object on the spot for good, marks the spot found and
+// counts the differences down. Every spot found wins.
 
 class SpotTheDifferenceGameMngr;
 
@@ -23,13 +23,18 @@ public:
 
     explicit SpotTheDifferenceGameChunk(ObjectsManager* owner);
 
-    // A left press on it, while nothing is carried, picks it up.
+    // A left press on it, while nothing is carried and it is not laid on its spot, picks it up.
     void OnMessage(const void* sender, uint32_t id, uint32_t param) override;
     // While carried it follows the mouse. Always true.
     bool Update(float dt) override;
     void OnObjectGoing(Object* going) override;
+    // Laid on its spot at (x, y), at the depth it had before it was carried; it stays there,
+    // drawn in the picture it completes.
+    void LayAt(float x, float y);
 
     ManagerLink manager;
+    bool laid = false;
+    float restingDepth = 0.0f;
 
 private:
     SpotTheDifferenceGameMngr* Manager() const;

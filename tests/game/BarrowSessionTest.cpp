@@ -1,8 +1,9 @@
 // The real orvexgame, run headless on the demo data through the barrow's inner chamber: the
 // glyph stone won, the lock door left by Escape and then won, the wall filled; its flags in the
 // profile and its pictures against their references (both looked at: the stone screen with its
-// symbol buttons and the fire sigil under the cursor; the wall with its three places filled and
-// the dust of its breaking settling over the chamber's floor).
+// symbol buttons and the fire sigil under the cursor, over the standing stone with its two
+// panels of empty places; the wall broken open on the dark passage behind it and the doors of
+// the stone and the lock golden).
 // Then, started in the chamber itself, the games played with things kept in the inventory bar:
 // the steam machine, the clock door, the wheel of time left by Escape and then won.
 
@@ -65,8 +66,9 @@ TEST(BarrowSessionTest, TheStoneAndTheLockAreWonAndTheWallIsFilled) {
                              "(z1-barrow-in:barrow_wall_done 1)"}) {
         EXPECT_THAT(flags, ::testing::HasSubstr(flag));
     }
-    for (const char* flag : {"steam_machine_completed", "clock_door_completed",
-                             "wheel_of_time_completed"}) {
+    // Not won (the chamber's won doors read these flags, so they may stand at 0).
+    for (const char* flag : {"steam_machine_completed 1", "clock_door_completed 1",
+                             "wheel_of_time_completed 1"}) {
         EXPECT_THAT(flags, ::testing::Not(::testing::HasSubstr(flag)));
     }
     ExpectLooksLikeReference(folder / "stones.png", "barrow_stones.png");
@@ -135,9 +137,10 @@ TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTh
         ASSERT_TRUE(ann.Load(0, false));
         ann.SetFlag("z1-barrow-in", "barrow_wall_done", 1);
     }
-    ASSERT_EQ(run("barrow_clock.txt", "", "1100"), 0);
+    ASSERT_EQ(run("barrow_clock.txt", "515:" + folder / "clock.png", "1100"), 0);
     EXPECT_THAT(ReadFileBytes(player), flag("clock_door_completed"));
-    EXPECT_THAT(ReadFileBytes(player), ::testing::Not(::testing::HasSubstr("wheel_of_time")))
+    EXPECT_THAT(ReadFileBytes(player),
+                ::testing::Not(::testing::HasSubstr("wheel_of_time_completed 1")))
         << "the wheel left by Escape is not won";
 
     ASSERT_EQ(run("barrow_wheel.txt", "545:" + folder / "wheel.png", "800"), 0);
@@ -148,10 +151,13 @@ TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTh
         EXPECT_THAT(flags, flag(name));
     }
 
-    // Looked at: seven gears of the train in the machine, the last medium one on the cursor over
-    // the backdrop, the bar emptied; the wheel with its dots counting up clockwise from straight
-    // up and its eight sparks flying out.
+    // Looked at: seven gears of the train in the machine, round its board from the left over the
+    // top, the last medium one on the cursor and the empty axle of the last slot drawn, the bar
+    // emptied; the clock door with its dial, the red and green keys in their holes and circles
+    // lit, the blue hole and its dark socket waiting, the blue key on the cursor; the wheel with
+    // its dots counting up clockwise from straight up and its eight sparks flying out.
     ExpectLooksLikeReference(folder / "steam.png", "barrow_steam.png");
+    ExpectLooksLikeReference(folder / "clock.png", "barrow_clock.png");
     ExpectLooksLikeReference(folder / "wheel.png", "barrow_wheel.png");
 }
 

@@ -73,9 +73,9 @@ protected:
 };
 
 // Three runs on one profile, each a short one: the wrong crystal, the lamps and the altar, the
-// pictures and the mirror hall. Looked at: the cave with both lamps burning and the altar still
-// empty; the two pictures with the sun set into the right one and the tree and the boat still on
-// the shelf, opened while the darkness of the lamps, lit before, still lifts; the mirror hall with
+// pictures and the mirror hall. Looked at: the cave lit by both lamps burning and the altar still
+// empty; the two pictures with the boat and the sun laid in the right one, the house on the cursor
+// and the six other things still on the shelf, the counter above the frames; the mirror hall with
 // the beam running up from the light, right through the first crystal and down through the
 // second.
 TEST_F(CrystalCaveSession, TheLampsAndTheThreeGamesAreWonAndAWrongCrystalIsGivenBack) {
@@ -96,7 +96,7 @@ TEST_F(CrystalCaveSession, TheLampsAndTheThreeGamesAreWonAndAWrongCrystalIsGiven
 
     ASSERT_EQ(Run("crystal_cave_lamps.txt", "480:" + folder / "lit.png", 1100), 0);
     ASSERT_EQ(Run("crystal_cave_games.txt",
-                  "330:" + folder / "pictures.png;1150:" + folder / "beam.png", 1400),
+                  "345:" + folder / "pictures.png;1240:" + folder / "beam.png", 1490),
               0);
 
     Player& kept = Profile();

@@ -27,11 +27,13 @@
 #include "media/VideoStream.h"
 #include "platform/audio/AudioLayer.h"
 #include "platform/audio/RecordingAudio.h"
+#include "puzzles/Background.h"
 #include "puzzles/ClockDoor.h"
 #include "puzzles/CrystalSlots.h"
 #include "puzzles/GestureGame.h"
 #include "puzzles/Library.h"
 #include "puzzles/LightPoints.h"
+#include "puzzles/PuzzleSupport.h"
 #include "puzzles/Rockband.h"
 #include "puzzles/ScreenPuzzle.h"
 #include "puzzles/SteamMachine.h"
@@ -1059,6 +1061,63 @@ TEST_F(DemoDataTest, EveryArrowExitMapPlaceAndEventLeadsToAFileThatExists) {
     }
     EXPECT_GE(arrows, 16);
     EXPECT_GE(events, 20);
+}
+
+// The middle of every place of a mini-game that takes a click lies on its board: a click there
+// must reach the place, never fall outside the backdrop, where it leaves the game.
+TEST_F(DemoDataTest, EveryMiniGameSlotLiesInsideItsBoard) {
+    std::vector<std::string> miniGames;
+    for (const std::string& file : DataFilesEndingWith(".txt", "levels/")) {
+        Level level;
+        LoadLevel(level);
+        ASSERT_NO_THROW(level.LoadScene(file, true)) << file;
+        if (level.type != "normal" && level.type != "map") {
+            miniGames.push_back(file);
+        }
+    }
+    Level location;
+    LoadLevel(location);
+    GameLevel = &location;
+    int slots = 0;
+    for (const std::string& file : miniGames) {
+        SCOPED_TRACE(file);
+        Level level;
+        LoadLevel(level);
+        ModalLevel = &level;
+        ASSERT_NO_THROW(level.LoadScene(file, true));
+        StepAndDraw(level);
+        Object* board = nullptr;
+        for (const auto& object : level.Objects()) {
+            if (dynamic_cast<const Background*>(object.get()) != nullptr) {
+                board = object.get();
+            }
+        }
+        ASSERT_NE(board, nullptr) << "a mini-game without a board";
+        const PositionChunk* at = PositionOf(*board);
+        const SpriteRenderChunk* sprite = SpriteOf(*board);
+        ASSERT_TRUE(at != nullptr && sprite != nullptr);
+        const FrameRect frame = sprite->player.GetFrameRect(sprite->player.CurrentAnimName());
+        ASSERT_GT(frame.right - frame.left, 0) << "a board without a picture";
+        for (const auto& object : level.Objects()) {
+            const auto* click =
+                dynamic_cast<const CollisionChunk*>(object->GetChunk(FourCC("COLI"), 0));
+            if (object.get() == board || object->GetChunk(FourCC("KEYB"), 0) == nullptr ||
+                click == nullptr || click->position == nullptr) {
+                continue;
+            }
+            ++slots;
+            const float x = click->position->x - at->x;
+            const float y = click->position->y - at->y;
+            EXPECT_TRUE(static_cast<float>(frame.left) <= x &&
+                        x <= static_cast<float>(frame.right) &&
+                        static_cast<float>(frame.top) <= y && y <= static_cast<float>(frame.bottom))
+                << object->name << " " << object->visName << " at (" << click->position->x
+                << ", " << click->position->y << ") lies outside its board";
+        }
+        ModalLevel = nullptr;
+    }
+    GameLevel = nullptr;
+    EXPECT_GE(slots, 10);
 }
 
 // A key given twice shows only its last text: the earlier one is a text no player sees.

@@ -69,10 +69,10 @@ TEST_F(HermitageSession, APlayerInTheHermitageWinsItsOrganForgeAndTelescopesView
         EXPECT_THAT(flags, ::testing::HasSubstr(flag));
     }
     // Looked at: the room with the organ, the slab, the glasses, the telescope, the anvil, the
-    // things to find and the rune in the beam (the star chart comes once the slab's game is won);
-    // the sky through the cyan glass with the flash shown; the room at the end, the anvil,
-    // telescope and glasses gone with their games won, the rod taken from the bar by the hermit
-    // and nine map pieces counted.
+    // things to find, the rune in the beam and the shelf's two gaps (the star chart comes once the
+    // slab's game is won); the sky through the cyan glass with the flash shown; the room at the
+    // end, the anvil, telescope and glasses gone with their games won, the rod taken from the bar
+    // by the hermit and nine map pieces counted.
     ExpectLooksLikeReference(pictures + "room.png", "hermitage_room.png");
     ExpectLooksLikeReference(pictures + "glyph.png", "hermitage_glyph.png");
     ExpectLooksLikeReference(pictures + "rod.png", "hermitage_rod.png");

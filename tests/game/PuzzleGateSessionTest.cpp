@@ -82,7 +82,7 @@ TEST_F(PuzzleGateSession, APlayerAtTheGateWinsBothGamesAndKeepsThem) {
     EXPECT_EQ(CurrentPlayer->GetEnergy(), 2);
 
     // Looked at: the pipes all watered in one line from the top left to the bottom left; the gate
-    // with both seals gone and no tip.
+    // with both seals gone, standing open on the daylight beyond, and no tip.
     ExpectLooksLikeReference(folder / "pipes.png", "puzzle_gate_pipes.png");
     ExpectLooksLikeReference(folder / "gate.png", "puzzle_gate_open.png");
 }

@@ -128,7 +128,8 @@ TEST_F(QuestsSession, TheChainTheFurnaceTheLibraryAndTheClearingsQuestPlayThroug
         // The tune's reward and the machine's for its last card.
         EXPECT_EQ(player.GetEnergy(), 5);
     }
-    // Looked at: the full shelf with the machine's book on it, the machine gone.
+    // Looked at: the full shelf, the two library books in its gaps and the machine's book on it,
+    // the machine gone.
     ExpectLooksLike("quests_library.png");
 
     // The clearing: its three things found, its quest done with its tip.

@@ -44,7 +44,8 @@ TEST_F(VideoSessionTest, TheCarvedStoneShowsTheCutSceneAndTheWandDrawsItsTrail) 
                                           folder / "wand_trail.png";
     run.environment["ORVEX_END"] = "3000"; // only when the script goes wrong
     ASSERT_EQ(RunProgram(run), 0);
-    // Mid-way: the frame across the screen, the first subtitle below it and the skip hint above.
+    // Mid-way: the frame across the screen (the barrow at dusk, the camera sinking towards its
+    // door), the first subtitle below it and the skip hint above.
     ExpectLooksLikeReference(folder / "cutscene_mid.png", "cutscene_mid.png");
     // After it: the barrow again, under the HUD.
     ExpectLooksLikeReference(folder / "cutscene_after.png", "cutscene_after.png");

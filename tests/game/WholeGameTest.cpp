@@ -62,7 +62,7 @@ const std::vector<Stage>& Stages() {
         {"workshop", "puzzle_gate", 5000, {{540, "workshop"}, {1250, "chest"}, {3430, "picture"}}},
         {"workshop_map", "workshop", 4000, {{1810, "map_game"}, {2280, "barrow"}}},
         {"crystal_cave", "workshop_map", 5000,
-         {{990, "cave"}, {1620, "lamps"}, {3450, "mirrors"}, {3780, "cave_won"}}},
+         {{990, "cave"}, {1620, "lamps"}, {3540, "mirrors"}, {3870, "cave_won"}}},
         {"hermitage_out", "crystal_cave", 4300,
          {{500, "map"}, {680, "arrival"}, {1950, "pillars"}, {3260, "furnace"}}},
         {"hermitage_in", "hermitage_out", 8980,

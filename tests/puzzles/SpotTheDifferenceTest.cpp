@@ -1,9 +1,10 @@
-// Spot the difference: carrying a loose object onto the spot it belongs to, the counter and its
-// text, the win by the spots, leaving above the picture.
+// Spot the difference: carrying a loose object onto the spot it belongs to, where it stays, the
+// counter and its text, the win by the spots, leaving above the picture.
 
 #include "puzzles/SpotTheDifference.h"
 
 #include "engine/PositionSystem.h"
+#include "media/SpriteRenderSystem.h"
 #include "tests/puzzles/CaveFixture.h"
 #include "world/FxParticles.h"
 
@@ -80,21 +81,34 @@ TEST_F(SpotTheDifferenceTest, AnObjectCarriedToAnotherSpotStaysHeldAndNoSecondIs
     EXPECT_EQ(PlayedFiles().size(), 1u);
 }
 
-TEST_F(SpotTheDifferenceTest, AMatchCountsDownShowsParticlesAtTheSpotAndRemovesTheObject) {
+TEST_F(SpotTheDifferenceTest, AMatchCountsDownShowsParticlesAtTheSpotAndLaysTheObjectThere) {
     LoadMiniGame(kGame, kTwoDifferences);
+    SpotTheDifferenceGameChunk* cup = Loose("cup");
+    const float restingDepth = cup->RequireChunk<SpriteRenderChunk>(FourCC("SPRT")).zOrder;
     Press(200, 600);
     Press(310, 290);
     EXPECT_TRUE(Spot(0).found);
     EXPECT_EQ(Manager().differencesLeft, 8) << "counted down from nine, whatever the spots";
     EXPECT_EQ(Manager().heldObject, nullptr);
-    EXPECT_EQ(Loose("cup"), nullptr) << "the object went";
+    // The object stays, drawn in the picture it completes: on the spot's middle, at its depth.
+    ASSERT_EQ(Loose("cup"), cup);
+    EXPECT_TRUE(cup->laid);
+    EXPECT_EQ(cup->RequireChunk<PositionChunk>(FourCC("POSI")).x, 300.0f);
+    EXPECT_EQ(cup->RequireChunk<PositionChunk>(FourCC("POSI")).y, 300.0f);
+    EXPECT_EQ(cup->RequireChunk<SpriteRenderChunk>(FourCC("SPRT")).zOrder, restingDepth);
+    Mouse.x = 450;
+    Mouse.y = 500;
+    Step();
+    EXPECT_EQ(cup->RequireChunk<PositionChunk>(FourCC("POSI")).x, 300.0f) << "no longer carried";
     EXPECT_EQ(PlayedFiles(), (std::vector<std::string>{"pickup", "push"}));
     const std::vector<FxParticles*> particles = All<FxParticles>();
     ASSERT_EQ(particles.size(), 1u);
     EXPECT_EQ(particles[0]->Position().x, 300.0f);
     EXPECT_EQ(particles[0]->Position().y, 300.0f);
     EXPECT_EQ(Manager().CounterText(), "str.differencesleft: 8");
-    // A found spot takes nothing more.
+    // The laid object is not picked up again, and a found spot takes nothing more.
+    Press(300, 300);
+    EXPECT_EQ(Manager().heldObject, nullptr);
     Press(400, 600);
     Press(300, 300);
     EXPECT_EQ(Manager().differencesLeft, 8);

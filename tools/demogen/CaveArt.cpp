@@ -38,7 +38,7 @@ void Flame(Canvas& c, float cx, float cy) {
 }
 
 // The cave: dark rock around a floor, the two lamp stands, three stones on the floor and a
-// ledge at the top right.
+// ledge at the top right; deep in shadow, and lit by the lamps.
 void WriteCave(const std::string& out) {
     Canvas cave(kScreenWidth, kScreenHeight);
     cave.VerticalGradient(Rgb(0x141622), Rgb(0x2A2630));
@@ -78,6 +78,19 @@ void WriteCave(const std::string& out) {
         cave.Ellipse(x - 8, 582, 20, 10, Rgb(0x5E5E72));
     }
     cave.Grain(0.04f, 92);
+    // Lit, once both lamps burn: their warm light over the rock and the floor.
+    Canvas litCave = cave;
+    for (const float x : {90.0f, 934.0f}) {
+        litCave.Glow(x, 420, 520, Rgb(0xFFC878, 0.32f));
+    }
+    litCave.Glow(512, 380, 520, Rgb(0xFFE8C0, 0.14f));
+    WriteJpeg(out + "/gfx/levels/z2-crystal-cave-lit.jpg", litCave);
+    // Dark until then: the same cave deep in shadow.
+    for (int y = 0; y < cave.Height(); ++y) {
+        for (int x = 0; x < cave.Width(); ++x) {
+            cave.At(x, y) = Mix(cave.At(x, y), Rgb(0x04040A), 0.55f);
+        }
+    }
     WriteJpeg(out + "/gfx/levels/z2-crystal-cave.jpg", cave);
 
     // A stone's glow, laid over it in turn.
@@ -174,32 +187,80 @@ void Boat(Canvas& c, float x, float y) {
     c.Line(x, y + 6, x, y - 24, 3, Rgb(0x3A2A1A));
     c.Polygon({x + 2, y - 22, x + 22, y + 2, x + 2, y + 2}, Rgb(0xF0F0E8));
 }
+void Cloud(Canvas& c, float x, float y) {
+    for (const float dx : {-16.0f, 0.0f, 16.0f}) {
+        c.Ellipse(x + dx, y + (dx == 0.0f ? -6.0f : 2.0f), 14, 12, Rgb(0xF8FAFF));
+    }
+    c.Polygon({x - 28, y + 4, x + 28, y + 4, x + 24, y + 14, x - 24, y + 14}, Rgb(0xF8FAFF));
+}
+void Bird(Canvas& c, float x, float y) {
+    c.Line(x - 24, y - 6, x - 10, y + 2, 4, Rgb(0x2A2A36));
+    c.Line(x - 10, y + 2, x, y - 4, 4, Rgb(0x2A2A36));
+    c.Line(x, y - 4, x + 10, y + 2, 4, Rgb(0x2A2A36));
+    c.Line(x + 10, y + 2, x + 24, y - 6, 4, Rgb(0x2A2A36));
+}
+void House(Canvas& c, float x, float y) {
+    c.Polygon({x - 20, y - 2, x + 20, y - 2, x + 20, y + 24, x - 20, y + 24}, Rgb(0xE8D8B8));
+    c.Polygon({x - 26, y, x, y - 24, x + 26, y}, Rgb(0xB84A32));
+    c.Polygon({x - 5, y + 8, x + 5, y + 8, x + 5, y + 24, x - 5, y + 24}, Rgb(0x5A3A22));
+}
+void Flower(Canvas& c, float x, float y) {
+    c.Line(x, y + 2, x, y + 26, 3, Rgb(0x2E7A36));
+    for (int petal = 0; petal < 5; ++petal) {
+        const float a = static_cast<float>(petal) * 2.0f * kPi / 5.0f;
+        c.Ellipse(x + 9 * std::sin(a), y - 8 - 9 * std::cos(a), 7, 7, Rgb(0xE85A9A));
+    }
+    c.Ellipse(x, y - 8, 6, 6, Rgb(0xF8D850));
+}
+void Rock(Canvas& c, float x, float y) {
+    c.Polygon({x - 24, y + 14, x - 18, y - 6, x - 2, y - 16, x + 16, y - 10, x + 26, y + 14},
+              Rgb(0x7A7670));
+    c.Polygon({x - 6, y - 12, x + 14, y - 8, x + 4, y + 2}, Rgb(0x9A968E));
+}
+void Fish(Canvas& c, float x, float y) {
+    c.Ellipse(x - 4, y, 18, 10, Rgb(0xF09A3A));
+    c.Polygon({x + 10, y, x + 26, y - 12, x + 26, y + 12}, Rgb(0xF09A3A));
+    c.Ellipse(x - 14, y - 2, 2.5f, 2.5f, Rgb(0x1A1410));
+}
 
-// The two pictures: the left one whole, the right one without its sun, tree and boat. The
-// backdrop stands around (512, 330): its corner is (192, 50) on the screen.
+// The nine differences: each thing's place in the left picture, on the backdrop (the right
+// picture's place is 300 to the right), as "levels/crystal_cave_pictures.txt" places their
+// spots on the screen.
+struct Difference {
+    const char* name;
+    void (*paint)(Canvas&, float, float);
+    float x;
+    float y;
+};
+constexpr Difference kDifferences[] = {
+    {"sun", Sun, 80, 130},    {"bird", Bird, 170, 140},    {"cloud", Cloud, 260, 125},
+    {"house", House, 80, 225}, {"tree", Tree, 170, 215},    {"flower", Flower, 260, 235},
+    {"rock", Rock, 80, 310},  {"boat", Boat, 170, 305},    {"fish", Fish, 260, 318},
+};
+
+// The two pictures: the left one whole, the right one without its nine things, below the
+// counter of the differences left (drawn at (400, 100) on the screen). The backdrop stands
+// around (512, 330): its corner is (192, 50) on the screen.
 void WritePictures(const std::string& out) {
     Canvas back = Backdrop(0x4A3E34, 0x241C16, 17);
     for (const float x : {40.0f, 340.0f}) {
-        back.Polygon({x - 10, 50, x + 270, 50, x + 270, 340, x - 10, 340}, Rgb(0x9A7A46));
-        back.Polygon({x, 60, x + 260, 60, x + 260, 330, x, 330}, Rgb(0x9AC0E0));
-        back.Polygon({x, 250, x + 260, 250, x + 260, 330, x, 330}, Rgb(0x3A7ABA));
-        back.Polygon({x, 200, x + 120, 170, x + 260, 210, x + 260, 250, x, 250},
+        back.Polygon({x - 10, 80, x + 270, 80, x + 270, 350, x - 10, 350}, Rgb(0x9A7A46));
+        back.Polygon({x, 90, x + 260, 90, x + 260, 340, x, 340}, Rgb(0x9AC0E0));
+        back.Polygon({x, 270, x + 260, 270, x + 260, 340, x, 340}, Rgb(0x3A7ABA));
+        back.Polygon({x, 210, x + 120, 185, x + 260, 215, x + 260, 270, x, 270},
                      Rgb(0x4A8A4A));
     }
-    Sun(back, 90, 100);
-    Tree(back, 250, 210);
-    Boat(back, 158, 280);
-    // The shelf the loose things lie on.
-    back.Polygon({140, 400, 500, 400, 520, 460, 120, 460}, Rgb(0x5A4A3A));
+    for (const Difference& difference : kDifferences) {
+        difference.paint(back, difference.x, difference.y);
+    }
+    // The shelf the loose things lie on, two rows.
+    back.Polygon({60, 420, 580, 420, 596, 452, 44, 452}, Rgb(0x5A4A3A));
+    back.Polygon({60, 500, 580, 500, 596, 532, 44, 532}, Rgb(0x5A4A3A));
     WriteJpeg(out + "/gfx/minigames/back_pictures.jpg", back);
-    const struct {
-        const char* name;
-        void (*paint)(Canvas&, float, float);
-    } things[] = {{"sun", Sun}, {"tree", Tree}, {"boat", Boat}};
-    for (const auto& thing : things) {
+    for (const Difference& difference : kDifferences) {
         Canvas picture(64, 64);
-        thing.paint(picture, 32, 32);
-        WritePng(out + "/gfx/minigames/pictures/" + thing.name + ".png", picture);
+        difference.paint(picture, 32, 32);
+        WritePng(out + "/gfx/minigames/pictures/" + difference.name + ".png", picture);
     }
     // A spot: nothing to see, only where a click counts.
     WritePng(out + "/gfx/minigames/pictures/spot.png", Canvas(64, 64));

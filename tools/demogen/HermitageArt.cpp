@@ -13,8 +13,10 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
+} // namespace
+
 // The hermit's room by night: plank walls, a round window on the stars, a floor of boards.
-void WriteRoom(const std::string& out) {
+Canvas PaintHermitRoom() {
     Canvas room(1024, 768);
     room.VerticalGradient(Rgb(0x3A2A1E), Rgb(0x5C4430));
     for (int plank = 0; plank < 16; ++plank) {
@@ -38,7 +40,32 @@ void WriteRoom(const std::string& out) {
     room.Line(520, 52, 520, 168, 4, Rgb(0x5A4630));
     room.Glow(512, 380, 460, Rgb(0xFFC070, 0.10f));
     room.Grain(0.04f, 92);
-    WriteJpeg(out + "/gfx/levels/z1-hermitage-in.jpg", room);
+    return room;
+}
+
+Canvas PaintLantern(bool lit) {
+    Canvas lantern(96, 128);
+    if (lit) {
+        lantern.Glow(48, 78, 48, Rgb(0xFFC060, 0.75f));
+    }
+    lantern.Line(48, 0, 48, 30, 3, Rgb(0x2A2420));
+    lantern.Ellipse(48, 34, 10, 6, Rgb(0x3A3430));
+    lantern.Polygon({26, 48, 70, 48, 48, 32}, Rgb(0x4A4038));
+    lantern.Polygon({30, 50, 66, 50, 62, 104, 34, 104}, lit ? Rgb(0xFFE6A0) : Rgb(0x6A7480));
+    if (lit) {
+        lantern.Ellipse(48, 84, 7, 12, Rgb(0xFFFFF0));
+    }
+    lantern.Line(30, 50, 34, 104, 4, Rgb(0x3A3430));
+    lantern.Line(66, 50, 62, 104, 4, Rgb(0x3A3430));
+    lantern.Line(48, 50, 48, 104, 2, Rgb(0x3A3430, 0.7f));
+    lantern.Polygon({28, 104, 68, 104, 64, 114, 32, 114}, Rgb(0x4A4038));
+    return lantern;
+}
+
+namespace {
+
+void WriteRoom(const std::string& out) {
+    WriteJpeg(out + "/gfx/levels/z1-hermitage-in.jpg", PaintHermitRoom());
 }
 
 // The things of the room, each a picture of its own, drawn about its middle.
@@ -141,22 +168,7 @@ void WriteRoomThings(const std::string& out) {
         // The hermit's lantern hanging on its chain: cold glass, and burning once the room's
         // games are done.
         for (const bool lit : {false, true}) {
-            Canvas lantern(96, 128);
-            if (lit) {
-                lantern.Glow(48, 78, 48, Rgb(0xFFC060, 0.75f));
-            }
-            lantern.Line(48, 0, 48, 30, 3, Rgb(0x2A2420));
-            lantern.Ellipse(48, 34, 10, 6, Rgb(0x3A3430));
-            lantern.Polygon({26, 48, 70, 48, 48, 32}, Rgb(0x4A4038));
-            lantern.Polygon({30, 50, 66, 50, 62, 104, 34, 104}, lit ? Rgb(0xFFE6A0) : Rgb(0x6A7480));
-            if (lit) {
-                lantern.Ellipse(48, 84, 7, 12, Rgb(0xFFFFF0));
-            }
-            lantern.Line(30, 50, 34, 104, 4, Rgb(0x3A3430));
-            lantern.Line(66, 50, 62, 104, 4, Rgb(0x3A3430));
-            lantern.Line(48, 50, 48, 104, 2, Rgb(0x3A3430, 0.7f));
-            lantern.Polygon({28, 104, 68, 104, 64, 114, 32, 114}, Rgb(0x4A4038));
-            WritePng(dir + (lit ? "lantern_lit.png" : "lantern.png"), lantern);
+            WritePng(dir + (lit ? "lantern_lit.png" : "lantern.png"), PaintLantern(lit));
         }
     }
 }

@@ -249,6 +249,28 @@ void WriteInterfacePictures(const std::string& out, const TitleFonts& fonts) {
     }
 }
 
+// A grass-covered barrow under an evening sky, its door of stone slabs.
+Canvas PaintBarrowOutside() {
+    Canvas barrow(kScreenWidth, kScreenHeight);
+    barrow.VerticalGradient(Rgb(0x2E3A66), Rgb(0xE0A070));
+    Stars(barrow, 60, 200, 41);
+    barrow.Ridge(Hills(430, 30, 42), Rgb(0x4A5A4C));
+    barrow.Ellipse(512, 560, 360, 190, Rgb(0x4E6E3C));
+    barrow.Ellipse(512, 570, 330, 160, Rgb(0x5B7E45, 0.6f));
+    barrow.Polygon({452, 600, 572, 600, 560, 470, 464, 470}, Rgb(0x1A1A1E));
+    barrow.Line(446, 600, 456, 462, 16, Rgb(0x77736C));
+    barrow.Line(578, 600, 568, 462, 16, Rgb(0x77736C));
+    barrow.Line(440, 462, 584, 462, 18, Rgb(0x87837A));
+    barrow.Glow(512, 540, 60, Rgb(0x9FD0FF, 0.25f));
+    barrow.Ridge(Hills(660, 18, 43), Rgb(0x3D5A2E));
+    for (int i = 0; i < 4; ++i) {
+        Fir(barrow, 60.0f + 70.0f * static_cast<float>(i), 680, 260, Rgb(0x1C2A22));
+        Fir(barrow, 980.0f - 65.0f * static_cast<float>(i), 690, 240, Rgb(0x1C2A22));
+    }
+    barrow.Grain(0.03f, 44);
+    return barrow;
+}
+
 void WriteLocationPictures(const std::string& out) {
     {
         // A forest clearing at dusk with the glyphstone in its middle.
@@ -280,27 +302,7 @@ void WriteLocationPictures(const std::string& out) {
         wood.Grain(0.03f, 25);
         WriteJpeg(out + "/gfx/levels/z1-wood-glyphstone.jpg", wood);
     }
-    {
-        // A grass-covered barrow under an evening sky, its door of stone slabs.
-        Canvas barrow(kScreenWidth, kScreenHeight);
-        barrow.VerticalGradient(Rgb(0x2E3A66), Rgb(0xE0A070));
-        Stars(barrow, 60, 200, 41);
-        barrow.Ridge(Hills(430, 30, 42), Rgb(0x4A5A4C));
-        barrow.Ellipse(512, 560, 360, 190, Rgb(0x4E6E3C));
-        barrow.Ellipse(512, 570, 330, 160, Rgb(0x5B7E45, 0.6f));
-        barrow.Polygon({452, 600, 572, 600, 560, 470, 464, 470}, Rgb(0x1A1A1E));
-        barrow.Line(446, 600, 456, 462, 16, Rgb(0x77736C));
-        barrow.Line(578, 600, 568, 462, 16, Rgb(0x77736C));
-        barrow.Line(440, 462, 584, 462, 18, Rgb(0x87837A));
-        barrow.Glow(512, 540, 60, Rgb(0x9FD0FF, 0.25f));
-        barrow.Ridge(Hills(660, 18, 43), Rgb(0x3D5A2E));
-        for (int i = 0; i < 4; ++i) {
-            Fir(barrow, 60.0f + 70.0f * static_cast<float>(i), 680, 260, Rgb(0x1C2A22));
-            Fir(barrow, 980.0f - 65.0f * static_cast<float>(i), 690, 240, Rgb(0x1C2A22));
-        }
-        barrow.Grain(0.03f, 44);
-        WriteJpeg(out + "/gfx/levels/z1-barrow-out.jpg", barrow);
-    }
+    WriteJpeg(out + "/gfx/levels/z1-barrow-out.jpg", PaintBarrowOutside());
 }
 
 void WriteObjectPictures(const std::string& out) {

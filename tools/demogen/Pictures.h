@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/demogen/Canvas.h"
 #include "tools/demogen/FontPages.h"
 
 #include <string>
@@ -15,3 +16,7 @@ void WriteMenuPictures(const std::string& out, const TitleFonts& fonts);
 void WriteInterfacePictures(const std::string& out, const TitleFonts& fonts);
 void WriteLocationPictures(const std::string& out);
 void WriteObjectPictures(const std::string& out);
+
+// The barrow's outside at dusk, 1024 x 768, as its location shows it (the opening cut-scene
+// films it too).
+Canvas PaintBarrowOutside();

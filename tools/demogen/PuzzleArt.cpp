@@ -46,6 +46,40 @@ void WriteGate(const std::string& out) {
     gate.Grain(0.03f, 62);
     WriteJpeg(out + "/gfx/levels/z1-puzzlegate.jpg", gate);
 
+    // The gate open, both seals gone, drawn over the arch from (282, 130): the doors swung back
+    // against its sides and the way through to the daylight beyond.
+    Canvas open(460, 530);
+    open.Ellipse(230, 200, 230, 200, Rgb(0x2A2420));
+    open.Polygon({0, 200, 460, 200, 460, 530, 0, 530}, Rgb(0x2A2420));
+    Canvas beyond(460, 530);
+    beyond.VerticalGradient(Rgb(0xA8C8E8), Rgb(0xE8D8A8));
+    beyond.Glow(230, 330, 200, Rgb(0xFFF4D0, 0.6f));
+    std::vector<float> hills(static_cast<std::size_t>(beyond.Width()));
+    for (int x = 0; x < beyond.Width(); ++x) {
+        hills[static_cast<std::size_t>(x)] = 380.0f + 20.0f * std::sin(static_cast<float>(x) / 50.0f);
+    }
+    beyond.Ridge(hills, Rgb(0x6A8A4A));
+    beyond.Polygon({200, 530, 260, 530, 240, 380, 222, 380}, Rgb(0xC8B088));
+    // Only inside the arch's opening.
+    for (int y = 0; y < open.Height(); ++y) {
+        for (int x = 0; x < open.Width(); ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - 230.0f) / 212.0f;
+            const float dy = (static_cast<float>(y) + 0.5f - 210.0f) / 192.0f;
+            const bool inside = x >= 18 && x < 442 && (y >= 210 ? y < 522 : dx * dx + dy * dy < 1.0f);
+            if (inside) {
+                open.At(x, y) = beyond.At(x, y);
+            }
+        }
+    }
+    // The door leaves, seen edge-on against the sides.
+    open.Polygon({18, 210, 70, 240, 70, 500, 18, 522}, Rgb(0x5A3E26));
+    open.Polygon({442, 210, 390, 240, 390, 500, 442, 522}, Rgb(0x5A3E26));
+    open.Line(18, 290, 70, 300, 6, Rgb(0x4A4A50));
+    open.Line(442, 290, 390, 300, 6, Rgb(0x4A4A50));
+    open.Line(18, 460, 70, 450, 6, Rgb(0x4A4A50));
+    open.Line(442, 460, 390, 450, 6, Rgb(0x4A4A50));
+    WritePng(out + "/gfx/levels/z1-puzzlegate-open.png", open);
+
     // The two seals: water (the pipes) and sun (the tiles), 128 x 128 each.
     Canvas seals(2 * kTileCell, kTileCell);
     seals.Ellipse(64, 64, 58, 58, Rgb(0x2C6FB0));

@@ -108,7 +108,9 @@ void WriteOutsideThings(const std::string& out) {
 // The library's shelf, its card machine and the book the machine sends up.
 void WriteLibrary(const std::string& out) {
     const std::string dir = out + "/gfx/levels/hermitage_out/";
-    {
+    // The shelf: its top row of books with two gaps, each with the mark of the book it lacks;
+    // full, the two library books (their covers' colours) stand in them.
+    for (const bool full : {false, true}) {
         Canvas shelf(200, 220);
         shelf.Polygon({6, 6, 194, 6, 194, 214, 6, 214}, Rgb(0x5A3A22));
         shelf.Polygon({16, 16, 184, 16, 184, 204, 16, 204}, Rgb(0x2E1E12));
@@ -117,11 +119,21 @@ void WriteLibrary(const std::string& out) {
             shelf.Polygon({16, y, 184, y, 184, y + 8, 16, y + 8}, Rgb(0x6A4A2C));
         }
         const Colour spines[] = {Rgb(0x7A2A22), Rgb(0x2A4A7A), Rgb(0x3A6A2A), Rgb(0x8A7A2A)};
-        for (int book = 0; book < 6; ++book) {
-            const float x = 24.0f + 14.0f * static_cast<float>(book);
+        for (int book = 0; book < 10; ++book) {
+            const float x = 24.0f + 15.5f * static_cast<float>(book);
+            if (book == 3 || book == 7) {
+                const Colour cover = book == 3 ? Rgb(0x7A2A22) : Rgb(0x2A6A3A);
+                if (full) {
+                    shelf.Polygon({x, 22, x + 14, 22, x + 14, 70, x, 70}, cover);
+                    shelf.Line(x + 2, 32, x + 12, 32, 2, Rgb(0xE0C060));
+                } else {
+                    shelf.Ellipse(x + 7, 64, 4, 2, Mix(cover, Rgb(0x2E1E12), 0.4f));
+                }
+                continue;
+            }
             shelf.Polygon({x, 24, x + 12, 24, x + 12, 70, x, 70}, spines[book % 4]);
         }
-        WritePng(dir + "shelf.png", shelf);
+        WritePng(dir + (full ? "shelf_full.png" : "shelf.png"), shelf);
     }
     {
         Canvas machine(160, 200);

@@ -3,11 +3,13 @@
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/VideoFixtures.h"
 #include "tools/demogen/Canvas.h"
+#include "tools/demogen/HermitageArt.h"
+#include "tools/demogen/Pictures.h"
 #include "tools/demogen/Synth.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -27,47 +29,107 @@ YCbCr ToYCbCr(const Colour& c) {
             byte(128.0 + 112.0 * c.r - 93.786 * c.g - 18.214 * c.b)};
 }
 
-// Colour bars above a dusk gradient, and a golden orb that crosses the picture on an arc.
+// A colour of the canvas between its pixels, the edges held.
+Colour Sample(const Canvas& canvas, float x, float y) {
+    const float fx = std::clamp(x - 0.5f, 0.0f, static_cast<float>(canvas.Width() - 1));
+    const float fy = std::clamp(y - 0.5f, 0.0f, static_cast<float>(canvas.Height() - 1));
+    const int x0 = static_cast<int>(fx);
+    const int y0 = static_cast<int>(fy);
+    const int x1 = std::min(x0 + 1, canvas.Width() - 1);
+    const int y1 = std::min(y0 + 1, canvas.Height() - 1);
+    const float tx = fx - static_cast<float>(x0);
+    const float ty = fy - static_cast<float>(y0);
+    return Mix(Mix(canvas.At(x0, y0), canvas.At(x1, y0), tx),
+               Mix(canvas.At(x0, y1), canvas.At(x1, y1), tx), ty);
+}
+
+float Ease(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// A camera over a painted scene of 1024 x 768: the point it looks at and the width of scene it
+// takes in (the picture's aspect kept), eased from one shot to the next.
+struct Shot {
+    float x;
+    float y;
+    float width;
+};
+
+struct Camera {
+    Shot now;
+    float scale; // scene pixels per picture pixel
+
+    Camera(const Shot& from, const Shot& to, float t) {
+        const float e = Ease(t);
+        now = {from.x + (to.x - from.x) * e, from.y + (to.y - from.y) * e,
+               from.width + (to.width - from.width) * e};
+        scale = now.width / static_cast<float>(kWidth);
+    }
+    // The scene point under picture pixel (x, y).
+    float SceneX(int x) const { return now.x + (static_cast<float>(x) + 0.5f - kWidth / 2.0f) * scale; }
+    float SceneY(int y) const { return now.y + (static_cast<float>(y) + 0.5f - kHeight / 2.0f) * scale; }
+};
+
+// The opening cut-scene, four seconds: a golden light crosses the evening sky over the barrow
+// while the camera sinks down to its door, dusk falls and the door's blue light wakes.
 YCbCr PixelOf(int frame, int x, int y) {
-    static const std::array<Colour, 7> kBars = {Rgb(0xC0C0C0), Rgb(0xC0C000), Rgb(0x00C0C0),
-                                                Rgb(0x00C000), Rgb(0xC000C0), Rgb(0xC00000),
-                                                Rgb(0x0000C0)};
-    Colour colour = y < kHeight / 2
-                        ? kBars[static_cast<std::size_t>(std::min(x * 7 / kWidth, 6))]
-                        : Mix(Rgb(0x2A3A6A), Rgb(0x0A0A18),
-                              static_cast<float>(y - kHeight / 2) / (kHeight / 2.0f));
+    static const Canvas barrow = PaintBarrowOutside();
     const float t = static_cast<float>(frame) / (kFrames - 1);
-    const float orbX = 60.0f + t * (kWidth - 120.0f);
-    const float orbY = 250.0f - 150.0f * std::sin(t * 3.14159265f);
-    const float distance = std::hypot(static_cast<float>(x) - orbX, static_cast<float>(y) - orbY);
-    if (distance < 40.0f) {
-        const float glow = std::clamp((40.0f - distance) / 12.0f, 0.0f, 1.0f);
-        colour = Mix(colour, Rgb(0xFFD870), glow);
+    const Camera camera({512, 330, 1000}, {512, 500, 520}, t);
+    const float sceneX = camera.SceneX(x);
+    const float sceneY = camera.SceneY(y);
+    Colour colour = Sample(barrow, sceneX, sceneY);
+    // Dusk: the picture darkens and cools as the camera comes down.
+    const float dusk = Ease(t);
+    colour = Mix(colour, Rgb(0x101830), 0.5f * dusk);
+    // The door's light, where the painted door stands.
+    const float distance = std::hypot(sceneX - 512.0f, sceneY - 540.0f);
+    const float glow = std::clamp(1.0f - distance / 90.0f, 0.0f, 1.0f) * dusk;
+    colour = Mix(colour, Rgb(0x9FD0FF), glow * glow * 0.8f);
+    // The golden light the story tells of, crossing the sky in the first half and sinking
+    // towards the barrow, its trail fading behind it.
+    for (int trail = 0; trail < 8; ++trail) {
+        const float u = t / 0.6f - 0.025f * static_cast<float>(trail);
+        if (u < 0.0f || u > 1.0f) {
+            continue;
+        }
+        const float lightX = 120.0f + 700.0f * u;
+        const float lightY = 260.0f - 170.0f * std::sin(u * std::numbers::pi_v<float>) + 120.0f * u * u;
+        const float away = std::hypot(sceneX - lightX, sceneY - lightY);
+        const float size = trail == 0 ? 16.0f : 10.0f - static_cast<float>(trail);
+        const float strength = std::clamp(1.0f - away / (size * 2.5f), 0.0f, 1.0f) *
+                               (1.0f - static_cast<float>(trail) / 8.0f);
+        colour = Mix(colour, Rgb(0xFFD870), strength);
     }
     return ToYCbCr(colour);
 }
 
-// The closing cut-scene, three seconds: the hermitage's roof against a night sky, its lantern's
-// light growing until it fills the picture with gold.
+// The closing cut-scene, three seconds: the hermit's room with its lantern burning; the camera
+// draws near the lantern while its light grows until it fills the picture with gold.
 constexpr int kOutroFrames = 45;
+constexpr float kLanternX = 650.0f; // as the room's scene places it
+constexpr float kLanternY = 100.0f;
 
 YCbCr OutroPixelOf(int frame, int x, int y) {
+    static const Canvas room = [] {
+        Canvas scene = PaintHermitRoom();
+        const Canvas lantern = PaintLantern(true);
+        scene.Paste(lantern, static_cast<int>(kLanternX) - lantern.Width() / 2,
+                    static_cast<int>(kLanternY) - lantern.Height() / 2);
+        return scene;
+    }();
     const float t = static_cast<float>(frame) / (kOutroFrames - 1);
-    Colour colour = Mix(Rgb(0x0A0E28), Rgb(0x2A2040), static_cast<float>(y) / kHeight);
-    // A few fixed stars.
-    if ((x * 7919 + y * 104729) % 977 == 0 && y < 220) {
-        colour = Rgb(0xF0F0FF);
-    }
-    // The roof and the walls, black.
-    const float roofY = 200.0f + std::abs(static_cast<float>(x) - 320.0f) * 0.6f;
-    if (y > roofY && x > 150 && x < 490) {
-        colour = Rgb(0x080604);
-    }
-    const float distance = std::hypot(static_cast<float>(x) - 320.0f, static_cast<float>(y) - 280.0f);
-    const float radius = 20.0f + t * t * 420.0f;
+    const Camera camera({600, 250, 900}, {kLanternX, kLanternY + 30.0f, 360}, t);
+    const float sceneX = camera.SceneX(x);
+    const float sceneY = camera.SceneY(y);
+    Colour colour = Sample(room, sceneX, sceneY);
+    // The light from the lantern's flame, measured in the picture so that it fills it at last.
+    const float distance = std::hypot(sceneX - kLanternX, sceneY - (kLanternY + 20.0f)) /
+                           camera.scale;
+    const float radius = 40.0f + t * t * t * 900.0f;
     if (distance < radius) {
-        const float glow = std::clamp((radius - distance) / 30.0f, 0.0f, 1.0f);
-        colour = Mix(colour, Mix(Rgb(0xFFB040), Rgb(0xFFF0C0), t), glow);
+        const float glow = std::clamp((radius - distance) / 60.0f, 0.0f, 1.0f);
+        colour = Mix(colour, Mix(Rgb(0xFFB040), Rgb(0xFFF0C0), t), glow * (0.25f + 0.75f * t * t));
     }
     return ToYCbCr(colour);
 }
@@ -92,7 +154,7 @@ void WriteVideos(const std::string& out) {
     WriteClip(out + "/video/outro.ogv", kOutroFrames, OutroPixelOf);
 }
 
-// A slow swell under the video: a pad that opens up, and a bell as the orb reaches its height.
+// A slow swell under the video: a pad that opens up, and a bell as the door's light wakes.
 void WriteVideoSound(const std::string& out) {
     const double seconds = static_cast<double>(kFrames) / kFramesPerSecond;
     Track track(seconds);

@@ -198,9 +198,10 @@ TEST_F(GlyphStonesTest, TheBlendsFadeTheCarvedSymbolsWithTheirStone) {
     group.alpha = 0.3f;
     dynamic_cast<FxBlendOut&>(add(FxBlendOut::kClassName)).Start("GLYF", 0, 0.0f);
     EXPECT_FLOAT_EQ(group.alpha, 1.0f);
-    Step(3, kQuarter); // of its 1.5 s
-    EXPECT_FLOAT_EQ(group.alpha, 0.5f);
+    // On a mini-game's screen the fade runs on through the 1.5 s hold that follows its 1.5 s.
     Step(3, kQuarter);
+    EXPECT_FLOAT_EQ(group.alpha, 0.75f);
+    Step(9, kQuarter);
     EXPECT_FLOAT_EQ(group.alpha, 0.0f);
 }
 

@@ -118,10 +118,10 @@ TEST_F(Dialogues, TheHudFadesOnceForASpeakerWithTheWindowArtOnly) {
         const char* timing;
     };
     const Case cases[] = {
-        {"Katya", true, true, ""},       {"Oracle", true, true, ""},
-        {"tutorial", true, false, ""},   {"empty", true, false, ""},
-        {"Katya", false, false, ""},     {"nobody", true, true, ""},
-        {"empty", true, false, late},    {"tutorial", true, false, late},
+        {"Katya", true, true, ""},     {"Oracle", true, true, ""},
+        {"tutorial", true, false, ""}, {"empty", true, false, ""},
+        {"Katya", false, false, ""},   {"nobody", true, true, ""},
+        {"empty", true, false, late},  {"tutorial", true, false, late},
         {"Katya", true, true, late},
     };
     for (const Case& c : cases) {

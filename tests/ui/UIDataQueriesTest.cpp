@@ -84,9 +84,9 @@ TEST_F(DataQueries, TheTaskTextsFollowTheStory) {
         "z6-acropolis:minigame4_completed", "z6-acropolis:minigame5_completed",
         "z6-acropolis:minigame6_completed"};
     const std::vector<std::string> allContainers = {
-        "z6-acropolis:dialog1_killed",        "z6-acropolis:smartuiAether_killed",
-        "z6-acropolis:smartuiFire_killed",    "z6-acropolis:smartuiMetal_killed",
-        "z6-acropolis:smartuiWater_killed",   "z6-acropolis:smartuiWood_killed"};
+        "z6-acropolis:dialog1_killed",      "z6-acropolis:smartuiAether_killed",
+        "z6-acropolis:smartuiFire_killed",  "z6-acropolis:smartuiMetal_killed",
+        "z6-acropolis:smartuiWater_killed", "z6-acropolis:smartuiWood_killed"};
     const Case cases[] = {
         {0, {}, false, "TASK", ""},
         {0, {"z1-wood-glyphstone:dialog1_killed"}, false, "TASK", "str.woodtask1"},

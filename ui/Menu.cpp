@@ -365,7 +365,7 @@ std::string Menu::GetData(uint32_t id) {
         return MenuMessageText3;
     case FourCC("MACC"):
         if (CurrentPlayer == nullptr ||
-            CurrentPlayer->GetFlag("map_metal:minigame4_completed") != 0) {
+            CurrentPlayer->ReadFlag("map_metal:minigame4_completed") != 0) {
             return {};
         }
         return std::to_string(CurrentPlayer->GetMapPieces()) + " " +
@@ -392,9 +392,7 @@ std::string Menu::GetData(uint32_t id) {
     case FourCC("PAGE"):
         return "Page " + std::to_string(currentPage + 1) + "/" + std::to_string(lastPage + 1);
     case FourCC("BULD"):
-        return std::string(StringTable::Translate("str.version")) + ": " + App.versionInfo[0] +
-               "." + (App.versionInfo[1].empty() ? std::string("102") : App.versionInfo[1]) + "." +
-               App.mainNumber;
+        return VersionLine();
     case FourCC("PLER"):
         if (CurrentPlayer == nullptr) {
             return {};

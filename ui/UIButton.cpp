@@ -300,6 +300,7 @@ void UIBitmapButton::SetProperty(const ParconCursor& cursor) {
 }
 
 bool UIBitmapButton::Update(float dt) {
+    const float before = ownClock;
     ownClock += dt;
     SpriteRenderChunk* sprite = Sprite(*this);
     if (textSource != 0 && enabled) {
@@ -359,7 +360,7 @@ bool UIBitmapButton::Update(float dt) {
             sprite->alpha = 1.0f;
         }
         const float factor = ownFades.Factor(ownClock, 1.0f);
-        if (factor != 1.0f) {
+        if (factor != 1.0f || ownFades.FadeInEnded(before, ownClock)) {
             sprite->alpha = factor;
         }
     }

@@ -18,8 +18,8 @@
 
 namespace {
 
-// One step of a world's story: shown from the moment every flag of "done" is set until one of
-// "until" is.
+// One step of a world's story: shown from the moment every flag of "done" is set until every
+// flag of "until" is (the last act's tasks list several steps, all of which must be done).
 struct TaskRule {
     int actWorld;
     std::vector<const char*> done;
@@ -194,8 +194,9 @@ const std::vector<TaskRule>& ThirdTasks() {
     return rules;
 }
 
-bool Flag(const char* key) {
-    return CurrentPlayer != nullptr && CurrentPlayer->GetFlag(key) != 0;
+// Asked every frame: reads only, so that showing a screen never adds flags to the profile.
+bool Flag(const std::string& key) {
+    return CurrentPlayer != nullptr && CurrentPlayer->ReadFlag(key) != 0;
 }
 
 // The translated text of the first rule of the player's world that matches; empty when none.
@@ -212,9 +213,9 @@ std::string TaskText(const std::vector<TaskRule>& rules) {
         for (const char* flag : rule.done) {
             started = started && Flag(flag);
         }
-        bool finished = false;
+        bool finished = true;
         for (const char* flag : rule.until) {
-            finished = finished || Flag(flag);
+            finished = finished && Flag(flag);
         }
         if (started && !finished) {
             return std::string(StringTable::Translate(rule.text));
@@ -224,10 +225,7 @@ std::string TaskText(const std::vector<TaskRule>& rules) {
 }
 
 bool LocationFlag(const char* name) {
-    if (GameLevel == nullptr || CurrentPlayer == nullptr) {
-        return false;
-    }
-    return CurrentPlayer->GetFlag(GameLevel->name + ":" + name) != 0;
+    return GameLevel != nullptr && Flag(GameLevel->name + ":" + name);
 }
 
 const char* Truth(bool value) {
@@ -334,8 +332,7 @@ std::string UserInterface::AnswerData(uint32_t id) const {
     case FourCC("LV2C"):
         return Truth(LocationFlag("minigame2_completed"));
     case FourCC("BULD"):
-        return std::string(StringTable::Translate("str.version")) + ": " + App.versionInfo[0] +
-               (App.mainNumber.empty() ? std::string("102") : App.mainNumber) + App.versionInfo[1];
+        return VersionLine();
     case FourCC("MACC"):
         if (CurrentPlayer == nullptr || Flag("map_metal:minigame4_completed")) {
             return {};
@@ -345,4 +342,9 @@ std::string UserInterface::AnswerData(uint32_t id) const {
     default:
         return {};
     }
+}
+
+std::string VersionLine() {
+    return std::string(StringTable::Translate("str.version")) + ": " + App.versionInfo[0] +
+           (App.mainNumber.empty() ? std::string("102") : App.mainNumber) + App.versionInfo[1];
 }

@@ -191,8 +191,9 @@ bool UIDecoredLabel::Update(float dt) {
         PostEvent(MainUI, finishEvent);
         finishEvent = 0;
     }
-    // The page on screen names the speaker; pages waiting their turn or gone do not.
-    if (DialogueUI != nullptr && opacity > 0.0f) {
+    // Every page names its speaker on every step, from the first one on, so that the dialogue
+    // process knows from the start whether the HUD is to fade.
+    if (DialogueUI != nullptr) {
         DialogueUI->speakerText = dialogType;
     }
     return true;

@@ -5,8 +5,18 @@
 #include "engine/ObjectsManager.h"
 #include "engine/Parcon.h"
 
+#include <algorithm>
+
 bool FadeTimes::FadedOut(float clock) const {
     return FadeOutOn() && clock > outStart + outTime;
+}
+
+bool FadeTimes::FadeInEnded(float before, float now) const {
+    if (!FadeInOn()) {
+        return false;
+    }
+    const float end = inStart + std::max(inTime, 0.0f);
+    return before < end && end <= now;
 }
 
 float FadeTimes::Factor(float clock, float full) const {

@@ -23,6 +23,9 @@ struct FadeTimes {
     bool FadeOutOn() const { return outStart >= 0.0f; }
     // Past the end of the fade-out (never when it is off).
     bool FadedOut(float clock) const;
+    // The fade-in ended between the two clocks (before < end <= now). Its last ramp value falls
+    // short of full, so the end is written once even where full is otherwise left alone.
+    bool FadeInEnded(float before, float now) const;
     // The factor at the clock, from 0 to full: the fade-in ramp, then the fade-out ramp over it.
     // A duration of 0 or less jumps straight to the end of its ramp.
     float Factor(float clock, float full) const;

@@ -26,6 +26,7 @@ bool UIStatic::Update(float dt) {
     if (dead) {
         return false;
     }
+    const float before = clock;
     clock += dt;
     auto* sprite = dynamic_cast<SpriteRenderChunk*>(GetChunk(FourCC("SPRT"), 0));
     if (sprite == nullptr) {
@@ -36,8 +37,8 @@ bool UIStatic::Update(float dt) {
         return true;
     }
     const float factor = fades.Factor(clock, sprite->baseAlpha);
-    // Exactly full leaves the alpha to other effects.
-    if (factor != 1.0f) {
+    // Exactly full leaves the alpha to other effects, except on the step that ends a fade-in.
+    if (factor != 1.0f || fades.FadeInEnded(before, clock)) {
         sprite->alpha = factor;
     }
     return true;

@@ -110,6 +110,10 @@ void BindWidget(Object& object, MessageReceiver& receiver, std::vector<Object*>*
 // 'SVOL' and 'MVOL' (the value is the float's bits): the volume is stored in the settings (0.08
 // or less as 0, clamped to 1), given to the sound layer and saved. Other ids: nothing.
 void StoreVolumeSetting(uint32_t id, uint32_t valueBits);
+// 'BULD', for the layers and the main menu alike: the translated "str.version", ": ", then the
+// first version text, the main number ("102" when it is empty) and the second version text, with
+// nothing between them.
+std::string VersionLine();
 
 // The eight layers; null until first made.
 extern UserInterface* MainUI;

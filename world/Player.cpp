@@ -113,6 +113,11 @@ int32_t Player::GetFlag(const std::string& key) {
     return 0;
 }
 
+int32_t Player::ReadFlag(const std::string& key) const {
+    const auto found = flags.find(key);
+    return found != flags.end() ? found->second : 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Inventory
 

@@ -65,6 +65,8 @@ public:
     // The flag's value; an absent key of the form scope ":" name is entered with 0 (and so
     // written at the next save).
     int32_t GetFlag(const std::string& key);
+    // The flag's value, 0 when absent; enters nothing.
+    int32_t ReadFlag(const std::string& key) const;
 
     InventorySlot GetInventorySlot(int i) const;
     InventorySlot GetInventoryBackSlot(int i) const;

@@ -96,12 +96,13 @@ protected:
         ReleaseAllKeys();
         Keyboard.Reset();
         Mouse = MouseState();
+        // The media reset starts the application record afresh, window pointer and all.
+        Window* const window = App.window;
         ResetMedia();
-        if (App.window != nullptr) {
-            DestroyWindow(App.window);
-            App.window = nullptr;
+        if (window != nullptr) {
+            DestroyWindow(window);
+            EXPECT_TRUE(UnregisterWindowClass(kWindowClassName)) << "a window left behind";
         }
-        UnregisterWindowClass(kWindowClassName);
         ClearMessages();
         SetClockSource(nullptr);
         WorldTest::TearDown();

@@ -15,6 +15,7 @@
 #include "tests/media/MediaTestSupport.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/GameTutorial.h"
+#include "ui/InGameFlow.h"
 #include "ui/ModalProcesses.h"
 #include "ui/UIDecoredLabel.h"
 #include "world/Level.h"
@@ -32,6 +33,7 @@ constexpr const char* kDefinitions = R"(
 (Final
   (UITutorial UIDecoredLabel (POSI) (TEXT (fontName main)))
   (Part UIStatic (POSI) (SPRT))
+  (Button UIBitmapButton (POSI) (KEYB) (SPRT) (COLI))
   (UISkipButton (POSI) (KEYB) (COLI (left 0) (right 1024) (top 0) (bottom 768)))
   (GameTutorial (POSI) (KEYB) (TEXT (fontName main)))
 )
@@ -107,20 +109,27 @@ protected:
 };
 
 TEST_F(Dialogues, TheHudFadesOnceForASpeakerWithTheWindowArtOnly) {
+    // A page that fades in late names its speaker from the first step all the same.
+    const char* const late = " (fadeInStart 2) (fadeInTime 0.5)";
     struct Case {
         const char* speaker;
         bool windowArt;
         bool fades;
+        const char* timing;
     };
     const Case cases[] = {
-        {"Katya", true, true},     {"Oracle", true, true},  {"tutorial", true, false},
-        {"empty", true, false},    {"Katya", false, false}, {"nobody", true, true},
+        {"Katya", true, true, ""},     {"Oracle", true, true, ""},
+        {"tutorial", true, false, ""}, {"empty", true, false, ""},
+        {"Katya", false, false, ""},   {"nobody", true, true, ""},
+        {"empty", true, false, late},  {"tutorial", true, false, late},
+        {"Katya", true, true, late},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.speaker) + (c.windowArt ? " with" : " without") + " art");
+        SCOPED_TRACE(std::string(c.speaker) + (c.windowArt ? " with" : " without") + " art" +
+                     c.timing);
         MakeHud();
         WriteScreen("talk", std::string("(UITutorial (TEXT (text hello)) (Data (dialogType ") +
-                                c.speaker + ")))");
+                                c.speaker + ")" + c.timing + "))");
         std::unique_ptr<DialogUiProc> process =
             DialogUiProc::Create("menus/talk.txt", "", ModalOptions{});
         DialogueUI->windowArt = c.windowArt;
@@ -142,6 +151,31 @@ TEST_F(Dialogues, TheHudFadesOnceForASpeakerWithTheWindowArtOnly) {
         process.reset();
         DeleteAllLayers();
     }
+}
+
+// The fade-in that brings the HUD back ends at full opacity, not at its last step short of it.
+TEST_F(Dialogues, TheHudComesBackWholeAfterADialogue) {
+    WriteScreen("hud", "(Part (visName holder)) (Button (visName lightstone))");
+    Layer(MainUI, "hud");
+    WriteScreen("talk", "(UITutorial (TEXT (text hello)) (Data (dialogType Katya)))");
+    std::unique_ptr<DialogUiProc> process =
+        DialogUiProc::Create("menus/talk.txt", "", ModalOptions{});
+    DialogueUI->windowArt = true;
+    Step(*process, 16);
+    ASSERT_THAT(HudAlphas(), ::testing::Each(0.0f));
+    process.reset();
+
+    RestoreHud();
+    for (int step = 0; step < 12; ++step) {
+        MainUI->Update(kStepTime);
+    }
+    std::vector<float> alphas = HudAlphas();
+    EXPECT_THAT(alphas, ::testing::Each(::testing::AllOf(::testing::Gt(0.3f), ::testing::Lt(1.0f))))
+        << "on the way back";
+    for (int step = 0; step < 30; ++step) {
+        MainUI->Update(kStepTime);
+    }
+    EXPECT_THAT(HudAlphas(), ::testing::Each(1.0f));
 }
 
 TEST_F(Dialogues, PagesShareTheClockWaitForAClickAndFinishOnce) {

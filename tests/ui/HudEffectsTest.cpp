@@ -113,11 +113,13 @@ TEST_F(HudEffects, ATargetThatLeftTheLayerIsLeftAlone) {
     EXPECT_EQ(StepsUntilGone("UIFxScale"), 1) << "no target left";
 }
 
-TEST_F(HudEffects, TheEndlessTurnKeepsTurningBackTenDegreesASecond) {
+// The rotation is in degrees: ten radians a second is about 573 degrees.
+TEST_F(HudEffects, TheEndlessTurnKeepsTurningBackTenRadiansASecond) {
     WithTween("(UIFxRotate (Data (object TARG) (time 0.5) (angle 1) (continueRotate 1)))");
     EXPECT_EQ(StepsUntilGone("UIFxRotate", 90), 90);
     const float turned = 1.0f - Position(Target()).rotation;
-    EXPECT_NEAR(turned, 10.0f * 3.14159265f / 180.0f, 0.004f) << "a second of turning";
+    const float perSecond = 10.0f * 180.0f / 3.14159265f;
+    EXPECT_NEAR(turned, perSecond, perSecond * kStepTime) << "a second of turning, give a step";
 }
 
 TEST_F(HudEffects, AMapPieceCounterAddsAtOnceThenGlowsAfterItsDelay) {

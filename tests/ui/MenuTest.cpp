@@ -608,7 +608,7 @@ TEST_F(MenuTest, DataIdsAnswerAndAreEmptyWithoutAPlayer) {
         {"MVOL", "0.25", "0.25"},
         {"FULL", "str.switchtofullscreen", "str.switchtofullscreen"},
         {"PAGE", "Page 2/4", "Page 2/4"},
-        {"BULD", "str.version: 1.102.7", "str.version: 1.102.7"},
+        {"BULD", "str.version: 17", "str.version: 17"},
         {"STRE", "stretchon", "stretchon"},
         {"WHAT", "", ""},
     };

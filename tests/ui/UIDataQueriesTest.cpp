@@ -5,6 +5,7 @@
 #include "ui/UserInterface.h"
 #include "world/GameSettings.h"
 #include "world/Level.h"
+#include "world/Player.h"
 
 #include <gmock/gmock.h>
 
@@ -82,6 +83,10 @@ TEST_F(DataQueries, TheTaskTextsFollowTheStory) {
         "z6-acropolis:minigame2_completed", "z6-acropolis:minigame3_completed",
         "z6-acropolis:minigame4_completed", "z6-acropolis:minigame5_completed",
         "z6-acropolis:minigame6_completed"};
+    const std::vector<std::string> allContainers = {
+        "z6-acropolis:dialog1_killed",      "z6-acropolis:smartuiAether_killed",
+        "z6-acropolis:smartuiFire_killed",  "z6-acropolis:smartuiMetal_killed",
+        "z6-acropolis:smartuiWater_killed", "z6-acropolis:smartuiWood_killed"};
     const Case cases[] = {
         {0, {}, false, "TASK", ""},
         {0, {"z1-wood-glyphstone:dialog1_killed"}, false, "TASK", "str.woodtask1"},
@@ -98,15 +103,25 @@ TEST_F(DataQueries, TheTaskTextsFollowTheStory) {
          false,
          "TASK",
          "str.aethertask8"},
+        // The last act's tasks stay until every one of their steps is done.
         {5, {"z6-acropolis:dialog1_killed"}, false, "TASK", "str.accropolistask2"},
-        {5, {"z6-acropolis:dialog1_killed", "z6-acropolis:minigame4_completed"}, false, "TASK", ""},
+        {5,
+         {"z6-acropolis:dialog1_killed", "z6-acropolis:minigame4_completed"},
+         false,
+         "TASK",
+         "str.accropolistask2"},
         {5, allAcropolisGames, false, "TASK", ""},
         // The in-game menu hides the first task only.
         {1, {"z1-barrow-out:dialog3_killed"}, false, "TASK", "str.firetask7a"},
         {1, {"z1-barrow-out:dialog3_killed"}, true, "TASK", ""},
         {1, {"z1-barrow-out:dialog3_killed"}, true, "TAS2", "str.firetask7c"},
         {1, {"z1-barrow-out:dialog3_killed"}, true, "TAS3", "str.firetask7b"},
-        {5, {"z6-acropolis:dialog1_killed", "z6-acropolis:smartuiWater_killed"}, false, "TAS2", ""},
+        {5,
+         {"z6-acropolis:dialog1_killed", "z6-acropolis:smartuiWater_killed"},
+         false,
+         "TAS2",
+         "str.accropolistask1"},
+        {5, allContainers, false, "TAS2", ""},
         {4, {"z5-wheel-of-time:minigame1_completed"}, false, "TAS3", "str.aethertask3"},
     };
     for (const Case& c : cases) {
@@ -183,6 +198,19 @@ TEST_F(DataQueries, LocationAndProgressIdsAnswerOneOrZero) {
         c.prepare();
         EXPECT_EQ(Ask(c.id), c.answer);
     }
+}
+
+// Widgets ask every frame: asking must not enter the flags it reads into the profile.
+TEST_F(DataQueries, AskingLeavesTheProfileAsItWas) {
+    Prepare();
+    ToAct(5);
+    SetFlags({"z6-acropolis:dialog1_killed"});
+    const GameStateFlags before = CurrentPlayer->Flags();
+    for (const char* id : {"TASK", "TAS2", "TAS3", "STG1", "STG2", "INVE", "MAPT", "LV2S", "LIGT",
+                           "LVEP", "LVES", "LV2C", "MACC"}) {
+        Ask(id);
+    }
+    EXPECT_EQ(CurrentPlayer->Flags(), before);
 }
 
 TEST_F(DataQueries, SettingsAndVersionAreWrittenOut) {

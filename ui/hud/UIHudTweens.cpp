@@ -10,8 +10,6 @@
 #include "ui/UserInterface.h"
 #include "ui/hud/HudSupport.h"
 
-#include <numbers>
-
 namespace {
 
 // The object code of a text: its first four characters, the first in the top byte.
@@ -294,7 +292,7 @@ bool UIFxRotate::Update(float dt) {
         if (!over) {
             position->rotation = startAngles[i] + angle * clock / time;
         } else if (continueRotate && wasOver) {
-            position->rotation -= kEndlessTurn * std::numbers::pi_v<float> / 180.0f * dt;
+            position->rotation -= kEndlessTurn * dt;
         } else {
             position->rotation = startAngles[i] + angle;
         }

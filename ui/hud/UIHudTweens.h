@@ -4,6 +4,7 @@
 #include "engine/ObjectLink.h"
 #include "ui/UIObject.h"
 
+#include <numbers>
 #include <string_view>
 #include <vector>
 
@@ -91,8 +92,8 @@ public:
 class UIFxRotate : public UIHudTween, public OCreator<UIFxRotate> {
 public:
     static constexpr std::string_view kClassName = "UIFxRotate";
-    // The endless turn, in degrees per second taken off the rotation.
-    static constexpr float kEndlessTurn = 10.0f;
+    // The endless turn: 10 radians a second taken off the rotation, which is kept in degrees.
+    static constexpr float kEndlessTurn = 10.0f * 180.0f / std::numbers::pi_v<float>;
 
     explicit UIFxRotate(ObjectsManager* owner);
 

@@ -83,7 +83,8 @@ double CoveredPixels(PrimitiveType type, const GfxVertex* vertices, uint32_t cou
         if (!(ww > 0.0)) {
             return false;
         }
-        point = Point{(x / ww + 1.0) * w / 2.0, (1.0 - y / ww) * h / 2.0};
+        // Pixel centres lie on whole coordinates: pixel (0, 0) spans -0.5 to 0.5.
+        point = Point{(x / ww + 1.0) * w / 2.0 + 0.5, (1.0 - y / ww) * h / 2.0 + 0.5};
         return std::isfinite(point.x) && std::isfinite(point.y);
     };
     const auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {

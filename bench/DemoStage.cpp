@@ -410,8 +410,8 @@ FillCounts DemoStage::CountedPass(XProcess& process) {
 }
 
 void DemoStage::ReportFill(const FillCounts& counts, benchmark::State& state) {
-    const double screen =
-        static_cast<double>(Renderer::State().width) * static_cast<double>(Renderer::State().height);
+    const double screen = static_cast<double>(Renderer::State().width) *
+                          static_cast<double>(Renderer::State().height);
     state.counters["draws"] = static_cast<double>(counts.draws);
     state.counters["filled_px"] = std::round(counts.pixels);
     state.counters["blended_px"] = std::round(counts.blendedPixels);

@@ -48,12 +48,14 @@ double TriangleArea(Point a, Point b, Point c, double width, double height) {
             return Point{from.x + t * (to.x - from.x), at};
         };
     };
-    count = Cut(polygon, count, cut, [](const Point& p) { return p.x >= 0.0; }, alongX(0.0));
-    count = Cut(cut, count, polygon, [width](const Point& p) { return p.x <= width; },
-                alongX(width));
-    count = Cut(polygon, count, cut, [](const Point& p) { return p.y >= 0.0; }, alongY(0.0));
-    count = Cut(cut, count, polygon, [height](const Point& p) { return p.y <= height; },
-                alongY(height));
+    count = Cut(
+        polygon, count, cut, [](const Point& p) { return p.x >= 0.0; }, alongX(0.0));
+    count = Cut(
+        cut, count, polygon, [width](const Point& p) { return p.x <= width; }, alongX(width));
+    count = Cut(
+        polygon, count, cut, [](const Point& p) { return p.y >= 0.0; }, alongY(0.0));
+    count = Cut(
+        cut, count, polygon, [height](const Point& p) { return p.y <= height; }, alongY(height));
     double twice = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
         const Point& p = polygon[i];
@@ -74,12 +76,12 @@ double CoveredPixels(PrimitiveType type, const GfxVertex* vertices, uint32_t cou
     const auto h = static_cast<double>(height);
     const auto onScreen = [&](const GfxVertex& vertex, Point& point) {
         const Matrix& m = transform;
-        const double x = vertex.x * m.m[0][0] + vertex.y * m.m[1][0] + vertex.z * m.m[2][0] +
-                         m.m[3][0];
-        const double y = vertex.x * m.m[0][1] + vertex.y * m.m[1][1] + vertex.z * m.m[2][1] +
-                         m.m[3][1];
-        const double ww = vertex.x * m.m[0][3] + vertex.y * m.m[1][3] + vertex.z * m.m[2][3] +
-                          m.m[3][3];
+        const double x =
+            vertex.x * m.m[0][0] + vertex.y * m.m[1][0] + vertex.z * m.m[2][0] + m.m[3][0];
+        const double y =
+            vertex.x * m.m[0][1] + vertex.y * m.m[1][1] + vertex.z * m.m[2][1] + m.m[3][1];
+        const double ww =
+            vertex.x * m.m[0][3] + vertex.y * m.m[1][3] + vertex.z * m.m[2][3] + m.m[3][3];
         if (!(ww > 0.0)) {
             return false;
         }

@@ -17,6 +17,7 @@ struct FillCounts {
 
 // The back-buffer pixels the triangles of one draw cover, each triangle cut to the width x height
 // buffer: the vertices go through the transform (world, view and projection) to -1..1 and onto
-// the buffer, whose pixel centres lie on whole coordinates. Vertices behind the eye (w <= 0) give nothing; the game draws none.
+// the buffer, whose pixel centres lie on whole coordinates. Vertices behind the eye (w <= 0) give
+// nothing; the game draws none.
 double CoveredPixels(PrimitiveType type, const GfxVertex* vertices, uint32_t count,
                      const Matrix& transform, int width, int height);

@@ -636,12 +636,12 @@ TEST_F(RendererTest, ALargeQuadOfOpaqueTexelsAtFullOpacityIsDrawnAsACopyAndCount
         Renderer::SetBlendMode(each.blendMode);
         FillCounts counts;
         device.CountFill(&counts);
-        Renderer::DrawImage(each.x, each.y, 0.0f, each.width, each.height, 0.0f, 0.0f,
-                            each.uRight, each.vBottom, texture.get(), 0.0f, each.alpha, each.scale,
-                            nullptr, 0.0f, 0.0f);
+        Renderer::DrawImage(each.x, each.y, 0.0f, each.width, each.height, 0.0f, 0.0f, each.uRight,
+                            each.vBottom, texture.get(), 0.0f, each.alpha, each.scale, nullptr,
+                            0.0f, 0.0f);
         device.CountFill(nullptr);
-        const double pixels = static_cast<double>(each.width * each.scale) * each.height *
-                              each.scale;
+        const double pixels =
+            static_cast<double>(each.width * each.scale) * each.height * each.scale;
         EXPECT_EQ(counts.draws, 1u);
         EXPECT_NEAR(counts.pixels, pixels, 1.0);
         EXPECT_NEAR(counts.blendedPixels, each.copy ? 0.0 : pixels, 1.0);

@@ -42,17 +42,17 @@ TEST(FillCount, AQuadCoversItsAreaCutToTheBackBuffer) {
     };
     for (const CoverCase& each : cases) {
         SCOPED_TRACE(each.what);
-        EXPECT_NEAR(CoveredPixels(PrimitiveType::TriangleFan, each.fan.data(), 4, Screen(), 1024,
-                                  768),
-                    each.pixels, 1e-2);
+        EXPECT_NEAR(
+            CoveredPixels(PrimitiveType::TriangleFan, each.fan.data(), 4, Screen(), 1024, 768),
+            each.pixels, 1e-2);
     }
 }
 
 TEST(FillCount, EachTriangleOfAListOrStripCountsAndOverlapsCountTwice) {
     const std::vector<GfxVertex> quad = Quad(0.0f, 0.0f, 100.0f, 100.0f);
     // The quad as a list of its two triangles, then one of them again.
-    const std::vector<GfxVertex> list = {quad[0], quad[1], quad[2], quad[0],
-                                         quad[2], quad[3], quad[0], quad[1], quad[2]};
+    const std::vector<GfxVertex> list = {quad[0], quad[1], quad[2], quad[0], quad[2],
+                                         quad[3], quad[0], quad[1], quad[2]};
     EXPECT_NEAR(CoveredPixels(PrimitiveType::TriangleList, list.data(), 6, Screen(), 1024, 768),
                 10000.0, 1e-2);
     EXPECT_NEAR(CoveredPixels(PrimitiveType::TriangleList, list.data(), 9, Screen(), 1024, 768),
@@ -67,10 +67,9 @@ TEST(FillCount, EachTriangleOfAListOrStripCountsAndOverlapsCountTwice) {
 TEST(FillCount, TheTransformPlacesTheVertices) {
     const std::vector<GfxVertex> quad = Quad(0.0f, 0.0f, 100.0f, 100.0f);
     // Twice as large (its corners a pixel back now) and moved half off the right edge.
-    const Matrix moved =
-        MatrixMultiply(MatrixMultiply(MatrixScaling(2.0f, 2.0f, 1.0f),
-                                      MatrixTranslation(924.0f, 0.0f, 0.0f)),
-                       Screen());
+    const Matrix moved = MatrixMultiply(
+        MatrixMultiply(MatrixScaling(2.0f, 2.0f, 1.0f), MatrixTranslation(924.0f, 0.0f, 0.0f)),
+        Screen());
     EXPECT_NEAR(CoveredPixels(PrimitiveType::TriangleFan, quad.data(), 4, moved, 1024, 768),
                 100.5 * 199.5, 1e-2);
     // Half a turn about the origin leaves only its corner pixel on the screen.

@@ -482,7 +482,8 @@ void DrawImage(float x, float y, float z, float width, float height, float uLeft
         width * scale == (uRight - uLeft) * static_cast<float>(texture->Width()) &&
         height * scale == (vBottom - vTop) * static_cast<float>(texture->Height()) &&
         corners[0][0] == std::floor(corners[0][0]) && corners[0][1] == std::floor(corners[0][1]);
-    if (texture != nullptr && visibleArea >= kCopyArea && BlendsAsCopy(*state.device, argb) &&
+    if (texture != nullptr && state.device && visibleArea >= kCopyArea &&
+        BlendsAsCopy(*state.device, argb) &&
         SampledTexelsOpaque(*texture, uLeft, vTop, uRight, vBottom, oneToOne)) {
         state.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
         DrawFan(state, vertices, texture);

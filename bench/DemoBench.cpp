@@ -7,7 +7,9 @@
 //   layers and the level cleared, the scene loaded, a new game process) to its first frame;
 // - one frame of each location once it runs (a step of the game process and the frame drawn),
 //   real time and the CPU time of the whole process, the software rasteriser's threads included,
-//   with the CPU time of the step (step_ms) and of the drawing (draw_ms) apart.
+//   with the CPU time of the step (step_ms) and of the drawing (draw_ms) apart, and what one
+//   more frame's draws covered: draws, filled_px, blended_px, and screens (filled_px in whole
+//   back buffers).
 // A new profile is current, so each load writes the save game as it does for a player. Every
 // load is cold: pictures and animations are read and decoded again.
 
@@ -101,6 +103,9 @@ void LocationFrame(benchmark::State& state, DemoStage& stage, const DemoScene& l
                 break;
             }
             DemoStage::MeasuredPass(*process, stepMs, drawMs);
+        }
+        if (process->state != 0) {
+            DemoStage::ReportFill(DemoStage::CountedPass(*process), state);
         }
         state.counters["step_ms"] = benchmark::Counter(stepMs, benchmark::Counter::kAvgIterations);
         state.counters["draw_ms"] = benchmark::Counter(drawMs, benchmark::Counter::kAvgIterations);

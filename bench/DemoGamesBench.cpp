@@ -6,7 +6,8 @@
 //   frame, the location drawn beneath;
 // - one frame of each mini-game once it runs, real time and the CPU time of the whole process,
 //   the software rasteriser's threads included, with the CPU time of the step (step_ms) and of
-//   the drawing (draw_ms) apart.
+//   the drawing (draw_ms) apart, and what one more frame's draws covered: draws, filled_px,
+//   blended_px, and screens (filled_px in whole back buffers).
 // Every opening is cold: the mini-game's pictures and animations are read and decoded again.
 
 #include "bench/DemoStage.h"
@@ -98,6 +99,9 @@ void MiniGameFrame(benchmark::State& state, DemoStage& stage, const DemoScene& m
                 break;
             }
             DemoStage::MeasuredPass(*game, stepMs, drawMs);
+        }
+        if (game->state != 0) {
+            DemoStage::ReportFill(DemoStage::CountedPass(*game), state);
         }
         state.counters["step_ms"] = benchmark::Counter(stepMs, benchmark::Counter::kAvgIterations);
         state.counters["draw_ms"] = benchmark::Counter(drawMs, benchmark::Counter::kAvgIterations);

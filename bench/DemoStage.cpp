@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -392,6 +393,29 @@ void DemoStage::MeasuredPass(XProcess& process, double& stepMs, double& drawMs) 
     Draw(process);
     stepMs += stepped - start;
     drawMs += ProcessCpuMs() - stepped;
+}
+
+FillCounts DemoStage::CountedPass(XProcess& process) {
+    FillCounts counts;
+    GraphicsDevice* device = Renderer::State().device.get();
+    Step(process);
+    if (device != nullptr) {
+        device->CountFill(&counts);
+    }
+    Draw(process);
+    if (device != nullptr) {
+        device->CountFill(nullptr);
+    }
+    return counts;
+}
+
+void DemoStage::ReportFill(const FillCounts& counts, benchmark::State& state) {
+    const double screen = static_cast<double>(Renderer::State().width) *
+                          static_cast<double>(Renderer::State().height);
+    state.counters["draws"] = static_cast<double>(counts.draws);
+    state.counters["filled_px"] = std::round(counts.pixels);
+    state.counters["blended_px"] = std::round(counts.blendedPixels);
+    state.counters["screens"] = screen > 0.0 ? counts.pixels / screen : 0.0;
 }
 
 int DemoStage::Nested() const {

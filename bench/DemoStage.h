@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/audio/RecordingAudio.h"
+#include "platform/gfx/FillCount.h"
+
+#include <benchmark/benchmark.h>
 
 #include <array>
 #include <filesystem>
@@ -84,6 +87,13 @@ public:
     // A pass whose halves' CPU time of the whole process (every thread of the rasteriser
     // included) is added to the two sums, in milliseconds.
     static void MeasuredPass(XProcess& process, double& stepMs, double& drawMs);
+
+    // A pass whose frame's draws are counted (see FillCounts), outside any timing; zero counts
+    // without a device.
+    static FillCounts CountedPass(XProcess& process);
+    // The frame's counts as the benchmark's counters: draws, the pixels they cover and of those
+    // the pixels blended, and the pixels as whole screens of the back buffer.
+    static void ReportFill(const FillCounts& counts, benchmark::State& state);
 
     // The flow's count of processes that a step asked to run nested (a dialogue, a tutorial):
     // they are begun and ended at once, since nothing would answer them here.

@@ -82,6 +82,62 @@ void SetStage(TextureStageState state, uint32_t value) {
     }
 }
 
+// Quads at least this large on screen are worth a change of blending state each.
+constexpr float kCopyArea = 256.0f * 256.0f;
+
+uint32_t DeviceState(GraphicsDevice& device, RenderState state) {
+    uint32_t value = 0;
+    device.GetRenderState(state, value);
+    return value;
+}
+
+// The texels a quad samples are all opaque: those its texture coordinates span, and where it is
+// not drawn one to one (turned, scaled, or off whole pixels) the texel beyond each side too, which
+// filtering mixes in. Coordinates outside the texture (a repeat) are not looked into.
+bool SampledTexelsOpaque(const GfxTexture& texture, float uLeft, float vTop, float uRight,
+                         float vBottom, bool oneToOne) {
+    const auto width = static_cast<float>(texture.Width());
+    const auto height = static_cast<float>(texture.Height());
+    const float uMin = std::min(uLeft, uRight);
+    const float uMax = std::max(uLeft, uRight);
+    const float vMin = std::min(vTop, vBottom);
+    const float vMax = std::max(vTop, vBottom);
+    if (!(uMin >= 0.0f) || !(vMin >= 0.0f) || !(uMax <= 1.0f) || !(vMax <= 1.0f)) {
+        return false;
+    }
+    float left = std::floor(uMin * width);
+    float top = std::floor(vMin * height);
+    float right = std::ceil(uMax * width);
+    float bottom = std::ceil(vMax * height);
+    if (!oneToOne) {
+        left -= 1.0f;
+        top -= 1.0f;
+        right += 1.0f;
+        bottom += 1.0f;
+        if (left < 0.0f || top < 0.0f || right > width || bottom > height) {
+            return false;
+        }
+    }
+    return texture.Opaque(static_cast<uint32_t>(left), static_cast<uint32_t>(top),
+                          static_cast<uint32_t>(right), static_cast<uint32_t>(bottom));
+}
+
+// Blending at full opacity, as the game blends everything over what is beneath, changes nothing
+// where the texels are opaque but reads every pixel beneath: drawn as a plain copy, a large quad
+// gives the same pixels for less of the rasteriser's work.
+bool BlendsAsCopy(GraphicsDevice& device, uint32_t argb) {
+    if (argb >> 24 != 0xFFu) {
+        return false;
+    }
+    uint32_t alphaOperation = 0;
+    device.GetTextureStageState(0, TextureStageState::AlphaOp, alphaOperation);
+    return (alphaOperation == kTextureOpModulate || alphaOperation == kTextureOpSelectArg1) &&
+           DeviceState(device, RenderState::AlphaBlendEnable) != 0 &&
+           DeviceState(device, RenderState::SrcBlend) == kBlendSrcAlpha &&
+           DeviceState(device, RenderState::DestBlend) == kBlendInvSrcAlpha &&
+           DeviceState(device, RenderState::BlendOp) == kBlendOpAdd;
+}
+
 // A quad's four vertices into the shared ring buffer and drawn as a fan of two triangles.
 void DrawFan(RenderDevice& state, const std::array<QuadVertex, 4>& vertices, GfxTexture* texture) {
     lockTimer.Start("Vertex buffer lock/unlock");
@@ -416,6 +472,23 @@ void DrawImage(float x, float y, float z, float width, float height, float uLeft
         // with pixels.
         vertices[static_cast<std::size_t>(i)] =
             QuadVertex{corners[i][0] - 0.5f, corners[i][1] - 0.5f, z, argb, cornerU[i], cornerV[i]};
+    }
+    const float visibleArea =
+        (std::min(maxX, static_cast<float>(state.width)) - std::max(minX, 0.0f)) *
+        (std::min(maxY, static_cast<float>(state.height)) - std::max(minY, 0.0f));
+    // Texel centres fall on pixel centres: no texel beyond the quad's is mixed in.
+    const bool oneToOne =
+        texture != nullptr && angle == 0.0f &&
+        width * scale == (uRight - uLeft) * static_cast<float>(texture->Width()) &&
+        height * scale == (vBottom - vTop) * static_cast<float>(texture->Height()) &&
+        corners[0][0] == std::floor(corners[0][0]) && corners[0][1] == std::floor(corners[0][1]);
+    if (texture != nullptr && state.device && visibleArea >= kCopyArea &&
+        BlendsAsCopy(*state.device, argb) &&
+        SampledTexelsOpaque(*texture, uLeft, vTop, uRight, vBottom, oneToOne)) {
+        state.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+        DrawFan(state, vertices, texture);
+        state.device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+        return;
     }
     DrawFan(state, vertices, texture);
 }

@@ -84,6 +84,7 @@ public:
     uint32_t Height() const override { return height; }
     PixelFormat Format() const override { return format; }
     uint32_t LevelCount() const override { return 1; }
+    bool Opaque(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) const override;
     GfxResult LockRect(uint32_t level, LockedRect& locked, uint32_t flags) override;
     GfxResult LockRows(uint32_t firstRow, uint32_t rows, LockedRect& locked) override;
     GfxResult UnlockRect(uint32_t level) override;
@@ -134,6 +135,9 @@ private:
     uint32_t lockedRows = 0;
     GlSampler applied;
     std::vector<AtlasCopy> atlasCopies;
+    // For each row, how many texels from its left end hold alpha 255, as written: a picture
+    // padded on the right and below is opaque within its own columns and rows.
+    std::vector<uint32_t> opaqueRun;
 };
 
 class GlVertexBuffer : public GfxVertexBuffer {

@@ -217,6 +217,7 @@ private:
     Matrix world = MatrixIdentity();
     Matrix view = MatrixIdentity();
     Matrix projection = MatrixIdentity();
+    Matrix drawTransform = MatrixIdentity(); // world, view and projection, for the fill count
     uint32_t vertexFormat = 0;
     uint32_t stride = 0;
     bool inScene = false;
@@ -739,6 +740,7 @@ void GlDevice::ApplyTransforms() {
     // Row-vector matrices stored row by row are what OpenGL reads column by column.
     const Matrix glProjection = MatrixMultiply(projection, adjust);
     const Matrix glModelView = MatrixMultiply(world, view);
+    drawTransform = MatrixMultiply(glModelView, projection);
     // Quads may be drawn out of order only where the screen's x and y follow from the vertices'
     // x and y alone, one to one: no depth in them, no perspective, no flattening.
     const Matrix all = MatrixMultiply(glModelView, glProjection);
@@ -765,6 +767,11 @@ GfxResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex,
     if (texture != nullptr && texture->IsLocked()) {
         return kGfxInvalidCall;
     }
+    AddFill(type,
+            reinterpret_cast<const GfxVertex*>(source->Data() +
+                                               static_cast<std::size_t>(startVertex) * stride),
+            count, drawTransform, context->backBufferWidth, context->backBufferHeight,
+            State(RenderState::AlphaBlendEnable) != 0);
     if (statesChanged && !StatesAsApplied()) {
         FlushQuads();
     }

@@ -50,7 +50,8 @@ bool GlFunctions::Load() {
 
 GlTexture::GlTexture(std::shared_ptr<GlContext> context, uint32_t width, uint32_t height,
                      PixelFormat format)
-    : context(std::move(context)), width(width), height(height), format(format) {
+    : context(std::move(context)), width(width), height(height), format(format),
+      opaqueRun(height, 0) {
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -168,6 +169,31 @@ void GlTexture::UploadRegion(int x, int y, int regionWidth, int regionHeight,
     RestoreBinding(*context);
     defined = true;
     atlasCopies.clear();
+    // Only a write that starts within a row's run moves its end.
+    for (int row = 0; row < regionHeight; ++row) {
+        uint32_t& run = opaqueRun[static_cast<std::size_t>(y + row)];
+        if (static_cast<uint32_t>(x) > run) {
+            continue;
+        }
+        const uint32_t* const from = data + static_cast<std::size_t>(row) * regionWidth;
+        const auto prefix = static_cast<uint32_t>(
+            std::find_if(from, from + regionWidth,
+                         [](uint32_t pixel) { return pixel >> 24 != 0xFFu; }) -
+            from);
+        const auto end = static_cast<uint32_t>(x) + prefix;
+        run = prefix == static_cast<uint32_t>(regionWidth) ? std::max(run, end) : end;
+    }
+}
+
+bool GlTexture::Opaque(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) const {
+    if (left >= right || top >= bottom || right > width || bottom > height) {
+        return false;
+    }
+    if (format == PixelFormat::X8R8G8B8) {
+        return true;
+    }
+    return std::all_of(opaqueRun.begin() + top, opaqueRun.begin() + bottom,
+                       [right](uint32_t run) { return run >= right; });
 }
 
 void GlTexture::ApplySampler(const GlSampler& sampler) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gfx/FillCount.h"
 #include "platform/gfx/GfxTypes.h"
 #include "platform/gfx/Matrix.h"
 #include "platform/os/Letterbox.h"
@@ -25,6 +26,16 @@ public:
     virtual uint32_t Height() const = 0;
     virtual PixelFormat Format() const = 0;
     virtual uint32_t LevelCount() const = 0;
+    // Every texel of the columns [left, right) and rows [top, bottom) samples with alpha 255, so
+    // that a draw of them at full opacity blended over the pixels beneath leaves only their own
+    // colours. False when not known.
+    virtual bool Opaque(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) const {
+        (void)left;
+        (void)top;
+        (void)right;
+        (void)bottom;
+        return false;
+    }
     // 32-bit pixels, ARGB with alpha in the top byte, rows top to bottom. kLockDiscard: the caller
     // writes every pixel before it unlocks, so the locked pixels may start as anything.
     virtual GfxResult LockRect(uint32_t level, LockedRect& locked, uint32_t flags) = 0;
@@ -118,6 +129,26 @@ public:
     // Copies a rectangle of the back buffer into the texture at (x, y), cut to the texture.
     virtual GfxResult CopyBackBufferToTexture(const PixelRect& source, GfxTexture& target, int x,
                                               int y) = 0;
+
+    // For benchmarks: while counts are set, each draw adds what it covers to them; null stops.
+    // Not counting costs a draw one test.
+    void CountFill(FillCounts* counts) { fillCounts = counts; }
+
+protected:
+    bool CountingFill() const { return fillCounts != nullptr; }
+    // Adds a draw of count vertices to the counts, when counting.
+    void AddFill(PrimitiveType type, const GfxVertex* vertices, uint32_t count,
+                 const Matrix& transform, int width, int height, bool blended) {
+        if (fillCounts != nullptr) {
+            const double pixels = CoveredPixels(type, vertices, count, transform, width, height);
+            ++fillCounts->draws;
+            fillCounts->pixels += pixels;
+            fillCounts->blendedPixels += blended ? pixels : 0.0;
+        }
+    }
+
+private:
+    FillCounts* fillCounts = nullptr;
 };
 
 // The graphics system of the machine: what it can do, the desktop, and devices.

@@ -65,6 +65,22 @@ public:
     uint32_t Height() const override { return height; }
     PixelFormat Format() const override { return format; }
     uint32_t LevelCount() const override { return 1; }
+    bool Opaque(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) const override {
+        if (left >= right || top >= bottom || right > width || bottom > height) {
+            return false;
+        }
+        if (format == PixelFormat::X8R8G8B8) {
+            return true;
+        }
+        for (uint32_t row = top; row < bottom; ++row) {
+            const auto from = pixels.begin() + static_cast<std::ptrdiff_t>(row * width);
+            if (!std::all_of(from + left, from + right,
+                             [](uint32_t pixel) { return pixel >> 24 == 0xFFu; })) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     GfxResult LockRect(uint32_t level, LockedRect& locked, uint32_t) override {
         if (level != 0 || isLocked) {
@@ -278,6 +294,19 @@ public:
         draw.vertices.resize(count);
         std::memcpy(draw.vertices.data(), source->Data() + startVertex * sizeof(GfxVertex),
                     count * sizeof(GfxVertex));
+        if (CountingFill()) {
+            Matrix transform = MatrixIdentity();
+            for (const TransformType each :
+                 {TransformType::World, TransformType::View, TransformType::Projection}) {
+                Matrix matrix;
+                GetTransform(each, matrix);
+                transform = MatrixMultiply(transform, matrix);
+            }
+            AddFill(type, draw.vertices.data(), count, transform,
+                    static_cast<int>(parameters.backBufferWidth),
+                    static_cast<int>(parameters.backBufferHeight),
+                    renderStates[RenderState::AlphaBlendEnable] != 0);
+        }
         script.draws.push_back(std::move(draw));
         return kGfxOk;
     }

@@ -217,6 +217,13 @@ TEST_F(RendererGlTest, APictureFillsItsPaddedTextureAndACutShortOneGivesNone) {
                 }
             }
             texture.UnlockRect(0);
+            // The picture is opaque, its padding not: a large draw of the picture alone is
+            // copied, not blended.
+            EXPECT_TRUE(texture.Opaque(0, 0, c.width, c.height));
+            EXPECT_TRUE(texture.Opaque(1, 1, c.width, c.height));
+            EXPECT_FALSE(texture.Opaque(0, 0, c.width + 1, c.height));
+            EXPECT_FALSE(texture.Opaque(0, 0, c.width, c.height + 1));
+            EXPECT_FALSE(texture.Opaque(0, 0, c.textureWidth + 1, 1)) << "beyond the texture";
         }
     }
     const std::string jpeg = JpegFile(SolidImage(70, 150, kRed));
@@ -248,10 +255,14 @@ TEST_F(RendererGlTest, ALockedLevelReadsBackWhatWasUploaded) {
         ASSERT_EQ(static_cast<const uint32_t*>(locked.bits)[i], 0x80000000u | (i * 0x010203u)) << i;
     }
     // Changed again under a second lock: the change is what draws.
+    EXPECT_FALSE(texture.Opaque(0, 0, 1, 1)) << "translucent";
     static_cast<uint32_t*>(locked.bits)[0] = kBlue;
     texture.UnlockRect(0);
     DrawQuad(0, 0, 0, 8, 4, 0, 0, 1, 1, &handle, 0, 1, 1, nullptr, 0, 0);
     ExpectPixel(0, 0, kBlue);
+    EXPECT_TRUE(texture.Opaque(0, 0, 1, 1)) << "the one opaque texel";
+    EXPECT_FALSE(texture.Opaque(0, 0, 2, 1));
+    EXPECT_FALSE(texture.Opaque(0, 0, 1, 2));
 
     TextureHandle blank;
     ASSERT_TRUE(TextureManager::CreateTexture(blank, 4, 4, true));

@@ -573,3 +573,81 @@ TEST_F(RendererTest, TextureMadeWhereTheCurrentOneLayIsBoundAnew) {
 }
 
 } // namespace
+
+// A 512 x 512 texture whose top-left 400 x 300 texels are opaque, the rest transparent, as a
+// padded picture's; one texel of the picture translucent when asked.
+std::unique_ptr<GfxTexture> PaddedPicture(bool translucentTexel) {
+    std::unique_ptr<GfxTexture> texture = Renderer::CreateTexture(512, 512, PixelFormat::A8R8G8B8);
+    LockedRect locked;
+    EXPECT_EQ(texture->LockRect(0, locked, 0), kGfxOk);
+    for (uint32_t y = 0; y < 512; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) +
+                                                static_cast<std::size_t>(y) * locked.pitch);
+        for (uint32_t x = 0; x < 512; ++x) {
+            row[x] = x < 400 && y < 300 ? 0xFF336699u : 0u;
+        }
+    }
+    if (translucentTexel) {
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + 10 * locked.pitch)[10] =
+            0x80336699u;
+    }
+    texture->UnlockRect(0);
+    return texture;
+}
+
+struct CopyCase {
+    const char* what;
+    float x, y, width, height, uRight, vBottom, alpha, scale;
+    bool translucentTexel;
+    int blendMode;
+    bool copy;
+};
+
+TEST_F(RendererTest, ALargeQuadOfOpaqueTexelsAtFullOpacityIsDrawnAsACopyAndCounted) {
+    InitRenderer(false);
+    Renderer::SetRenderState(RenderState::BlendOp, kBlendOpAdd);
+    constexpr float kU = 400.0f / 512.0f;
+    constexpr float kV = 300.0f / 512.0f;
+    const CopyCase cases[] = {
+        {"the picture one to one", 0.0f, 0.0f, 400.0f, 300.0f, kU, kV, 1.0f, 1.0f, false,
+         Renderer::kBlendModeAlpha, true},
+        {"scaled up from the texture's edge, past which filtering may wrap", 0.0f, 0.0f, 200.0f,
+         100.0f, 200.0f / 512.0f, 100.0f / 512.0f, 1.0f, 2.0f, false, Renderer::kBlendModeAlpha,
+         false},
+        {"at less than full opacity", 0.0f, 0.0f, 400.0f, 300.0f, kU, kV, 0.5f, 1.0f, false,
+         Renderer::kBlendModeAlpha, false},
+        {"with a translucent texel", 0.0f, 0.0f, 400.0f, 300.0f, kU, kV, 1.0f, 1.0f, true,
+         Renderer::kBlendModeAlpha, false},
+        {"with the padding", 0.0f, 0.0f, 512.0f, 512.0f, 1.0f, 1.0f, 1.0f, 1.0f, false,
+         Renderer::kBlendModeAlpha, false},
+        {"scaled, filtering the padding in", 0.0f, 0.0f, 400.0f, 300.0f, kU, kV, 1.0f, 1.5f, false,
+         Renderer::kBlendModeAlpha, false},
+        {"off whole pixels", 0.5f, 0.0f, 400.0f, 300.0f, kU, kV, 1.0f, 1.0f, false,
+         Renderer::kBlendModeAlpha, false},
+        {"small", 0.0f, 0.0f, 100.0f, 100.0f, 100.0f / 512.0f, 100.0f / 512.0f, 1.0f, 1.0f, false,
+         Renderer::kBlendModeAlpha, false},
+        {"added", 0.0f, 0.0f, 400.0f, 300.0f, kU, kV, 1.0f, 1.0f, false, Renderer::kBlendModeAdd,
+         false},
+    };
+    GraphicsDevice& device = *Renderer::State().device;
+    for (const CopyCase& each : cases) {
+        SCOPED_TRACE(each.what);
+        const std::unique_ptr<GfxTexture> texture = PaddedPicture(each.translucentTexel);
+        Renderer::SetBlendMode(each.blendMode);
+        FillCounts counts;
+        device.CountFill(&counts);
+        Renderer::DrawImage(each.x, each.y, 0.0f, each.width, each.height, 0.0f, 0.0f, each.uRight,
+                            each.vBottom, texture.get(), 0.0f, each.alpha, each.scale, nullptr,
+                            0.0f, 0.0f);
+        device.CountFill(nullptr);
+        const double pixels =
+            static_cast<double>(each.width * each.scale) * each.height * each.scale;
+        EXPECT_EQ(counts.draws, 1u);
+        EXPECT_NEAR(counts.pixels, pixels, 1.0);
+        EXPECT_NEAR(counts.blendedPixels, each.copy ? 0.0 : pixels, 1.0);
+        uint32_t blending = 0;
+        device.GetRenderState(RenderState::AlphaBlendEnable, blending);
+        EXPECT_EQ(blending, 1u) << "blending is on again after";
+        Renderer::SetBlendMode(Renderer::kBlendModeAlpha);
+    }
+}

@@ -1,0 +1,121 @@
+#include "platform/gfx/FillCount.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace {
+
+struct Point {
+    double x, y;
+};
+
+// A triangle cut by the rectangle has at most 3 + 4 corners.
+using Polygon = std::array<Point, 8>;
+
+// Keeps the part of the polygon where inside(point) holds, cutting the edges that cross.
+template <typename Inside, typename Cross>
+std::size_t Cut(const Polygon& from, std::size_t count, Polygon& to, Inside inside, Cross cross) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point& a = from[i];
+        const Point& b = from[(i + 1) % count];
+        const bool aIn = inside(a);
+        const bool bIn = inside(b);
+        if (aIn) {
+            to[kept++] = a;
+        }
+        if (aIn != bIn) {
+            to[kept++] = cross(a, b);
+        }
+    }
+    return kept;
+}
+
+double TriangleArea(Point a, Point b, Point c, double width, double height) {
+    Polygon polygon{a, b, c};
+    Polygon cut{};
+    std::size_t count = 3;
+    const auto alongX = [](double at) {
+        return [at](const Point& from, const Point& to) {
+            const double t = (at - from.x) / (to.x - from.x);
+            return Point{at, from.y + t * (to.y - from.y)};
+        };
+    };
+    const auto alongY = [](double at) {
+        return [at](const Point& from, const Point& to) {
+            const double t = (at - from.y) / (to.y - from.y);
+            return Point{from.x + t * (to.x - from.x), at};
+        };
+    };
+    count = Cut(
+        polygon, count, cut, [](const Point& p) { return p.x >= 0.0; }, alongX(0.0));
+    count = Cut(
+        cut, count, polygon, [width](const Point& p) { return p.x <= width; }, alongX(width));
+    count = Cut(
+        polygon, count, cut, [](const Point& p) { return p.y >= 0.0; }, alongY(0.0));
+    count = Cut(
+        cut, count, polygon, [height](const Point& p) { return p.y <= height; }, alongY(height));
+    double twice = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point& p = polygon[i];
+        const Point& q = polygon[(i + 1) % count];
+        twice += p.x * q.y - q.x * p.y;
+    }
+    return std::fabs(twice) / 2.0;
+}
+
+} // namespace
+
+double CoveredPixels(PrimitiveType type, const GfxVertex* vertices, uint32_t count,
+                     const Matrix& transform, int width, int height) {
+    if (vertices == nullptr || count < 3 || width <= 0 || height <= 0) {
+        return 0.0;
+    }
+    const auto w = static_cast<double>(width);
+    const auto h = static_cast<double>(height);
+    const auto onScreen = [&](const GfxVertex& vertex, Point& point) {
+        const Matrix& m = transform;
+        const double x =
+            vertex.x * m.m[0][0] + vertex.y * m.m[1][0] + vertex.z * m.m[2][0] + m.m[3][0];
+        const double y =
+            vertex.x * m.m[0][1] + vertex.y * m.m[1][1] + vertex.z * m.m[2][1] + m.m[3][1];
+        const double ww =
+            vertex.x * m.m[0][3] + vertex.y * m.m[1][3] + vertex.z * m.m[2][3] + m.m[3][3];
+        if (!(ww > 0.0)) {
+            return false;
+        }
+        // Pixel centres lie on whole coordinates: pixel (0, 0) spans -0.5 to 0.5.
+        point = Point{(x / ww + 1.0) * w / 2.0 + 0.5, (1.0 - y / ww) * h / 2.0 + 0.5};
+        return std::isfinite(point.x) && std::isfinite(point.y);
+    };
+    const auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+        Point pa{};
+        Point pb{};
+        Point pc{};
+        if (!onScreen(vertices[a], pa) || !onScreen(vertices[b], pb) ||
+            !onScreen(vertices[c], pc)) {
+            return 0.0;
+        }
+        return TriangleArea(pa, pb, pc, w, h);
+    };
+    double total = 0.0;
+    switch (type) {
+    case PrimitiveType::TriangleList:
+        for (uint32_t i = 0; i + 2 < count; i += 3) {
+            total += triangle(i, i + 1, i + 2);
+        }
+        break;
+    case PrimitiveType::TriangleStrip:
+        for (uint32_t i = 0; i + 2 < count; ++i) {
+            total += triangle(i, i + 1, i + 2);
+        }
+        break;
+    case PrimitiveType::TriangleFan:
+        for (uint32_t i = 1; i + 1 < count; ++i) {
+            total += triangle(0, i, i + 1);
+        }
+        break;
+    }
+    return total;
+}

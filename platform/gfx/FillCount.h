@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/Matrix.h"
+
+#include <cstdint>
+
+// What a device's draws covered of the back buffer while it was counting: the pixels each draw
+// call's triangles cover, cut to the back buffer, summed over the calls, so that a pixel drawn
+// twice counts twice (whether or not the depth test then kept it).
+struct FillCounts {
+    uint64_t draws = 0;
+    double pixels = 0.0;
+    // Of those, the pixels drawn with blending on: each reads the pixel beneath as well.
+    double blendedPixels = 0.0;
+};
+
+// The back-buffer pixels the triangles of one draw cover, each triangle cut to the width x height
+// buffer: the vertices go through the transform (world, view and projection) to -1..1 and onto
+// the buffer, whose pixel centres lie on whole coordinates. Vertices behind the eye (w <= 0) give
+// nothing; the game draws none.
+double CoveredPixels(PrimitiveType type, const GfxVertex* vertices, uint32_t count,
+                     const Matrix& transform, int width, int height);

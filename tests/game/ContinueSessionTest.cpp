@@ -25,17 +25,10 @@ class ContinueSession : public testing::Test {
 protected:
     // A run of the session script on the profile folder; every box is answered Yes.
     ProgramRun Run(const std::string& script) const {
-        ProgramRun run;
-        run.folder = DEMO_GAME_FOLDER;
-        run.environment = {
-            {"XDG_DATA_HOME", profile},
-            {"ORVEX_INSTANCE", "orvex-continue-session-" + std::to_string(::getpid())},
-            {"ORVEX_MESSAGE_BOX", "yes"},
-            {"ORVEX_SEED", "1"},
-            {"ORVEX_STEP_CLOCK", "1"},
-            {"ORVEX_SCRIPT", std::string(ORVEX_TEST_SESSIONS) + "/" + script},
-            {"ORVEX_END", "2000"}, // only when the script goes wrong
-        };
+        ProgramRun run = ScriptedSession(DEMO_GAME_FOLDER, profile, "orvex-continue-session",
+                                         std::string(ORVEX_TEST_SESSIONS) + "/" + script, "",
+                                         2000); // the end pass only when the script goes wrong
+        run.environment["ORVEX_MESSAGE_BOX"] = "yes";
         return run;
     }
 

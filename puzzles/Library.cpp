@@ -158,6 +158,9 @@ bool LibraryMachine::PlayTune() {
         }
         RaiseBook();
     } else if (result == kResultLeftBack) {
+        // A tune lost or left takes the card back with the save game read back: the player is
+        // told so, or the card in hand again looks like nothing happened.
+        OpenDialog(kTuneLost, true, 0.0f);
         // The save game written as the tune opened is read back.
         World().PostToMainUi(FourCC("LOAQ"));
     }

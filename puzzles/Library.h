@@ -56,6 +56,7 @@ class LibraryMachine : public LibraryObject, public OCreator<LibraryMachine> {
 public:
     static constexpr std::string_view kClassName = "LibraryMachine";
     static constexpr const char* kTuneGame = "levels/rockband2.txt";
+    static constexpr const char* kTuneLost = "menus\\tutorials\\library_machine_lost.txt";
 
     explicit LibraryMachine(ObjectsManager* owner);
 

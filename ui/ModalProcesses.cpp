@@ -292,8 +292,12 @@ void VideoModalProc::AfterUpdate() {
 }
 
 void VideoModalProc::Render() {
+    // The scene beneath is drawn whole, its late pass too (the bar's items, for one), before
+    // the curtain: drawn after it, that pass would lie behind the curtain in depth and be lost
+    // while the curtain fades in, or would lie over it unfaded.
     if (drawBeneath && beneath != nullptr) {
         beneath->Render();
+        beneath->PostRender();
     }
     RenderPasses(Layer(), &ObjectsManager::Render);
 }
@@ -306,7 +310,11 @@ void VideoModalProc::PreRender() {
 }
 
 void VideoModalProc::PostRender() {
-    PostRenderBeneath();
+    // The late pass beneath ran with the render pass.
+    if (drawOnce) {
+        state = 0;
+        result = kResultNone;
+    }
     RenderPasses(Layer(), &ObjectsManager::PostRender);
     DrawCursorAnim();
 }

@@ -373,15 +373,15 @@ void NormalLevelSystem::DrawLens() {
                                                           copy.targetY);
     }
     blackAnim.Draw(0.0f, 0.0f, 100.0f, 0.0f, 1.0f, 1.2f, 1.0f, 0.0f, kNoTint);
-    if (toolInUse) {
-        const float half = static_cast<float>(kLensSize) / 2.0f;
-        DrawQuad(Mouse.x - half, Mouse.y - half, 100.0f, static_cast<float>(kLensSize),
-                 static_cast<float>(kLensSize), 0.0f, 0.0f, 1.0f, 1.0f, &lensTexture, 0.0f, 1.0f,
-                 1.0f, nullptr, 0.0f, 0.0f);
-        const float s = std::sin(4.0f * static_cast<float>(FrameTimer.GetTime()));
-        darkAnim.Draw(Mouse.x + s, Mouse.y + s, 100.0f, 0.0f, s, 9.0f, 1.0f, 0.0f, kNoTint);
-        darkAnim.Draw(Mouse.x, Mouse.y, 100.0f, 0.0f, 1.0f, 8.0f, 1.0f, 0.0f, kNoTint);
-    }
+    // Only the lens clears lensOff; toolInUse is the wand in hand, which the lens never sets
+    // (it would let wand strokes count), so the lens picture does not wait for it.
+    const float half = static_cast<float>(kLensSize) / 2.0f;
+    DrawQuad(Mouse.x - half, Mouse.y - half, 100.0f, static_cast<float>(kLensSize),
+             static_cast<float>(kLensSize), 0.0f, 0.0f, 1.0f, 1.0f, &lensTexture, 0.0f, 1.0f,
+             1.0f, nullptr, 0.0f, 0.0f);
+    const float s = std::sin(4.0f * static_cast<float>(FrameTimer.GetTime()));
+    darkAnim.Draw(Mouse.x + s, Mouse.y + s, 100.0f, 0.0f, s, 9.0f, 1.0f, 0.0f, kNoTint);
+    darkAnim.Draw(Mouse.x, Mouse.y, 100.0f, 0.0f, 1.0f, 8.0f, 1.0f, 0.0f, kNoTint);
     lensMouseX = Mouse.x;
     lensMouseY = Mouse.y;
 }

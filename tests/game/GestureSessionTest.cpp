@@ -96,8 +96,8 @@ TEST_F(GestureSession, TheStarSignAndTheRuneInTheBeamEachRewardOnce) {
     // The star sign's own energy and its won game's, once (the chart, clicked again, opens
     // nothing); the rune's one, once (its square drawn twice).
     EXPECT_EQ(player.GetEnergy(), 3);
-    // Looked at: the room after, the slab and the star chart gone with their games won, the rune
-    // in the beam where it was (it goes when the room is next entered).
+    // Looked at: the room after, the slab and the star chart gone with their games won, and the
+    // rune in the beam gone with its reward.
     ExpectLooksLikeReference(Picture("gesture_room.png"), "gesture_room.png");
 }
 

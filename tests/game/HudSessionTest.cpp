@@ -51,10 +51,11 @@ protected:
 
 // Three runs, each short enough for a run under the sanitizers on a busy machine. The reference
 // pictures were looked at: in the wood, two acorns stacked in the bar (the count 2), "1 of 10"
-// on the map display, the lens's glow on the feather and its slot gone with its one charge; in
-// the barrow, the moonstone beside the acorns (its tool-tip under the mouse), the wand lit in its
-// tool slot with its picture on the cursor and the chest gone; continued, the same bar, count and
-// wand slot, the wand no longer in hand.
+// on the map display, the wood darkened around the lens's view at the pointer, the lens's glow
+// on the feather and its slot gone with its one charge; in the barrow, the moonstone beside the
+// acorns (its tool-tip under the mouse), the wand lit in its tool slot with its picture on the
+// cursor and the chest gone; continued, the same bar, count and wand slot, the wand no longer in
+// hand.
 TEST_F(HudSession, BarToolsMapPiecesAndTheWandsChestPlayThroughAndContinueAsLeft) {
     ProgramRun wood = Run("hud_wood.txt");
     wood.environment["ORVEX_SCREENSHOT"] = "1160:" + folder / "hud_wood.png";

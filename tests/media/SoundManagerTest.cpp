@@ -313,7 +313,7 @@ TEST_F(SoundManagerTest, OtherMusicCrossFadesWithTheOld) {
     EXPECT_TRUE(manager.IsMusicPlaying());
 }
 
-TEST_F(SoundManagerTest, StoppedMusicFadesOutAndCanStartAgain) {
+TEST_F(SoundManagerTest, StoppedMusicFadesOutComesBackWhileItFadesAndStartsAnewAfter) {
     Init();
     WriteData("a.ogg", "a");
     manager.PlayMusic("a.ogg", true);
@@ -323,9 +323,39 @@ TEST_F(SoundManagerTest, StoppedMusicFadesOutAndCanStartAgain) {
     EXPECT_EQ(audio.Streams()[0].volumeChanges.back().end, SlideEnd::Stop);
     EXPECT_FALSE(audio.Streams()[0].ended) << "it is still fading out";
 
+    // Asked again while it fades, it fades back in where it is: a screen that stops the music
+    // and asks for the same again keeps it playing.
+    manager.PlayMusic("a.ogg", true);
+    ASSERT_EQ(audio.Streams().size(), 1u);
+    EXPECT_EQ(audio.Streams()[0].volumeChanges.back().volume, 100);
+    EXPECT_EQ(audio.Streams()[0].volumeChanges.back().end, SlideEnd::Keep);
+    EXPECT_EQ(manager.MusicName(), "a.ogg");
+    EXPECT_TRUE(manager.IsMusicPlaying());
+
+    // Once its fade-out has ended it starts anew.
+    manager.StopMusic();
+    audio.FinishSlides();
+    EXPECT_TRUE(audio.Streams()[0].ended);
     manager.PlayMusic("a.ogg", true);
     EXPECT_EQ(audio.Streams().size(), 2u);
     EXPECT_TRUE(manager.IsMusicPlaying());
+}
+
+TEST_F(SoundManagerTest, OnlyTheFadingMusicItselfIsTakenBack) {
+    Init();
+    WriteData("a.ogg", "a");
+    WriteData("b.ogg", "b");
+    manager.PlayMusic("a.ogg", true);
+    manager.StopMusic();
+    manager.PlayMusic("b.ogg", true);
+    ASSERT_EQ(audio.Streams().size(), 2u) << "other music starts as ever";
+
+    // Asked for again while it still fades, the first comes back and the second fades out.
+    manager.PlayMusic("a.ogg", true);
+    ASSERT_EQ(audio.Streams().size(), 2u);
+    EXPECT_EQ(audio.Streams()[0].volumeChanges.back().end, SlideEnd::Keep);
+    EXPECT_EQ(audio.Streams()[1].volumeChanges.back().end, SlideEnd::Stop);
+    EXPECT_EQ(manager.MusicName(), "a.ogg");
 }
 
 TEST_F(SoundManagerTest, MusicComesFromThePackReadWholeAndClosedWithItsStream) {

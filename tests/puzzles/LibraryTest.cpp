@@ -12,6 +12,7 @@
 #include "puzzles/RotatingTiles.h"
 #include "tests/puzzles/MiniGameHarness.h"
 #include "tests/puzzles/PuzzleFixture.h"
+#include "ui/UserInterface.h"
 #include "world/GameModalDialog.h"
 #include "world/NormalLevelSystem.h"
 #include "world/Player.h"
@@ -190,6 +191,8 @@ protected:
         WriteLocation(objects);
         WriteItemArt("card1");
         WriteData("gfx/fx/tomb_dust.prt", "(max_parts 4)\n(flow 0 10)\n");
+        WriteData("menus/tutorials/library_machine_lost.txt", "(Objects)\n");
+        WriteData("gfx/interface/dialog_window/dialog_window.ani", "(anim idle)\n");
         OpenLocation(kSeed);
         // The librarian has spoken: the book lands without her dialogue.
         CurrentPlayer->SetFlag("z5-library-in", "dialog3_killed", 1);
@@ -242,7 +245,7 @@ void PrintTo(const TuneCase& tune, std::ostream* out) {
 class LibraryMachineTunes : public LibraryMachineRun,
                             public testing::WithParamInterface<TuneCase> {};
 
-TEST_P(LibraryMachineTunes, AWonTuneCountsItsCardAndRaisesItsBook) {
+TEST_P(LibraryMachineTunes, AWonTuneCountsItsCardAndRaisesItsBookALostOneIsTold) {
     const TuneCase& c = GetParam();
     Prepare(c.activators);
     InsertCard();
@@ -257,6 +260,16 @@ TEST_P(LibraryMachineTunes, AWonTuneCountsItsCardAndRaisesItsBook) {
         Escape();
     }
     Wait(300);
+    // The dialogues shown are noted and answered.
+    std::vector<std::string> told;
+    const UserInterface* closing = nullptr;
+    Watch([&told, &closing] {
+        if (DialogueUI != nullptr && DialogueUI != closing) {
+            told.push_back(DialogueUI->ScenePath());
+            DialogueUI->state = 1;
+        }
+        closing = DialogueUI;
+    });
     bool saveReadBack = false;
     Then([&saveReadBack, this] { saveReadBack = Flag("during_tune") == 0; });
     const MiniGameResult result = RunLocation(PlannedPasses() + kSettle);
@@ -268,6 +281,9 @@ TEST_P(LibraryMachineTunes, AWonTuneCountsItsCardAndRaisesItsBook) {
     EXPECT_EQ(Count(result, "game_won"), c.wonSounds);
     EXPECT_EQ(result.energyGained, c.energy);
     EXPECT_EQ(saveReadBack, !c.win);
+    EXPECT_EQ(told, c.win ? std::vector<std::string>{}
+                          : std::vector<std::string>{LibraryMachine::kTuneLost})
+        << "the card back in hand is explained";
 }
 
 INSTANTIATE_TEST_SUITE_P(

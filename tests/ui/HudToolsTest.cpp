@@ -204,12 +204,16 @@ TEST_F(HudTools, TheLensGlowEndsAfterTwentySecondsAndATargetWhoseSceneWentIsGone
     GameLevel->LoadScene("levels/wood.txt", true);
     LoadHud();
     Run(kStepTime);
+    EXPECT_TRUE(GameLevel->levelSystem->lensOff);
     ClickTool(2);
     ASSERT_NE(Tools().LensTarget(), nullptr);
     Run(19.9f);
     EXPECT_NE(Tools().LensTarget(), nullptr);
+    EXPECT_FALSE(GameLevel->levelSystem->lensOff) << "the lens view shows while it glows";
+    EXPECT_FALSE(GameLevel->levelSystem->toolInUse) << "the lens is not the wand";
     Run(0.2f);
     EXPECT_EQ(Tools().LensTarget(), nullptr);
+    EXPECT_TRUE(GameLevel->levelSystem->lensOff) << "and goes with the glow";
 
     ClickTool(2);
     ClickTool(2);

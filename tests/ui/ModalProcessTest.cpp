@@ -104,6 +104,23 @@ TEST_F(ModalProcesses, DrawOnceDrawsTheScreenBeneathAndEndsWithZero) {
     delete below;
 }
 
+// The bar's items are drawn in the late pass: under a cut-scene's fading curtain they fade with
+// the rest of the scene only when that pass comes before the curtain.
+TEST_F(ModalProcesses, AVideoScreenDrawsTheWholeSceneBeneathBeforeItsCurtain) {
+    WriteScreen("video", "");
+    auto* below = new Beneath(journal);
+    std::unique_ptr<VideoModalProc> process(VideoModalProc::Create("menus/video.txt", "", {}));
+    process->PreRender();
+    process->Render();
+    EXPECT_EQ(journal, (std::vector<std::string>{"beneath.PreRender", "beneath.Render",
+                                                 "beneath.PostRender"}));
+    process->PostRender();
+    EXPECT_EQ(journal.size(), 3u) << "the late pass beneath runs once";
+    EXPECT_EQ(process->state, 1);
+    process.reset();
+    delete below;
+}
+
 TEST_F(ModalProcesses, WithoutDrawBeneathTheProcessBelowIsNotDrawn) {
     auto* below = new Beneath(journal);
     std::unique_ptr<ModalProc> process(

@@ -462,6 +462,11 @@ bool UIPermanentSlotMngr::Update(float dt) {
             lensParticles->emitting = lensShown;
         }
     }
+    // The lens is in use while a use that found a target glows in the location: the location
+    // shows the lens view then, and not after. The location's own view lies under any board.
+    if (NormalLevelSystem* system = GameLevelSystem()) {
+        system->lensOff = lensTime <= 0.0f || LensTarget() == nullptr || ModalLevel != nullptr;
+    }
     return true;
 }
 

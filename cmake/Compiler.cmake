@@ -14,6 +14,19 @@ if(ORVEX_WERROR)
     add_compile_options(-Werror)
 endif()
 
+# Debug information is line tables only: backtraces and sanitizer reports keep their functions,
+# files and lines, while each object compiles about a third faster. A debugger that should show
+# locals and types asks for the full information with ORVEX_FULL_DEBUG_INFO=ON.
+option(ORVEX_FULL_DEBUG_INFO "Full debug information instead of line tables only" OFF)
+if(NOT ORVEX_FULL_DEBUG_INFO)
+    foreach(language C CXX)
+        foreach(config DEBUG RELWITHDEBINFO)
+            string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${language}_FLAGS_${config}
+                                 "${CMAKE_${language}_FLAGS_${config}}")
+        endforeach()
+    endforeach()
+endif()
+
 # Some behaviour relies on IEEE infinities: never let anyone add fast-math.
 add_compile_options(-fno-fast-math)
 

@@ -138,6 +138,49 @@ bool BlendsAsCopy(GraphicsDevice& device, uint32_t argb) {
            DeviceState(device, RenderState::BlendOp) == kBlendOpAdd;
 }
 
+// Filtering reads four texels for each pixel and mixes them by where the pixel centre falls. A
+// quad drawn one to one, through no transform but the projection, puts every pixel centre on a
+// texel centre, where the mix takes only that texel: point sampling gives the same pixels for a
+// quarter of the reads. While it lives, the device samples by points; then its filters are back.
+class PointSampling {
+public:
+    PointSampling(GraphicsDevice* device, bool oneToOne) {
+        if (device == nullptr || !oneToOne || !Untransformed(*device)) {
+            return;
+        }
+        device->GetTextureStageState(0, TextureStageState::MagFilter, magnify);
+        device->GetTextureStageState(0, TextureStageState::MinFilter, minify);
+        if (magnify < kFilterLinear && minify < kFilterLinear) {
+            return;
+        }
+        this->device = device;
+        device->SetTextureStageState(0, TextureStageState::MagFilter, kFilterPoint);
+        device->SetTextureStageState(0, TextureStageState::MinFilter, kFilterPoint);
+    }
+    PointSampling(const PointSampling&) = delete;
+    PointSampling& operator=(const PointSampling&) = delete;
+    ~PointSampling() {
+        if (device != nullptr) {
+            device->SetTextureStageState(0, TextureStageState::MagFilter, magnify);
+            device->SetTextureStageState(0, TextureStageState::MinFilter, minify);
+        }
+    }
+
+private:
+    // A zoom moves the picture by a view transform: then pixels and texels no longer line up.
+    static bool Untransformed(GraphicsDevice& device) {
+        Matrix world;
+        Matrix view;
+        return device.GetTransform(TransformType::World, world) == kGfxOk &&
+               device.GetTransform(TransformType::View, view) == kGfxOk &&
+               world == MatrixIdentity() && view == MatrixIdentity();
+    }
+
+    GraphicsDevice* device = nullptr;
+    uint32_t magnify = 0;
+    uint32_t minify = 0;
+};
+
 // A quad's four vertices into the shared ring buffer and drawn as a fan of two triangles.
 void DrawFan(RenderDevice& state, const std::array<QuadVertex, 4>& vertices, GfxTexture* texture) {
     lockTimer.Start("Vertex buffer lock/unlock");
@@ -482,6 +525,7 @@ void DrawImage(float x, float y, float z, float width, float height, float uLeft
         width * scale == (uRight - uLeft) * static_cast<float>(texture->Width()) &&
         height * scale == (vBottom - vTop) * static_cast<float>(texture->Height()) &&
         corners[0][0] == std::floor(corners[0][0]) && corners[0][1] == std::floor(corners[0][1]);
+    const PointSampling sampling(state.device.get(), oneToOne);
     if (texture != nullptr && state.device && visibleArea >= kCopyArea &&
         BlendsAsCopy(*state.device, argb) &&
         SampledTexelsOpaque(*texture, uLeft, vTop, uRight, vBottom, oneToOne)) {

@@ -2,6 +2,8 @@
 // the frame. Skipped only when no OpenGL context can be had at all.
 
 #include "media/Renderer.h"
+
+#include "engine/Application.h"
 #include "media/TextureManager.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/os/Window.h"
@@ -10,6 +12,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -48,6 +51,53 @@ TEST_F(RendererGlTest, TexelsLandOnTheirPixels) {
             ExpectPixel(100 + x, 100 + y, image.pixels[y * 4 + x]);
         }
     }
+}
+
+// With filtering on, a quad drawn one to one is point sampled: its pixels must still be exactly
+// its texels, translucent ones blended as before, while a scaled quad keeps mixing neighbours.
+TEST_F(RendererGlTest, FilteringKeepsOneToOneTexelsExactAndStillSmoothsAScaledQuad) {
+    const bool filteringBefore = App.textureFiltering;
+    App.textureFiltering = true;
+    Renderer::SetTextureFilter(true);
+    uint32_t noise = 7u;
+    const Image image = MakeImage(64, 64, [&noise](uint32_t, uint32_t) {
+        noise = noise * 1103515245u + 12345u;
+        return (noise >> 8 & 1u) != 0 ? 0xFF000000u | (noise >> 8 & 0xFFFFFFu)
+                                      : 0x80000000u | (noise >> 4 & 0xFFFFFFu);
+    });
+    WriteFile("noise.png", PngFile(image));
+    TextureHandle handle;
+    ASSERT_TRUE(TextureManager::Load(handle, "noise.png"));
+    DrawQuad(100, 100, 0, 64, 64, 0, 0, 1, 1, &handle, 0, 1, 1, nullptr, 0, 0);
+    DrawQuad(300, 100, 0, 64, 64, 0, 0, 1, 1, &handle, 0, 1, 1.5f, nullptr, 0, 0);
+    // A texel blended over the black back buffer, rounded as the rasteriser rounds.
+    const auto over = [](uint32_t texel) {
+        const uint32_t alpha = texel >> 24;
+        uint32_t pixel = 0xFF000000u;
+        for (const int shift : {16, 8, 0}) {
+            const uint32_t channel = ((texel >> shift & 0xFFu) * alpha + 127u) / 255u;
+            pixel |= channel << shift;
+        }
+        return pixel;
+    };
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t texel = image.pixels[static_cast<std::size_t>(y) * 64 + x];
+            ExpectPixel(100 + x, 100 + y, over(texel));
+        }
+    }
+    int mixed = 0;
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            const uint32_t pixel = Pixel(300 + x, 100 + y);
+            const bool aTexel = std::any_of(image.pixels.begin(), image.pixels.end(),
+                                            [&](uint32_t texel) { return over(texel) == pixel; });
+            mixed += aTexel ? 0 : 1;
+        }
+    }
+    EXPECT_GT(mixed, 96 * 96 / 2) << "the scaled quad is filtered";
+    App.textureFiltering = filteringBefore;
+    Renderer::SetTextureFilter(true);
 }
 
 TEST_F(RendererGlTest, RotationTurnsAboutThePivot) {

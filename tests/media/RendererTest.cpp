@@ -87,6 +87,66 @@ TEST_F(RendererTest, TextureFilteringOptionSelectsLinearFilters) {
                                           "SetTextureStageState 0 MipFilter 0"));
 }
 
+// Point sampling gives a filtered quad's pixels only where every pixel centre falls on a texel
+// centre; anywhere else it would show blocks where filtering smooths.
+TEST_F(RendererTest, OnlyAQuadDrawnOneToOneIsPointSampledAndTheFiltersComeBackAfterIt) {
+    struct Case {
+        const char* name;
+        float x;
+        float y;
+        float scale;
+        float angle;
+        float uRight; // of the 32-texel-wide texture's 20 texels
+        bool zoomed;  // a view transform as the zoom effects set
+        bool filtering;
+        bool pointSampled;
+    };
+    const Case cases[] = {
+        {"one to one", 40.0f, 12.0f, 1.0f, 0.0f, 20.0f / 32.0f, false, true, true},
+        {"off whole pixels", 40.5f, 12.0f, 1.0f, 0.0f, 20.0f / 32.0f, false, true, false},
+        {"scaled", 40.0f, 12.0f, 2.0f, 0.0f, 20.0f / 32.0f, false, true, false},
+        {"turned", 40.0f, 12.0f, 1.0f, 90.0f, 20.0f / 32.0f, false, true, false},
+        {"texels stretched", 40.0f, 12.0f, 1.0f, 0.0f, 10.0f / 32.0f, false, true, false},
+        {"zoomed", 40.0f, 12.0f, 1.0f, 0.0f, 20.0f / 32.0f, true, true, false},
+        {"filtering off", 40.0f, 12.0f, 1.0f, 0.0f, 20.0f / 32.0f, false, false, false},
+    };
+    const bool filteringBefore = App.textureFiltering;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingScript fresh;
+        script = fresh;
+        App.textureFiltering = c.filtering;
+        InitRenderer();
+        std::unique_ptr<GfxTexture> texture = Renderer::CreateBlankTexture(32, 16, true);
+        if (c.zoomed) {
+            Renderer::State().device->SetTransform(TransformType::View,
+                                                    MatrixScaling(1.5f, 1.5f, 1.0f));
+        }
+        script.calls.clear();
+        Renderer::DrawImage(c.x, c.y, 0.0f, 20.0f, 10.0f, 0.0f, 0.0f, c.uRight, 10.0f / 16.0f,
+                            texture.get(), c.angle, 0.5f, c.scale, nullptr, 0.0f, 0.0f);
+        std::vector<std::string> filtersAndDraw;
+        for (const std::string& call : script.calls) {
+            if (call.starts_with("SetTextureStageState 0 M") || call.starts_with("DrawPrimitive")) {
+                filtersAndDraw.push_back(call);
+            }
+        }
+        if (c.pointSampled) {
+            EXPECT_THAT(filtersAndDraw,
+                        ElementsAre("SetTextureStageState 0 MagFilter 1",
+                                    "SetTextureStageState 0 MinFilter 1",
+                                    "DrawPrimitive TriangleFan 0 2",
+                                    "SetTextureStageState 0 MagFilter 2",
+                                    "SetTextureStageState 0 MinFilter 2"));
+        } else {
+            EXPECT_THAT(filtersAndDraw, ElementsAre("DrawPrimitive TriangleFan 0 2"));
+        }
+        texture.reset();
+        Renderer::Shutdown();
+    }
+    App.textureFiltering = filteringBefore;
+}
+
 TEST_F(RendererTest, FullScreenTakesTheArgumentsAndTheOptions) {
     App.maxFps = true;
     App.tripleBuffering = true;

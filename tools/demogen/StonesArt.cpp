@@ -6,12 +6,20 @@
 #include <functional>
 #include <iterator>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
+// The square each wheel segment's wedge (and its dots) lies in, two pixels wider on every side:
+// left, top, width and height in the wheel's 320 x 320 picture. "segment<v>.ani" gives each size,
+// and the wheel's middle as its shift.
+constexpr int kWedgeBoxes[8][4] = {
+    {158, 8, 110, 154},  {158, 52, 154, 110}, {158, 158, 154, 110}, {158, 158, 110, 154},
+    {52, 158, 110, 154}, {8, 158, 154, 110},  {8, 52, 154, 110},    {52, 8, 110, 154},
+};
 
 // A regular star or polygon around (cx, cy): points alternating between the two radii.
 std::vector<float> Star(float cx, float cy, int points, float outer, float inner, float turn) {
@@ -355,7 +363,27 @@ void WriteBarrowGamesPictures(const std::string& out) {
             segment.Ellipse(160.0f + r * std::sin(mid), 160.0f - r * std::cos(mid), 4, 4,
                             Rgb(0x101010));
         }
-        WritePng(out + "/gfx/minigames/wheel/segment" + std::to_string(v) + ".png", segment);
+        // Only the wedge's own square is kept, with a transparent border of two pixels that
+        // filtering reads as it turns: the rest of the wheel would be drawn, unseen, by each of
+        // the eight. The animation's shift puts the pivot back on the wheel's middle (160, 160).
+        const int left = kWedgeBoxes[v][0];
+        const int top = kWedgeBoxes[v][1];
+        Canvas kept(kWedgeBoxes[v][2], kWedgeBoxes[v][3]);
+        for (int row = 0; row < kept.Height(); ++row) {
+            for (int column = 0; column < kept.Width(); ++column) {
+                kept.At(column, row) = segment.At(left + column, top + row);
+            }
+        }
+        for (int row = 0; row < segment.Height(); ++row) {
+            for (int column = 0; column < segment.Width(); ++column) {
+                const bool inside = column >= left && column < left + kept.Width() &&
+                                    row >= top && row < top + kept.Height();
+                if (!inside && segment.At(column, row).a > 0.0f) {
+                    throw std::runtime_error("a wheel segment reaches beyond its kept square");
+                }
+            }
+        }
+        WritePng(out + "/gfx/minigames/wheel/segment" + std::to_string(v) + ".png", kept);
     }
     // The lock's two handles, upright at rest.
     {

@@ -2,6 +2,7 @@
 
 #include "bench/BenchWindow.h"
 #include "engine/Application.h"
+#include "engine/Config.h"
 #include "engine/FileSystem.h"
 #include "engine/Input.h"
 #include "engine/MouseState.h"
@@ -162,6 +163,10 @@ DemoStage::DemoStage() {
         return;
     }
     MakeLayouts();
+    // The demo's own settings, as the game reads them: its texture filtering above all, which
+    // decides how the rasteriser samples every picture.
+    PriorityClass priority = PriorityClass::Normal;
+    ReadConfigFile(App, "../config.txt", priority);
     ConnectGameHooks();
     InstallGameFlow(&flow);
     failure = OpenBenchWindow(window);

@@ -49,6 +49,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -712,6 +713,34 @@ TEST_F(DemoDataTest, TheBarHoldsEverythingAPlayerCanTakeBeforeUsingAnything) {
         ADD_FAILURE() << left << " (taken " << from << ") is never used";
     }
     EXPECT_GE(bar.kindsGiven.size(), 20u);
+}
+
+// The story is played in its order: no way to the credits skips a game. Whatever ways and order
+// a player takes from wherever a game can begin (a new game, the menu's choice of locations),
+// the flags that every way into the end's location holds (those its ways and the maps' places
+// need, and what a place's enabled flag tells of its condition), with those the end itself
+// needs, include the win of every mini-game of every location and map.
+TEST_F(DemoDataTest, EveryWayToTheCreditsWinsEveryGameOfTheStory) {
+    DemoStory story;
+    ASSERT_NO_THROW(story = ReadDemoStory(DataFilesEndingWith(".txt", "levels/"),
+                                          DataFilesEndingWith(".txt", "menus/")));
+    const auto arrival = FlagsHeldOnArrival(story);
+    for (const auto& [file, place] : story.places) {
+        EXPECT_TRUE(arrival.at(file).has_value()) << file << " is never reached";
+    }
+    const std::optional<std::set<std::string>> credits = FlagsHeldAtTheCredits(story);
+    ASSERT_TRUE(credits.has_value()) << "no way leads to the credits";
+    std::size_t games = 0;
+    for (const auto& [file, place] : story.places) {
+        for (const StoryGame& game : place.games) {
+            ++games;
+            EXPECT_TRUE(credits->contains(game.winFlag))
+                << game.scene << " of " << file << " can be skipped: " << game.winFlag;
+        }
+    }
+    // Every location's games were found: the chamber's five, the gate's two, the workshop's
+    // three, the cave's three, the map's, the hermitage's chain and its room's.
+    EXPECT_GE(games, 20u);
 }
 
 // No click leaves the game on a missing file: over every location the HUD's arrows show only for

@@ -107,8 +107,9 @@ void WriteWoodMap(const std::string& out) {
     scorched.seed = 171;
     WriteJpeg(out + "/gfx/levels/fire_map.jpg", PaintMap(scorched));
 
-    // The places, 128 x 128 each: the glyphstone's clearing, the barrow and the hermitage.
-    Canvas places(384, 128);
+    // The places, 128 x 128 each: the glyphstone's clearing, the barrow, the hermitage and the
+    // hermitage shut.
+    Canvas places(512, 128);
     places.Ellipse(64, 76, 54, 40, Rgb(0x9CC47A, 0.9f));
     places.Polygon({48, 104, 80, 104, 76, 44, 66, 30, 52, 40}, Rgb(0x8A8A92));
     places.Line(58, 56, 70, 70, 3, Rgb(0x4FE08A));
@@ -129,6 +130,18 @@ void WriteWoodMap(const std::string& out) {
     places.Polygon({328, 76, 344, 76, 344, 92, 328, 92}, Rgb(0xFFD27A));
     places.Glow(336, 84, 26, Rgb(0xFFC060, 0.45f));
     places.Polygon({296, 104, 312, 104, 312, 80, 296, 80}, Rgb(0x2A1A10));
+    // The hermitage shut: the same hut in grey, its window dark and its door barred.
+    places.Ellipse(448, 100, 56, 18, Rgb(0x7E8A6E, 0.8f));
+    places.Polygon({412, 104, 484, 104, 484, 62, 412, 62}, Rgb(0x5E5750));
+    for (int log = 0; log < 4; ++log) {
+        const float y = 70.0f + 10.0f * static_cast<float>(log);
+        places.Line(414, y, 482, y, 2, Rgb(0x3E3A36));
+    }
+    places.Polygon({400, 66, 448, 22, 496, 66}, Rgb(0x34302E));
+    places.Polygon({456, 76, 472, 76, 472, 92, 456, 92}, Rgb(0x1E1C1C));
+    places.Polygon({424, 104, 440, 104, 440, 80, 424, 80}, Rgb(0x1E1812));
+    places.Line(418, 82, 446, 102, 4, Rgb(0xA88A5A));
+    places.Line(418, 102, 446, 82, 4, Rgb(0xA88A5A));
     WritePng(out + "/gfx/interface/maps/map_places.png", places);
 
     // The arrow that points down at the last place.

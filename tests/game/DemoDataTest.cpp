@@ -698,8 +698,9 @@ TEST_F(DemoDataTest, ButtonsThatFadeWhenClickedGoWhenDisabledAndMapPlacesNameLoc
 // its kinds. The bar must never need more than its slots, and each kind given must be taken again.
 TEST_F(DemoDataTest, TheBarHoldsEverythingAPlayerCanTakeBeforeUsingAnything) {
     GreedyBar bar;
-    ASSERT_NO_THROW(bar = PlayTakingEverythingFirst(ReadDemoStory(
-                        DataFilesEndingWith(".txt", "levels/"), DataFilesEndingWith(".txt", "menus/"))));
+    ASSERT_NO_THROW(
+        bar = PlayTakingEverythingFirst(ReadDemoStory(DataFilesEndingWith(".txt", "levels/"),
+                                                      DataFilesEndingWith(".txt", "menus/"))));
     EXPECT_LE(bar.mostHeld, static_cast<std::size_t>(Player::kInventorySlots))
         << "fullest " << bar.fullest;
     EXPECT_GE(bar.mostHeld, 3u);

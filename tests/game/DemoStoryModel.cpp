@@ -178,8 +178,8 @@ void ReadPlace(const std::string& file, const Level& level, DemoStory& story) {
         return keys;
     };
     if (level.type == "normal") {
-        for (const auto& [exit, what] : {std::pair{level.exitForward, "forward"},
-                                         std::pair{level.exitBack, "back"}}) {
+        for (const auto& [exit, what] :
+             {std::pair{level.exitForward, "forward"}, std::pair{level.exitBack, "back"}}) {
             if (!exit.empty()) {
                 story.ways.push_back({file, LocationFile(exit), {}, what});
             }
@@ -213,9 +213,9 @@ void ReadPlace(const std::string& file, const Level& level, DemoStory& story) {
             for (const std::string& slot : container->slotNames) {
                 use.takes.push_back(Kind(slot));
                 for (const auto& other : level.Objects()) {
-                    use.handsWand = use.handsWand ||
-                                    (other->visName == slot &&
-                                     dynamic_cast<const MagicWand*>(other.get()) != nullptr);
+                    use.handsWand =
+                        use.handsWand || (other->visName == slot &&
+                                          dynamic_cast<const MagicWand*>(other.get()) != nullptr);
                 }
             }
             place.uses.push_back(use);
@@ -259,7 +259,8 @@ void ReadPlace(const std::string& file, const Level& level, DemoStory& story) {
             if (organ != nullptr) {
                 place.games.push_back({Organ::kGameScene, name + ":OrganGame"});
             } else if (dynamic_cast<const LibraryMachine*>(thing) != nullptr) {
-                place.games.push_back({LibraryMachine::kTuneGame, name + ":" + visName + "_actCards"});
+                place.games.push_back(
+                    {LibraryMachine::kTuneGame, name + ":" + visName + "_actCards"});
             }
         } else if (dynamic_cast<const Furnace*>(thing) != nullptr) {
             furnace = true;
@@ -281,9 +282,8 @@ void ReadPlace(const std::string& file, const Level& level, DemoStory& story) {
     if (furnace) {
         StoryUse feeding{"the furnace", {}, {}, {}, false, false};
         for (const StoryGiven& given : place.given) {
-            if (Furnace::IsCoal(given.item) &&
-                std::find(feeding.takes.begin(), feeding.takes.end(), Kind(given.item)) ==
-                    feeding.takes.end()) {
+            if (Furnace::IsCoal(given.item) && std::find(feeding.takes.begin(), feeding.takes.end(),
+                                                         Kind(given.item)) == feeding.takes.end()) {
                 feeding.takes.push_back(Kind(given.item));
             }
         }
@@ -359,8 +359,8 @@ DemoStory ReadDemoStory(const std::vector<std::string>& levelFiles,
     return story;
 }
 
-std::map<std::string, std::optional<std::set<std::string>>> FlagsHeldOnArrival(
-    const DemoStory& story) {
+std::map<std::string, std::optional<std::set<std::string>>>
+FlagsHeldOnArrival(const DemoStory& story) {
     // A place no way reached yet stands for every flag; each way met lowers it to what that way
     // holds too, until no way lowers any place further.
     std::map<std::string, std::optional<std::set<std::string>>> held;
@@ -442,10 +442,12 @@ GreedyBar PlayTakingEverythingFirst(const DemoStory& story) {
             for (bool changed = true; changed;) {
                 changed = false;
                 for (const StoryGiven& given : location.given) {
-                    const bool open =
-                        !now.taken.contains(given.item) && (!given.wantsWand || now.wand) &&
-                        std::all_of(given.flags.begin(), given.flags.end(),
-                                    [&](const std::string& flag) { return now.flags.contains(flag); });
+                    const bool open = !now.taken.contains(given.item) &&
+                                      (!given.wantsWand || now.wand) &&
+                                      std::all_of(given.flags.begin(), given.flags.end(),
+                                                  [&](const std::string& flag) {
+                                                      return now.flags.contains(flag);
+                                                  });
                     if (open) {
                         now.taken.insert(given.item);
                         now.held.emplace(Kind(given.item), where);

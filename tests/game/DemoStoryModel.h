@@ -86,8 +86,8 @@ DemoStory ReadDemoStory(const std::vector<std::string>& levelFiles,
 
 // The flags every way into each place holds, whatever way and order a player takes (flags once
 // set stay set); none for a place that no way reaches.
-std::map<std::string, std::optional<std::set<std::string>>> FlagsHeldOnArrival(
-    const DemoStory& story);
+std::map<std::string, std::optional<std::set<std::string>>>
+FlagsHeldOnArrival(const DemoStory& story);
 
 // The flags every way to the credits holds; none when no way reaches them.
 std::optional<std::set<std::string>> FlagsHeldAtTheCredits(const DemoStory& story);
@@ -98,8 +98,8 @@ struct GreedyBar {
     std::size_t mostHeld = 0;
     std::string fullest; // where the bar held most
     std::set<std::string> kindsGiven;
-    std::vector<std::string> neverUsed;    // uses no order reaches
-    std::vector<std::string> neverReached; // things no order reaches
+    std::vector<std::string> neverUsed;          // uses no order reaches
+    std::vector<std::string> neverReached;       // things no order reaches
     std::map<std::string, std::string> leftHeld; // kind: where it was taken
 };
 GreedyBar PlayTakingEverythingFirst(const DemoStory& story);

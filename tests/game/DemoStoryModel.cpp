@@ -63,15 +63,21 @@ private:
     Level* modal;
 };
 
-// The flags a thing of the scene needs to be clicked: those that enable it (the global list
-// alone decides when there is one) and those its click wants.
-std::vector<std::string> ClickNeeds(const BaseGameObject& thing, const std::string& scope) {
+// The flags that turn a thing of the scene on (the global list alone decides when there is one).
+std::vector<std::string> EnableNeeds(const BaseGameObject& thing, const std::string& scope) {
     std::vector<std::string> needs = thing.GetEnableGlobalFlags();
     if (needs.empty()) {
         for (const std::string& flag : thing.GetEnableFlags()) {
             needs.push_back(scope + ":" + flag);
         }
     }
+    return needs;
+}
+
+// The flags a thing of the scene needs to be clicked: those that turn it on and those its click
+// wants.
+std::vector<std::string> ClickNeeds(const BaseGameObject& thing, const std::string& scope) {
+    std::vector<std::string> needs = EnableNeeds(thing, scope);
     for (const std::string& flag : thing.GetEnableClickFlags()) {
         needs.push_back(scope + ":" + flag);
     }
@@ -198,7 +204,7 @@ void ReadPlace(const std::string& file, const Level& level, DemoStory& story) {
         // The ways, the end and what a thing's enabled flag tells.
         if (!visName.empty() &&
             (!thing->GetEnableFlags().empty() || !thing->GetEnableGlobalFlags().empty())) {
-            story.implies[name + ":" + visName + "_enabled"] = ClickNeeds(*thing, name);
+            story.implies[name + ":" + visName + "_enabled"] = EnableNeeds(*thing, name);
         }
         if (const char* travel = LocationOfChoice(thing->clickEvent);
             travel != nullptr && EverEnabled(*thing)) {

@@ -409,6 +409,8 @@ void SlyderMngr::CheckHoles() {
                 fallen = true;
                 PlayBall("complete", false);
                 Sounds.PlayByName("ball_fall", false, kFullVolume, 0);
+                // The win is booked like every other game's, so that the story can ask for it.
+                SetCompletionFlag();
                 if (ModalLevel != nullptr) {
                     ModalLevel->won = true;
                 }

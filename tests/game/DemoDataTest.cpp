@@ -8,7 +8,6 @@
 #include "engine/CollisionsSystem.h"
 #include "engine/Config.h"
 #include "engine/FileSystem.h"
-#include "engine/KeyboardSystem.h"
 #include "engine/Parcon.h"
 #include "engine/PositionSystem.h"
 #include "game/ClassList.h"
@@ -17,7 +16,6 @@
 #include "media/AnimationCache.h"
 #include "media/BitmapFont.h"
 #include "media/ParticleEmitter.h"
-#include "media/ParticleRenderSystem.h"
 #include "media/SoundManager.h"
 #include "media/SpriteRenderSystem.h"
 #include "media/StringTable.h"
@@ -28,16 +26,9 @@
 #include "platform/audio/AudioLayer.h"
 #include "platform/audio/RecordingAudio.h"
 #include "puzzles/Background.h"
-#include "puzzles/ClockDoor.h"
-#include "puzzles/CrystalSlots.h"
 #include "puzzles/GestureGame.h"
-#include "puzzles/Library.h"
-#include "puzzles/LightPoints.h"
 #include "puzzles/PuzzleSupport.h"
-#include "puzzles/Rockband.h"
-#include "puzzles/ScreenPuzzle.h"
-#include "puzzles/SteamMachine.h"
-#include "puzzles/WhackAMole.h"
+#include "tests/game/DemoStoryModel.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "ui/InGameFlow.h"
@@ -45,23 +36,20 @@
 #include "ui/UILabel.h"
 #include "ui/UserInterface.h"
 #include "world/GameHiddenObject.h"
-#include "world/Furnace.h"
 #include "world/GameButtonX.h"
-#include "world/GamePermanentObject.h"
 #include "world/Level.h"
 #include "world/Player.h"
-#include "world/Quests.h"
 #include "world/SmartUI.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,21 +67,6 @@ std::string Lower(std::string text) {
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// A level as the game makes one, with the systems that scene objects use and the level does not
-// make yet.
-void LoadLevel(Level& level) {
-    level.Load();
-    if (level.FindSystem(FourCC("KEYB")) == nullptr) {
-        level.AddSystem(std::make_unique<KeyboardSystem>(&level));
-    }
-    if (level.FindSystem(FourCC("PART")) == nullptr) {
-        level.AddSystem(std::make_unique<ParticleRenderSystem>(&level));
-    }
-    if (level.FindSystem(FourCC("TEXT")) == nullptr) {
-        level.AddSystem(std::make_unique<TextRenderSystem>(&level));
-    }
 }
 
 // The calls the program makes at start-up to read its media, in its order.
@@ -406,7 +379,7 @@ TEST_F(DemoDataTest, EveryClassTheDataCanNameMakesItsClass) {
         named.emplace(entry.first, "the game's registration");
     }
     Level scene;
-    LoadLevel(scene);
+    PrepareLevel(scene);
     for (const auto& [name, where] : named) {
         if (!ClassFactoryMap.contains(name)) {
             ADD_FAILURE() << where << " names " << name << ", a class the game does not know";
@@ -539,7 +512,7 @@ TEST_F(DemoDataTest, EveryLocationLoadsIntoALevelWithThingsToFind) {
     for (const std::string& location : locations) {
         SCOPED_TRACE(location);
         Level level;
-        LoadLevel(level);
+        PrepareLevel(level);
         ASSERT_NO_THROW(level.LoadScene(location, true));
         // A mini-game's scene is opened by its location or by a thing in it (below), not played
         // as one.
@@ -591,12 +564,12 @@ TEST_F(DemoDataTest, EveryLocationLoadsIntoALevelWithThingsToFind) {
     // Each mini-game a location names loads over it, with a way back, and runs a step.
     ASSERT_FALSE(miniGames.empty());
     Level location;
-    LoadLevel(location);
+    PrepareLevel(location);
     GameLevel = &location;
     for (const std::string& miniGame : miniGames) {
         SCOPED_TRACE(miniGame);
         Level level;
-        LoadLevel(level);
+        PrepareLevel(level);
         ModalLevel = &level;
         EXPECT_NO_THROW(level.LoadScene(miniGame, true));
         EXPECT_FALSE(level.Objects().empty());
@@ -610,7 +583,7 @@ TEST_F(DemoDataTest, EveryLocationLoadsIntoALevelWithThingsToFind) {
 // demo's lit pictures must still show long after, not end and leave the rune blank.
 TEST_F(DemoDataTest, ARecognisedGestureElementStaysLit) {
     Level location;
-    LoadLevel(location);
+    PrepareLevel(location);
     GameLevel = &location;
     int elements = 0;
     for (const std::string& file : DataFilesEndingWith(".txt", "levels/")) {
@@ -621,7 +594,7 @@ TEST_F(DemoDataTest, ARecognisedGestureElementStaysLit) {
             continue;
         }
         Level scene;
-        LoadLevel(scene);
+        PrepareLevel(scene);
         ModalLevel = &scene;
         ASSERT_NO_THROW(scene.LoadScene(file, true)) << file;
         std::vector<GestureGameElement*> found;
@@ -661,7 +634,7 @@ TEST_F(DemoDataTest, NoItemsBaseNameBeginsAnotherItemsBaseName) {
     std::set<std::string> bases;
     for (const std::string& location : DataFilesEndingWith(".txt", "levels/")) {
         Level level;
-        LoadLevel(level);
+        PrepareLevel(level);
         ASSERT_NO_THROW(level.LoadScene(location, true)) << location;
         for (const auto& object : level.Objects()) {
             // A hidden object without a name (the steam machine's own fixed gears) is never
@@ -694,7 +667,7 @@ TEST_F(DemoDataTest, ButtonsThatFadeWhenClickedGoWhenDisabledAndMapPlacesNameLoc
     for (const std::string& location : DataFilesEndingWith(".txt", "levels/")) {
         SCOPED_TRACE(location);
         Level level;
-        LoadLevel(level);
+        PrepareLevel(level);
         ASSERT_NO_THROW(level.LoadScene(location, true));
         for (const auto& object : level.Objects()) {
             const auto* button = dynamic_cast<const GameButtonX*>(object.get());
@@ -724,278 +697,51 @@ TEST_F(DemoDataTest, ButtonsThatFadeWhenClickedGoWhenDisabledAndMapPlacesNameLoc
 // broken) and, when it wants the wand, once the wand is the player's; a use takes every item of
 // its kinds. The bar must never need more than its slots, and each kind given must be taken again.
 TEST_F(DemoDataTest, TheBarHoldsEverythingAPlayerCanTakeBeforeUsingAnything) {
-    struct Given {
-        std::string item;
-        std::vector<std::string> flags; // "location:flag", all set
-        bool wantsWand = false;
-    };
-    struct Use {
-        std::string what;
-        std::vector<std::string> takes; // kinds, all held to use it; all of them taken
-        std::vector<std::string> sets;  // flags
-        std::vector<std::string> gives; // items the program hands out for it
-        bool handsWand = false;
-        bool automatic = false; // a quest: it acts as soon as it can
-    };
-    struct Location {
-        std::string name;
-        std::vector<Given> given;
-        std::vector<Use> uses;
-    };
-    const auto kind = [](const std::string& item) { return std::string(ItemBaseName(item)); };
-
-    // The walkthrough's order: forward from the clearing to the cave, then by the map to the
-    // hermitage and into its room.
-    const std::vector<std::string> order = {
-        "z1-wood-glyphstone", "z1-barrow-out",   "z1-barrow-in",     "z1-puzzlegate",
-        "z2-workshop",        "z2-crystal-cave", "z1-hermitage-out", "z1-hermitage-in"};
-    std::vector<Location> locations;
-    Level host;
-    LoadLevel(host);
-    GameLevel = &host;
-    for (const std::string& name : order) {
-        SCOPED_TRACE(name);
-        Location location{name, {}, {}};
-        Level level;
-        LoadLevel(level);
-        ASSERT_NO_THROW(level.LoadScene("levels/" + name + ".txt", true));
-        const auto scoped = [&](const std::vector<std::string>& flags) {
-            std::vector<std::string> keys;
-            for (const std::string& flag : flags) {
-                keys.push_back(name + ":" + flag);
-            }
-            return keys;
-        };
-        std::vector<std::string> gearKinds;
-        Use wall{"the wall", {}, {}, {}, false, false};
-        std::string wallFlag;
-        bool furnace = false;
-        for (const auto& object : level.Objects()) {
-            const auto* thing = dynamic_cast<const BaseGameObject*>(object.get());
-            if (thing == nullptr) {
-                continue;
-            }
-            const std::string& visName = object->visName;
-            if (const auto* container = dynamic_cast<const SmartUI*>(thing)) {
-                Use use{visName, {}, {}, {}, false, false};
-                for (const std::string& slot : container->slotNames) {
-                    use.takes.push_back(kind(slot));
-                    for (const auto& other : level.Objects()) {
-                        use.handsWand = use.handsWand || (other->visName == slot &&
-                                                          dynamic_cast<const MagicWand*>(
-                                                              other.get()) != nullptr);
-                    }
-                }
-                location.uses.push_back(use);
-            } else if (dynamic_cast<const GameHiddenObject*>(thing) != nullptr) {
-                std::vector<std::string> flags = scoped(object->GetEnableFlags());
-                for (const std::string& global : thing->GetEnableGlobalFlags()) {
-                    flags.push_back(global);
-                }
-                location.given.push_back(
-                    {visName, flags, thing->GetMagicActivator() == "wand"});
-                if (dynamic_cast<const SteamMachineWheel*>(thing) != nullptr) {
-                    gearKinds.push_back(kind(visName));
-                }
-            } else if (const auto* quest = dynamic_cast<const GetObjectsQuest*>(thing)) {
-                if (quest->killObjects) {
-                    std::vector<std::string> kinds;
-                    for (const std::string& item : quest->objects) {
-                        kinds.push_back(kind(item));
-                    }
-                    location.uses.push_back({visName, kinds, {}, {}, false, true});
-                }
-            } else if (const auto* offering = dynamic_cast<const OraclesQuest*>(thing)) {
-                std::vector<std::string> kinds;
-                for (const std::string& item : offering->objects) {
-                    kinds.push_back(kind(item));
-                }
-                location.uses.push_back({visName, kinds, {}, {}, false, true});
-            } else if (dynamic_cast<const Organ*>(thing) != nullptr ||
-                       dynamic_cast<const LibraryObject*>(thing) != nullptr) {
-                // Each of its items is used on it in a click of its own.
-                const auto* organ = dynamic_cast<const Organ*>(thing);
-                const auto* library = dynamic_cast<const LibraryObject*>(thing);
-                std::set<std::string> kinds;
-                for (const std::string& item : organ != nullptr ? organ->activators
-                                                                : library->activators) {
-                    kinds.insert(kind(item));
-                }
-                for (const std::string& k : kinds) {
-                    location.uses.push_back({visName + " " + k, {k}, {}, {}, false, false});
-                }
-            } else if (dynamic_cast<const Furnace*>(thing) != nullptr) {
-                furnace = true;
-            } else if (dynamic_cast<const ScreenPuzzle*>(thing) != nullptr) {
-                wall.takes.push_back(kind(visName));
-            } else if (const auto* wallDone = dynamic_cast<const ScreenPuzzleMngr*>(thing)) {
-                wallFlag = wallDone->finalFlag;
-            } else if (!thing->GetActivator().empty()) {
-                location.uses.push_back({visName,
-                                         {kind(thing->GetActivator())},
-                                         scoped({visName + "_killed"}),
-                                         {},
-                                         false,
-                                         false});
-            }
-        }
-        if (furnace) {
-            Use feeding{"the furnace", {}, {}, {}, false, false};
-            for (const Given& given : location.given) {
-                if (Furnace::IsCoal(given.item) &&
-                    std::find(feeding.takes.begin(), feeding.takes.end(), kind(given.item)) ==
-                        feeding.takes.end()) {
-                    feeding.takes.push_back(kind(given.item));
-                }
-            }
-            location.uses.push_back(feeding);
-        }
-        if (!wall.takes.empty()) {
-            // The wall's places are filled one by one; broken, it sets its flag.
-            wall.sets = scoped({wallFlag});
-            location.uses.push_back(wall);
-        }
-        // The location's mini-games: what their slots and key holes take, what a won game gives.
-        for (const std::string& path : level.miniGamePaths) {
-            if (path.empty()) {
-                continue;
-            }
-            Level miniGame;
-            LoadLevel(miniGame);
-            ModalLevel = &miniGame;
-            ASSERT_NO_THROW(miniGame.LoadScene(path, true)) << path;
-            Use use{path, {}, {}, {}, false, false};
-            for (const auto& object : miniGame.Objects()) {
-                const auto* button = dynamic_cast<const BaseGameObject*>(object.get());
-                if (dynamic_cast<const ClockGameSlot*>(object.get()) != nullptr) {
-                    use.takes.push_back(kind(button->GetActivator()));
-                } else if (dynamic_cast<const CrystalSlot*>(object.get()) != nullptr) {
-                    use.takes.push_back(kind(object->visName));
-                } else if (dynamic_cast<const SteamMachineSlot*>(object.get()) != nullptr &&
-                           use.takes.empty()) {
-                    use.takes = gearKinds;
-                } else if (dynamic_cast<const WhackAMoleMngr*>(object.get()) != nullptr) {
-                    use.gives.push_back("multitool_rod");
-                }
-            }
-            ModalLevel = nullptr;
-            if (!use.takes.empty() || !use.gives.empty()) {
-                location.uses.push_back(use);
-            }
-        }
-        locations.push_back(location);
+    GreedyBar bar;
+    ASSERT_NO_THROW(
+        bar = PlayTakingEverythingFirst(ReadDemoStory(DataFilesEndingWith(".txt", "levels/"),
+                                                      DataFilesEndingWith(".txt", "menus/"))));
+    EXPECT_LE(bar.mostHeld, static_cast<std::size_t>(Player::kInventorySlots))
+        << "fullest " << bar.fullest;
+    EXPECT_GE(bar.mostHeld, 3u);
+    for (const std::string& use : bar.neverUsed) {
+        ADD_FAILURE() << use << " is never used";
     }
-    GameLevel = nullptr;
-
-    // The play. A state is what is held, taken, done and set; from one location's start, the
-    // state after a set of its uses is the same whatever their order, so each set is tried once.
-    struct State {
-        std::map<std::string, std::string> held; // kind: the use it waits for, for the message
-        std::set<std::string> taken;
-        std::set<std::string> flags;
-        bool wand = false;
-    };
-    std::set<std::string> kindsGiven;
-    std::set<std::string> itemsTaken;
-    State state;
-    std::size_t most = 0;
-    std::string fullest;
-    for (const Location& location : locations) {
-        SCOPED_TRACE(location.name);
-        const std::size_t uses = location.uses.size();
-        ASSERT_LT(uses, 20u);
-        std::map<uint32_t, State> reached;
-        // Takes everything in reach and lets the quests act, until nothing changes.
-        const auto settle = [&](State& now, uint32_t& done, const std::string& where) {
-            for (bool changed = true; changed;) {
-                changed = false;
-                for (const Given& given : location.given) {
-                    const bool open =
-                        !now.taken.contains(given.item) && (!given.wantsWand || now.wand) &&
-                        std::all_of(given.flags.begin(), given.flags.end(),
-                                    [&](const std::string& flag) { return now.flags.contains(flag); });
-                    if (open) {
-                        now.taken.insert(given.item);
-                        now.held.emplace(kind(given.item), where);
-                        kindsGiven.insert(kind(given.item));
-                        changed = true;
-                    }
-                }
-                if (now.held.size() > most) {
-                    most = now.held.size();
-                    fullest = location.name + " " + where;
-                }
-                for (std::size_t i = 0; i < uses; ++i) {
-                    const Use& use = location.uses[i];
-                    const bool ready =
-                        (done & (1u << i)) == 0 && use.automatic &&
-                        std::all_of(use.takes.begin(), use.takes.end(),
-                                    [&](const std::string& k) { return now.held.contains(k); });
-                    if (ready) {
-                        done |= 1u << i;
-                        for (const std::string& k : use.takes) {
-                            now.held.erase(k);
-                        }
-                        changed = true;
-                    }
-                }
-            }
-        };
-        std::function<void(State, uint32_t, const std::string&)> play =
-            [&](State now, uint32_t done, const std::string& where) {
-                settle(now, done, where);
-                if (reached.contains(done)) {
-                    return;
-                }
-                reached.emplace(done, now);
-                for (std::size_t i = 0; i < uses; ++i) {
-                    const Use& use = location.uses[i];
-                    const bool ready =
-                        (done & (1u << i)) == 0 && !use.automatic &&
-                        std::all_of(use.takes.begin(), use.takes.end(),
-                                    [&](const std::string& k) { return now.held.contains(k); });
-                    if (!ready) {
-                        continue;
-                    }
-                    State next = now;
-                    for (const std::string& k : use.takes) {
-                        next.held.erase(k);
-                    }
-                    next.flags.insert(use.sets.begin(), use.sets.end());
-                    for (const std::string& item : use.gives) {
-                        next.held.emplace(kind(item), use.what);
-                        kindsGiven.insert(kind(item));
-                    }
-                    next.wand = next.wand || use.handsWand;
-                    play(next, done | (1u << i), "after " + use.what);
-                }
-            };
-        play(state, 0, "on arrival");
-        // The walkthrough leaves a location with all its uses done that could be.
-        uint32_t all = 0;
-        for (const auto& [done, after] : reached) {
-            if (std::popcount(done) > std::popcount(all)) {
-                all = done;
-            }
-        }
-        state = reached.at(all);
-        itemsTaken.insert(state.taken.begin(), state.taken.end());
-        for (std::size_t i = 0; i < uses; ++i) {
-            EXPECT_NE(all & (1u << i), 0u) << location.uses[i].what << " is never used";
-        }
-        // Every item of the location is reached, but the seeds, which lie about the barrow only
-        // once the hermitage's pillars stand (a visit the walkthrough does not make).
-        for (const Given& given : location.given) {
-            EXPECT_TRUE(state.taken.contains(given.item) || kind(given.item) == "seed")
-                << given.item << " is never reached";
-        }
+    for (const std::string& thing : bar.neverReached) {
+        ADD_FAILURE() << thing << " is never reached";
     }
-    EXPECT_LE(most, static_cast<std::size_t>(Player::kInventorySlots)) << "fullest " << fullest;
-    EXPECT_GE(most, 3u);
-    for (const auto& [left, from] : state.held) {
+    for (const auto& [left, from] : bar.leftHeld) {
         ADD_FAILURE() << left << " (taken " << from << ") is never used";
     }
-    EXPECT_GE(kindsGiven.size(), 20u);
+    EXPECT_GE(bar.kindsGiven.size(), 20u);
+}
+
+// The story is played in its order: no way to the credits skips a game. Whatever ways and order
+// a player takes from wherever a game can begin (a new game, the menu's choice of locations),
+// the flags that every way into the end's location holds (those its ways and the maps' places
+// need, and what a place's enabled flag tells of its condition), with those the end itself
+// needs, include the win of every mini-game of every location and map.
+TEST_F(DemoDataTest, EveryWayToTheCreditsWinsEveryGameOfTheStory) {
+    DemoStory story;
+    ASSERT_NO_THROW(story = ReadDemoStory(DataFilesEndingWith(".txt", "levels/"),
+                                          DataFilesEndingWith(".txt", "menus/")));
+    const auto arrival = FlagsHeldOnArrival(story);
+    for (const auto& [file, place] : story.places) {
+        EXPECT_TRUE(arrival.at(file).has_value()) << file << " is never reached";
+    }
+    const std::optional<std::set<std::string>> credits = FlagsHeldAtTheCredits(story);
+    ASSERT_TRUE(credits.has_value()) << "no way leads to the credits";
+    std::size_t games = 0;
+    for (const auto& [file, place] : story.places) {
+        for (const StoryGame& game : place.games) {
+            ++games;
+            EXPECT_TRUE(credits->contains(game.winFlag))
+                << game.scene << " of " << file << " can be skipped: " << game.winFlag;
+        }
+    }
+    // Every location's games were found: the chamber's five, the gate's two, the workshop's
+    // three, the cave's three, the map's, the hermitage's chain and its room's.
+    EXPECT_GE(games, 20u);
 }
 
 // No click leaves the game on a missing file: over every location the HUD's arrows show only for
@@ -1007,7 +753,7 @@ TEST_F(DemoDataTest, EveryArrowExitMapPlaceAndEventLeadsToAFileThatExists) {
     for (const std::string& file : DataFilesEndingWith(".txt", "levels/")) {
         SCOPED_TRACE(file);
         Level level;
-        LoadLevel(level);
+        PrepareLevel(level);
         ASSERT_NO_THROW(level.LoadScene(file, true));
         if (level.type != "normal" && level.type != "map") {
             continue;
@@ -1069,20 +815,20 @@ TEST_F(DemoDataTest, EveryMiniGameSlotLiesInsideItsBoard) {
     std::vector<std::string> miniGames;
     for (const std::string& file : DataFilesEndingWith(".txt", "levels/")) {
         Level level;
-        LoadLevel(level);
+        PrepareLevel(level);
         ASSERT_NO_THROW(level.LoadScene(file, true)) << file;
         if (level.type != "normal" && level.type != "map") {
             miniGames.push_back(file);
         }
     }
     Level location;
-    LoadLevel(location);
+    PrepareLevel(location);
     GameLevel = &location;
     int slots = 0;
     for (const std::string& file : miniGames) {
         SCOPED_TRACE(file);
         Level level;
-        LoadLevel(level);
+        PrepareLevel(level);
         ModalLevel = &level;
         ASSERT_NO_THROW(level.LoadScene(file, true));
         StepAndDraw(level);

@@ -1,8 +1,9 @@
 // The real orvexgame on the demo's hermitage and clearing, in short runs on one profile that the
 // test made: a scripted player wins the hermitage stone's chain of games and feeds the furnace its
 // nine coals; fills the library shelf and wins the card machine's tune; and finds the clearing's
-// three things. What the player keeps (the profile), what the player saw (the risen pillars, the
-// furnace without its meters, the clearing's tip) and the exit status of each run.
+// three things. Apart, the guardian's amulet found and given back. What the player keeps (the
+// profile), what the player saw (the risen pillars, the furnace without its meters, the clearing's
+// tip, the guardian's words once) and the exit status of each run.
 
 #include "engine/Application.h"
 #include "tests/game/ProgramRun.h"
@@ -145,6 +146,31 @@ TEST_F(QuestsSession, TheChainTheFurnaceTheLibraryAndTheClearingsQuestPlayThroug
     }
     // Looked at: the bar emptied and the tip above where the mushroom lay.
     ExpectLooksLike("quests_tip.png");
+}
+
+TEST_F(QuestsSession, TheGuardianTakesHisAmuletBackAndThanksThePlayerOnce) {
+    ASSERT_EQ(Run({"z1-hermitage-out",
+                   "quests_guardian.txt",
+                   760,
+                   {{200, "quests_guardian_words.png"},
+                    {330, "quests_guardian_taken.png"},
+                    {600, "quests_guardian_back.png"}}}),
+              0);
+    Player& player = Profile();
+    EXPECT_EQ(player.GetFlag("z1-hermitage-out:guardian_task_killed"), 1);
+    EXPECT_EQ(player.GetFlag("z1-hermitage-out:guardian_killed"), 1);
+    // The amulet is his: it never came into the bar.
+    for (int slot = 0; slot < Player::kInventorySlots; ++slot) {
+        EXPECT_TRUE(IsFreeItem(player.GetInventorySlot(slot).item)) << "slot " << slot;
+    }
+    // The first click after the way back went onwards: no words came back to take it.
+    EXPECT_EQ(player.GetLastLevelId(), "z1-hermitage-in");
+    // Looked at: his words over the place, the amulet fading behind them; then the place without
+    // the amulet, the pointer empty and the bar empty; then the place again after the way back,
+    // without his words.
+    ExpectLooksLike("quests_guardian_words.png");
+    ExpectLooksLike("quests_guardian_taken.png");
+    ExpectLooksLike("quests_guardian_back.png");
 }
 
 } // namespace

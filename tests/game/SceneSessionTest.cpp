@@ -22,10 +22,12 @@ std::string FileText(const std::string& path) {
 }
 
 // The reference pictures were looked at: the world map with the red arrow over the glyphstone's
-// clearing, where the player came from, and the sparkle over that place; the barrow after the
+// clearing, where the player came from, and the sparkle over that place; the hermitage there shut
+// (grey, its window dark, its door barred) with its tool-tip saying so under the pointer; its
+// words over the map once it was clicked, what must be won before it opens; the barrow after the
 // chest was opened, the chest gone, the silver ring where it stood, the old key no longer on the
 // ground, the pool shimmering and the stream falling.
-TEST(SceneSession, TheMapMarksTheWoodAndTheChestOpensWithItsKey) {
+TEST(SceneSession, TheMapMarksTheWoodKeepsTheHermitageShutAndTheChestOpensWithItsKey) {
     TempFolder folder;
     const std::string profile = folder / "profile";
     ProgramRun run;
@@ -37,7 +39,9 @@ TEST(SceneSession, TheMapMarksTheWoodAndTheChestOpensWithItsKey) {
         {"ORVEX_SEED", "1"},
         {"ORVEX_STEP_CLOCK", "1"},
         {"ORVEX_SCRIPT", std::string(ORVEX_TEST_SESSIONS) + "/map_and_chest.txt"},
-        {"ORVEX_SCREENSHOT", "640:" + folder / "map.png" + ";1600:" + folder / "chest_opened.png"},
+        {"ORVEX_SCREENSHOT", "640:" + folder / "map.png" +
+                                 ";690:" + folder / "map_hermitage_shut.png" +
+                                 ";1600:" + folder / "chest_opened.png"},
         {"ORVEX_END", "3000"}, // only when the script goes wrong
     };
     ASSERT_EQ(RunProgram(run), 0);
@@ -48,7 +52,7 @@ TEST(SceneSession, TheMapMarksTheWoodAndTheChestOpensWithItsKey) {
         EXPECT_THAT(player, ::testing::HasSubstr(flag));
     }
 
-    for (const char* picture : {"map.png", "chest_opened.png"}) {
+    for (const char* picture : {"map.png", "map_hermitage_shut.png", "chest_opened.png"}) {
         SCOPED_TRACE(picture);
         const PictureDifference difference =
             ComparePictures(ReadPicture(folder / picture),

@@ -24,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using ::testing::HasSubstr;
-using ::testing::Not;
 
 // The passes of the sessions' pictures and ends.
 constexpr int kChestEnd = 1100;
@@ -96,15 +95,14 @@ TEST_F(WorkshopSession, TheThreeGamesAreWonAndTheMapIsPutTogether) {
                   kMapEnd),
               0);
 
-    // Three games with a completion flag; the maze without one; each of the four rewarded with a
-    // unit of energy as it ends won; the ten map pieces used up by the map.
+    // Each of the four games booked by its completion flag and rewarded with a unit of energy as
+    // it ends won; the ten map pieces used up by the map.
     const std::string profile = Profile();
     for (const char* flag :
          {"(z2-workshop:minigame1_completed 1)", "(z2-workshop:switchpuzzle_completed 1)",
-          "(map_metal:minigame4_completed 1)"}) {
+          "(z2-workshop:maze_completed 1)", "(map_metal:minigame4_completed 1)"}) {
         EXPECT_THAT(profile, HasSubstr(flag));
     }
-    EXPECT_THAT(profile, Not(HasSubstr("maze_completed")));
     EXPECT_THAT(profile, HasSubstr("(energy\r\n4\r\n )"));
     EXPECT_THAT(profile, HasSubstr("(mapPieces\r\n0\r\n )"));
 

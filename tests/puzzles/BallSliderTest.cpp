@@ -102,7 +102,7 @@ TEST_F(BallSliderTest, TheBallStartsOnItsCellAndRollsAtItsSpeed) {
     EXPECT_FALSE(Manager().rolling);
 }
 
-TEST_F(BallSliderTest, ABallRollingOverTheGoalFallsInAndTheGameIsWonWithoutACompletionFlag) {
+TEST_F(BallSliderTest, ABallRollingOverTheGoalFallsInAndTheGameIsWonAndBooked) {
     LoadMiniGame(kDefinitions, kWithBackdrop);
     Step(130);
     PutBall(1, 2);
@@ -112,13 +112,13 @@ TEST_F(BallSliderTest, ABallRollingOverTheGoalFallsInAndTheGameIsWonWithoutAComp
     EXPECT_TRUE(ModalLevel->won);
     EXPECT_TRUE(Played("ball_fall"));
     EXPECT_FALSE(Played("game_won"));
+    EXPECT_EQ(CurrentPlayer->GetFlag("gate:minigame1_completed"), 1);
     Step(115);
     EXPECT_FALSE(LeaveArmed());
     Step(10);
     EXPECT_TRUE(LeaveArmed());
     EXPECT_TRUE(Played("game_won"));
     EXPECT_FALSE(ModalLevel->returnFlag);
-    EXPECT_EQ(CurrentPlayer->GetFlag("gate:minigame1_completed"), 0);
 }
 
 TEST_F(BallSliderTest, ATrapClosesTheGameAsLeftWithoutAWin) {
@@ -135,6 +135,7 @@ TEST_F(BallSliderTest, ATrapClosesTheGameAsLeftWithoutAWin) {
     EXPECT_FALSE(ModalLevel->won);
     EXPECT_FALSE(Played("ball_fall"));
     EXPECT_FALSE(Played("game_won"));
+    EXPECT_EQ(CurrentPlayer->GetFlag("gate:minigame1_completed"), 0);
 }
 
 TEST_F(BallSliderTest, APressOffTheWidenedBackdropLeavesUnlessItIsOnTheHud) {

@@ -21,6 +21,32 @@ struct MapLook {
 // barrow and the hermitage.
 constexpr float kPlaces[][2] = {{364, 444}, {704, 204}, {184, 184}};
 
+// The colours of the hermitage's hut on a map's place.
+struct HutLook {
+    Colour ground, walls, logs, roof, window, door;
+    bool lit = false; // the lantern's glow in its window; else its door is barred
+};
+
+// The hermitage's hut of logs under a steep roof, in the 128-pixel place from left.
+void PaintHut(Canvas& places, float left, const HutLook& look) {
+    places.Ellipse(left + 64, 100, 56, 18, look.ground);
+    places.Polygon({left + 28, 104, left + 100, 104, left + 100, 62, left + 28, 62}, look.walls);
+    for (int log = 0; log < 4; ++log) {
+        const float y = 70.0f + 10.0f * static_cast<float>(log);
+        places.Line(left + 30, y, left + 98, y, 2, look.logs);
+    }
+    places.Polygon({left + 16, 66, left + 64, 22, left + 112, 66}, look.roof);
+    places.Polygon({left + 72, 76, left + 88, 76, left + 88, 92, left + 72, 92}, look.window);
+    if (look.lit) {
+        places.Glow(left + 80, 84, 26, Rgb(0xFFC060, 0.45f));
+    }
+    places.Polygon({left + 40, 104, left + 56, 104, left + 56, 80, left + 40, 80}, look.door);
+    if (!look.lit) {
+        places.Line(left + 34, 82, left + 62, 102, 4, Rgb(0xA88A5A));
+        places.Line(left + 34, 102, left + 62, 82, 4, Rgb(0xA88A5A));
+    }
+}
+
 // A map of the wood: a sheet, a river, the forest as little trees and the roads from the
 // clearing to the other places.
 Canvas PaintMap(const MapLook& look) {
@@ -107,8 +133,9 @@ void WriteWoodMap(const std::string& out) {
     scorched.seed = 171;
     WriteJpeg(out + "/gfx/levels/fire_map.jpg", PaintMap(scorched));
 
-    // The places, 128 x 128 each: the glyphstone's clearing, the barrow and the hermitage.
-    Canvas places(384, 128);
+    // The places, 128 x 128 each: the glyphstone's clearing, the barrow, the hermitage and the
+    // hermitage shut.
+    Canvas places(512, 128);
     places.Ellipse(64, 76, 54, 40, Rgb(0x9CC47A, 0.9f));
     places.Polygon({48, 104, 80, 104, 76, 44, 66, 30, 52, 40}, Rgb(0x8A8A92));
     places.Line(58, 56, 70, 70, 3, Rgb(0x4FE08A));
@@ -118,17 +145,13 @@ void WriteWoodMap(const std::string& out) {
     places.Ellipse(192, 88, 50, 28, Rgb(0x6E9455, 0.7f));
     places.Polygon({178, 104, 206, 104, 203, 78, 181, 78}, Rgb(0x1A1A1E));
     places.Line(176, 78, 208, 78, 6, Rgb(0x87837A));
-    // The hermitage: a hut of logs under a steep roof, its window lit by the lantern.
-    places.Ellipse(320, 100, 56, 18, Rgb(0x6E9455, 0.8f));
-    places.Polygon({284, 104, 356, 104, 356, 62, 284, 62}, Rgb(0x7A5232));
-    for (int log = 0; log < 4; ++log) {
-        const float y = 70.0f + 10.0f * static_cast<float>(log);
-        places.Line(286, y, 354, y, 2, Rgb(0x4E321C));
-    }
-    places.Polygon({272, 66, 320, 22, 368, 66}, Rgb(0x3A2A22));
-    places.Polygon({328, 76, 344, 76, 344, 92, 328, 92}, Rgb(0xFFD27A));
-    places.Glow(336, 84, 26, Rgb(0xFFC060, 0.45f));
-    places.Polygon({296, 104, 312, 104, 312, 80, 296, 80}, Rgb(0x2A1A10));
+    // The hermitage, its window lit by the lantern; and shut, in grey, its window dark.
+    PaintHut(places, 256,
+             {Rgb(0x6E9455, 0.8f), Rgb(0x7A5232), Rgb(0x4E321C), Rgb(0x3A2A22), Rgb(0xFFD27A),
+              Rgb(0x2A1A10), true});
+    PaintHut(places, 384,
+             {Rgb(0x7E8A6E, 0.8f), Rgb(0x5E5750), Rgb(0x3E3A36), Rgb(0x34302E), Rgb(0x1E1C1C),
+              Rgb(0x1E1812), false});
     WritePng(out + "/gfx/interface/maps/map_places.png", places);
 
     // The arrow that points down at the last place.

@@ -11,6 +11,17 @@ namespace {
 
 std::string logPath;
 
+void AppendToLogFile(const std::string& line) {
+    if (logPath.empty()) {
+        return;
+    }
+    // Opened and closed for every line, so the file is complete whenever the program dies.
+    if (std::FILE* file = std::fopen(logPath.c_str(), "a")) {
+        std::fputs(line.c_str(), file);
+        std::fclose(file);
+    }
+}
+
 } // namespace
 
 void SetLogPath(const std::string& path) {
@@ -39,12 +50,12 @@ void DebugLog(const char* format, ...) {
     va_end(args);
 
     std::fputs(line.c_str(), stderr);
-    if (logPath.empty()) {
-        return;
-    }
-    // Opened and closed for every line, so the file is complete whenever the program dies.
-    if (std::FILE* file = std::fopen(logPath.c_str(), "a")) {
-        std::fputs(line.c_str(), file);
-        std::fclose(file);
+    AppendToLogFile(line);
+}
+
+void ErrorLog(const std::string& line) {
+    std::fputs(line.c_str(), stderr);
+    if (LogEnabled) {
+        AppendToLogFile(line);
     }
 }

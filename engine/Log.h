@@ -12,3 +12,7 @@ const std::string& LogPath();
 // printf-style progress line: to standard error (the debugger output here) and appended to the
 // log file. Nothing at all happens while LogEnabled is false.
 [[gnu::format(printf, 1, 2)]] void DebugLog(const char* format, ...);
+
+// A line the player must be able to read, whether the log is on or not: to standard error
+// always, and appended to the log file while the log is on.
+void ErrorLog(const std::string& line);

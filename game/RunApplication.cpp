@@ -1,11 +1,11 @@
 #include "game/RunApplication.h"
 
 #include "engine/Application.h"
+#include "engine/ErrorBox.h"
 #include "engine/Exception.h"
 #include "game/ApplicationInit.h"
 #include "game/Shutdown.h"
 #include "game/StartGame.h"
-#include "platform/os/MessageBox.h"
 #include "platform/os/Messages.h"
 #include "platform/os/Window.h"
 
@@ -29,7 +29,7 @@ int ReportFatal(const std::string& text) {
     if (IsWindow(App.window)) {
         App.window->Hide();
     }
-    ShowMessageBox(nullptr, text, "Error", MessageBoxButtons::Ok, MessageBoxIcon::None);
+    ShowErrorBox(nullptr, text, "Error", MessageBoxIcon::None);
     if (IsWindow(App.window)) {
         PostMessage(App.window, kMessageClose, 0, 0);
     }

@@ -1,6 +1,7 @@
 #include "mainloop/MainLoop.h"
 
 #include "engine/Application.h"
+#include "engine/ErrorBox.h"
 #include "engine/Exception.h"
 #include "engine/Input.h"
 #include "engine/MouseState.h"
@@ -11,7 +12,6 @@
 #include "media/Renderer.h"
 #include "media/SoundManager.h"
 #include "platform/os/Clock.h"
-#include "platform/os/MessageBox.h"
 #include "platform/os/Messages.h"
 #include "platform/os/Window.h"
 
@@ -165,13 +165,13 @@ void Rebuild(XProcess& process) {
         ShowSystemCursor(true);
     }
     if (!DestroyWindow(App.window)) {
-        ShowMessageBox(nullptr, "Could Not Release hWnd.", "SHUTDOWN ERROR", MessageBoxButtons::Ok,
-                       MessageBoxIcon::Information);
+        ShowErrorBox(nullptr, "Could Not Release hWnd.", "SHUTDOWN ERROR",
+                     MessageBoxIcon::Information);
     }
     App.window = nullptr;
     if (!UnregisterWindowClass(kWindowClassName)) {
-        ShowMessageBox(nullptr, "Could Not Unregister Class.", "SHUTDOWN ERROR",
-                       MessageBoxButtons::Ok, MessageBoxIcon::Information);
+        ShowErrorBox(nullptr, "Could Not Unregister Class.", "SHUTDOWN ERROR",
+                     MessageBoxIcon::Information);
     }
 
     App.deviceLost = false;

@@ -33,8 +33,6 @@ void SoundManager::Init() {
     }
     up = true;
     music = 0;
-    fadingMusic = 0;
-    fadingName.clear();
     SetSampleVolume(AudioLayer::kFullVolume);
     SetStreamVolume(AudioLayer::kFullVolume);
 }
@@ -122,19 +120,6 @@ void SoundManager::PlayMusic(const std::string& fileName, bool loop) {
     if (!up || fileName == musicName) {
         return;
     }
-    if (fadingMusic != 0 && fileName == fadingName && Audio().IsActive(fadingMusic)) {
-        const AudioId takenBack = fadingMusic;
-        StopMusic();
-        if (fadingMusic == takenBack) {
-            fadingMusic = 0;
-            fadingName.clear();
-        }
-        music = takenBack;
-        musicName = fileName;
-        Audio().SlideVolume(music, AudioLayer::kFullVolume, kMusicFadeMilliseconds,
-                            SlideEnd::Keep);
-        return;
-    }
     StopMusic();
     std::optional<std::vector<uint8_t>> bytes = Files.ReadAll(fileName);
     if (!bytes) {
@@ -158,14 +143,12 @@ void SoundManager::StopMusic() {
     if (!up) {
         return;
     }
+    musicName.clear();
     if (music != 0) {
         // The stream frees itself once faded out.
         Audio().SlideVolume(music, 0, kMusicFadeMilliseconds, SlideEnd::Stop);
-        fadingMusic = music;
-        fadingName = musicName;
         music = 0;
     }
-    musicName.clear();
 }
 
 bool SoundManager::IsMusicPlaying() const {

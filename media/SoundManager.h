@@ -37,11 +37,10 @@ public:
     float GetPlayPosition(const std::string& name) const;
 
     // Fades the current music out and the file in, both over kMusicFadeMilliseconds; the music
-    // that is already current goes on untouched, and so does the last one stopped while it is
-    // still fading out: it fades back in where it is rather than starting again (a new screen's
-    // music list that stops the location's music and asks for it again keeps it playing). The
-    // file is read whole through the file layer here, so the stream never touches the file
-    // layer. A file that cannot be read or decoded is logged, and no music is current afterwards.
+    // that is already current goes on untouched, while music stopped before starts anew even as
+    // its old stream still fades out. The file is read whole through the file layer here, so the
+    // stream never touches the file layer. A file that cannot be read or decoded is logged, and no
+    // music is current afterwards.
     void PlayMusic(const std::string& fileName, bool loop);
     // Fades the current music out and stops it; no music is current afterwards.
     void StopMusic();
@@ -80,8 +79,6 @@ private:
     AudioId music = 0;
     bool up = false;
     std::string musicName;
-    AudioId fadingMusic = 0; // the music last stopped, while its fade-out may still run
-    std::string fadingName;
 };
 
 // The sound of the game.

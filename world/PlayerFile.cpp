@@ -1,8 +1,8 @@
 #include "world/PlayerFile.h"
 
 #include "engine/Application.h"
+#include "engine/ErrorBox.h"
 #include "engine/Log.h"
-#include "platform/os/MessageBox.h"
 #include "platform/os/NativePath.h"
 
 #include <charconv>
@@ -93,11 +93,11 @@ bool WritePlayerFile(const std::string& path, std::string_view text) {
         // than leave it to a log nobody reads.
         if (!writeFailureTold) {
             writeFailureTold = true;
-            ShowMessageBox(App.window,
-                           "Your progress could not be saved in \"" + path + "\".\n" + error +
-                               "\nThe game keeps what it had saved before and tries again at the "
-                               "next save.",
-                           "Saving failed", MessageBoxButtons::Ok, MessageBoxIcon::Warning);
+            ShowErrorBox(App.window,
+                         "Your progress could not be saved in \"" + path + "\".\n" + error +
+                             "\nThe game keeps what it had saved before and tries again at the "
+                             "next save.",
+                         "Saving failed", MessageBoxIcon::Warning);
         }
         return false;
     }

@@ -6,8 +6,9 @@
 
 #include <cstdio>
 
-MessageBoxAnswer ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,
-                                MessageBoxButtons buttons, MessageBoxIcon icon) {
+std::optional<MessageBoxAnswer> TryShowMessageBox(Window* owner, const std::string& text,
+                                                  const std::string& caption,
+                                                  MessageBoxButtons buttons, MessageBoxIcon icon) {
     const bool question = buttons == MessageBoxButtons::YesNo;
     PlatformSeams& seams = Seams();
     if (seams.messageBoxAnswer) {
@@ -40,12 +41,23 @@ MessageBoxAnswer ShowMessageBox(Window* owner, const std::string& text, const st
     box.message = text.c_str();
     box.numbuttons = question ? 2 : 1;
     box.buttons = question ? questionButtons : okButtons;
-    const MessageBoxAnswer unanswered = question ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
     int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) == 0) {
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        return std::nullopt;
+    }
+    if (chosen < 0) {
         // A box closed without a button counts as its escape button.
-        return chosen >= 0 ? static_cast<MessageBoxAnswer>(chosen) : unanswered;
+        return question ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
+    }
+    return static_cast<MessageBoxAnswer>(chosen);
+}
+
+MessageBoxAnswer ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,
+                                MessageBoxButtons buttons, MessageBoxIcon icon) {
+    if (const std::optional<MessageBoxAnswer> answer =
+            TryShowMessageBox(owner, text, caption, buttons, icon)) {
+        return *answer;
     }
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    return unanswered;
+    return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
 }

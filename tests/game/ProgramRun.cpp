@@ -2,6 +2,7 @@
 
 #include "platform/gfx/ImageCodec.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -68,6 +69,13 @@ int StartProgram(const ProgramRun& run) {
     // The child changes its folder before exec; posix_spawn has no portable way, so fork.
     const pid_t child = ::fork();
     if (child == 0) {
+        if (!run.errorOutput.empty()) {
+            const int file = ::open(run.errorOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (file < 0 || ::dup2(file, STDERR_FILENO) < 0) {
+                ::_exit(126);
+            }
+            ::close(file);
+        }
         if (::chdir(run.folder.c_str()) != 0) {
             ::_exit(126);
         }

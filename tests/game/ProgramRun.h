@@ -16,6 +16,8 @@ struct ProgramRun {
     std::string folder; // the current folder of the run
     // Added to (or, with nothing, removed from) the test's environment.
     std::map<std::string, std::optional<std::string>> environment;
+    // When set, the file that receives the program's standard error.
+    std::string errorOutput;
     double timeLimitSeconds = kHungRunSeconds;
 };
 

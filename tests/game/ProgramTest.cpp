@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -99,7 +100,37 @@ TEST_F(ProgramTest, AFatalErrorEndsWithAFailureStatus) {
     // A folder without the game's files: "version.txt" is missing.
     ProgramRun run = Run(folder / "profile");
     run.folder = folder.Path();
+    run.errorOutput = folder / "stderr.txt";
     EXPECT_EQ(RunProgram(run), 1);
+    // The box was answered unseen and the log is not on yet: standard error still says why.
+    EXPECT_THAT(ReadFileBytes(folder / "stderr.txt"),
+                ::testing::ContainsRegex("(^|\n)Error: [^\n]*version\\.txt"));
+}
+
+TEST_F(ProgramTest, AFatalErrorIsToldOnStandardErrorAndInTheLog) {
+    // A copy of the game folder with the log on and the stacking hint's screen misspelt; the
+    // hint opens as the second acorn goes into the bar.
+    const std::string game = folder / "game";
+    fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
+    const std::string screen = game + "/data/menus/tutorials/stack.txt";
+    std::string text = ReadFileBytes(screen);
+    const std::size_t objects = text.find("(Objects");
+    ASSERT_NE(objects, std::string::npos);
+    text.replace(objects, 8, "(Objetcs");
+    std::ofstream(screen, std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(game + "/config.txt", std::ios::app) << "(create_log 1)\n";
+
+    ProgramRun run =
+        ScriptedSession(game, folder / "profile", "orvex-program-test-fatal",
+                        std::string(ORVEX_TEST_SESSIONS) + "/whole_new_profile.txt", "", 700);
+    run.environment["ORVEX_MESSAGE_BOX"] = "ok";
+    run.errorOutput = folder / "stderr.txt";
+    EXPECT_EQ(RunProgram(run), 1);
+    // The file as the data name it.
+    const std::string told = "(^|\n)Error: [^\n]*menus[/\\\\]tutorials[/\\\\]stack\\.txt";
+    EXPECT_THAT(ReadFileBytes(folder / "stderr.txt"), ::testing::ContainsRegex(told));
+    EXPECT_THAT(ReadFileBytes(SaveFolder(folder / "profile") + "log.txt"),
+                ::testing::ContainsRegex(told));
 }
 
 // A terminate signal (log-out, shutdown, kill) ends the game as a close request in the background

@@ -313,9 +313,10 @@ TEST_F(SoundManagerTest, OtherMusicCrossFadesWithTheOld) {
     EXPECT_TRUE(manager.IsMusicPlaying());
 }
 
-TEST_F(SoundManagerTest, StoppedMusicFadesOutComesBackWhileItFadesAndStartsAnewAfter) {
+TEST_F(SoundManagerTest, StoppedMusicAskedAgainStartsAnewWhileTheOldFadesOut) {
     Init();
     WriteData("a.ogg", "a");
+    WriteData("b.ogg", "b");
     manager.PlayMusic("a.ogg", true);
     manager.StopMusic();
     EXPECT_EQ(manager.MusicName(), "");
@@ -323,38 +324,31 @@ TEST_F(SoundManagerTest, StoppedMusicFadesOutComesBackWhileItFadesAndStartsAnewA
     EXPECT_EQ(audio.Streams()[0].volumeChanges.back().end, SlideEnd::Stop);
     EXPECT_FALSE(audio.Streams()[0].ended) << "it is still fading out";
 
-    // Asked again while it fades, it fades back in where it is: a screen that stops the music
-    // and asks for the same again keeps it playing.
-    manager.PlayMusic("a.ogg", true);
-    ASSERT_EQ(audio.Streams().size(), 1u);
-    EXPECT_EQ(audio.Streams()[0].volumeChanges.back().volume, 100);
-    EXPECT_EQ(audio.Streams()[0].volumeChanges.back().end, SlideEnd::Keep);
+    // Asked again while the old stream fades, the same file starts from its beginning in a
+    // stream of its own, faded in from silence; the old one goes on fading out to its end.
+    manager.PlayMusic("a.ogg", false);
+    ASSERT_EQ(audio.Streams().size(), 2u);
+    const RecordingAudio::Stream& again = audio.Streams()[1];
+    EXPECT_EQ(Text(again), "a");
+    EXPECT_FALSE(again.loop) << "played as this call asks";
+    ASSERT_EQ(again.volumeChanges.size(), 2u);
+    EXPECT_EQ(again.volumeChanges[0].volume, 0);
+    EXPECT_EQ(again.volumeChanges[1].volume, 100);
+    EXPECT_EQ(again.volumeChanges[1].end, SlideEnd::Keep);
+    EXPECT_EQ(audio.Streams()[0].volumeChanges.back().end, SlideEnd::Stop);
     EXPECT_EQ(manager.MusicName(), "a.ogg");
-    EXPECT_TRUE(manager.IsMusicPlaying());
-
-    // Once its fade-out has ended it starts anew.
-    manager.StopMusic();
     audio.FinishSlides();
     EXPECT_TRUE(audio.Streams()[0].ended);
-    manager.PlayMusic("a.ogg", true);
-    EXPECT_EQ(audio.Streams().size(), 2u);
     EXPECT_TRUE(manager.IsMusicPlaying());
-}
 
-TEST_F(SoundManagerTest, OnlyTheFadingMusicItselfIsTakenBack) {
-    Init();
-    WriteData("a.ogg", "a");
-    WriteData("b.ogg", "b");
-    manager.PlayMusic("a.ogg", true);
+    // Music stopped and followed by other music is no different.
     manager.StopMusic();
     manager.PlayMusic("b.ogg", true);
-    ASSERT_EQ(audio.Streams().size(), 2u) << "other music starts as ever";
-
-    // Asked for again while it still fades, the first comes back and the second fades out.
     manager.PlayMusic("a.ogg", true);
-    ASSERT_EQ(audio.Streams().size(), 2u);
-    EXPECT_EQ(audio.Streams()[0].volumeChanges.back().end, SlideEnd::Keep);
+    ASSERT_EQ(audio.Streams().size(), 4u);
+    EXPECT_EQ(Text(audio.Streams()[3]), "a");
     EXPECT_EQ(audio.Streams()[1].volumeChanges.back().end, SlideEnd::Stop);
+    EXPECT_EQ(audio.Streams()[2].volumeChanges.back().end, SlideEnd::Stop);
     EXPECT_EQ(manager.MusicName(), "a.ogg");
 }
 

@@ -451,7 +451,7 @@ protected:
         WriteNoteArt([this](const std::string& name, const std::string& text) { WriteData(name, text); });
         for (const char* dialogue : {"msg9", "msg10"}) {
             WriteData(std::string("menus/tutorials/OraclesHermitageInterior/") + dialogue + ".txt",
-                      "(Objects)\n");
+                      kScreenStandIn);
         }
     }
 

@@ -481,6 +481,7 @@ void ObjectsManager::LoadScene(const std::string& path, bool clearFirst, Objects
     file.OpenFile(path, true);
     ParconCursor top = file.RootCursor();
     bool objectsRead = false;
+    int objectsMade = 0;
     while (top.Next() && !deletePending) {
         const std::optional<ParconList> list = top.GetList();
         if (!list) {
@@ -492,14 +493,19 @@ void ObjectsManager::LoadScene(const std::string& path, bool clearFirst, Objects
             ReadMeta(section, path);
         } else if (head == "Objects") {
             objectsRead = true;
-            ReadObjects(section, path);
+            objectsMade += ReadObjects(section, path);
         }
     }
     if (deletePending) {
         return;
     }
-    if (!objectsRead && objects == ObjectsList::Required) {
-        throw Exception("No Objects list in %s", MessagePart(path).c_str());
+    if (objects == ObjectsList::Required) {
+        if (!objectsRead) {
+            throw Exception("No Objects list in %s", MessagePart(path).c_str());
+        }
+        if (objectsMade == 0) {
+            throw Exception("An empty Objects list in %s", MessagePart(path).c_str());
+        }
     }
     scenePath = path;
     OnSceneLoaded();
@@ -523,7 +529,8 @@ void ObjectsManager::ReadMeta(ParconCursor entries, const std::string& path) {
 
 // Each entry is created, read over its definition, linked, added and updated once before the
 // next one is made, so an object's definition reader sees only the objects before it.
-void ObjectsManager::ReadObjects(ParconCursor entries, const std::string& path) {
+int ObjectsManager::ReadObjects(ParconCursor entries, const std::string& path) {
+    int made = 0;
     while (entries.Next() && !deletePending) {
         const std::optional<ParconList> entry = entries.GetList();
         if (!entry) {
@@ -547,5 +554,7 @@ void ObjectsManager::ReadObjects(ParconCursor entries, const std::string& path) 
         Object* added = object.get();
         AddObject(std::move(object));
         added->Update(0.0f);
+        ++made;
     }
+    return made;
 }

@@ -109,12 +109,13 @@ public:
     // class is reached, "Incomplete object created (%s)!" for a definition that is not final
     // unless allowIncomplete. Null only when the class's registrar gives nothing.
     std::unique_ptr<Object> CreateObject(const std::string& definitionName, bool allowIncomplete);
-    // Whether a scene file without an "Objects" list is a scene.
+    // Whether a scene file without objects is a scene.
     enum class ObjectsList { Optional, Required };
     // Loads a scene file ("Meta" and "Objects") into the scene, clearing it first when asked.
     // Before anything is read the load listener is told, and the mouse treats both buttons as up
-    // until they are released. With the list required, a file without one throws "No Objects
-    // list in %s" after its Meta entries: a screen that waits for its buttons has none.
+    // until they are released. With objects required, a file without an Objects list throws "No
+    // Objects list in %s", and one whose lists make no object "An empty Objects list in %s",
+    // after its Meta entries: a screen that waits for a click would have nothing to click.
     void LoadScene(const std::string& path, bool clearFirst,
                    ObjectsList objects = ObjectsList::Optional);
 
@@ -185,7 +186,8 @@ private:
     // deletes the scene when Delete asked for it.
     void EndWalk();
     void ReadMeta(ParconCursor entries, const std::string& path);
-    void ReadObjects(ParconCursor entries, const std::string& path);
+    // The number of objects made.
+    int ReadObjects(ParconCursor entries, const std::string& path);
 
     // Calls f on every object still in the list, walking by index so that the list may change.
     template <typename F>

@@ -3,6 +3,14 @@
 XProcess* CurrentProcess = nullptr;
 XProcess* RunningProcess = nullptr;
 
+std::vector<const XProcess*> ProcessStack() {
+    std::vector<const XProcess*> stack;
+    for (const XProcess* process = CurrentProcess; process != nullptr; process = process->covered) {
+        stack.push_back(process);
+    }
+    return stack;
+}
+
 XProcess::XProcess() : covered(CurrentProcess) {
     CurrentProcess = this;
     if (covered != nullptr) {

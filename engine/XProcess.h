@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class XProcess;
 
@@ -73,6 +74,8 @@ public:
 
 // The top of the process stack; null before the first process and after the last.
 extern XProcess* CurrentProcess;
+// The processes of the stack from CurrentProcess down, each covering the next.
+std::vector<const XProcess*> ProcessStack();
 // The process of the innermost running RunProcess call; null once that call has returned, even
 // while an outer call still runs.
 extern XProcess* RunningProcess;

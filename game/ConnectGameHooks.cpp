@@ -23,7 +23,9 @@
 #include "world/Player.h"
 #include "world/WorldServices.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -54,12 +56,10 @@ void TakeScreenshot(const std::string& path) {
 
 // A location is being played: a game process runs, perhaps under modal screens.
 bool AGameProcessRuns() {
-    for (const XProcess* process = CurrentProcess; process != nullptr; process = process->covered) {
-        if (dynamic_cast<const GameProc*>(process) != nullptr) {
-            return true;
-        }
-    }
-    return false;
+    const std::vector<const XProcess*> stack = ProcessStack();
+    return std::any_of(stack.begin(), stack.end(), [](const XProcess* process) {
+        return dynamic_cast<const GameProc*>(process) != nullptr;
+    });
 }
 
 } // namespace

@@ -516,9 +516,10 @@ void DrawImage(float x, float y, float z, float width, float height, float uLeft
         vertices[static_cast<std::size_t>(i)] =
             QuadVertex{corners[i][0] - 0.5f, corners[i][1] - 0.5f, z, argb, cornerU[i], cornerV[i]};
     }
+    // Each extent is held at zero: beyond two edges, two negative extents would make a large area.
     const float visibleArea =
-        (std::min(maxX, static_cast<float>(state.width)) - std::max(minX, 0.0f)) *
-        (std::min(maxY, static_cast<float>(state.height)) - std::max(minY, 0.0f));
+        std::max(std::min(maxX, static_cast<float>(state.width)) - std::max(minX, 0.0f), 0.0f) *
+        std::max(std::min(maxY, static_cast<float>(state.height)) - std::max(minY, 0.0f), 0.0f);
     // Texel centres fall on pixel centres: no texel beyond the quad's is mixed in.
     const bool oneToOne =
         texture != nullptr && angle == 0.0f &&

@@ -20,7 +20,6 @@
 #include "world/Level.h"
 #include "world/NormalLevelSystem.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -267,19 +266,6 @@ void LaserPuzzleMngr::ReadBoard(const std::string& fileName) {
     board.offsetX = offsetX;
     board.offsetY = offsetY;
     ReadBoardFile(fileName, kLayout, board);
-    // The game is won by lighting every crystal from the source: without either it never ends.
-    const auto anywhere = [&board](char letter) {
-        return std::any_of(
-            board.cells.begin(), board.cells.end(),
-            [letter](const std::string& row) { return row.find(letter) != std::string::npos; });
-    };
-    if (!anywhere('L')) {
-        throw Exception("%s: the mirror board has no light source \"L\"",
-                        MessagePart(fileName).c_str());
-    }
-    if (!anywhere('G')) {
-        throw Exception("%s: the mirror board has no crystal \"G\"", MessagePart(fileName).c_str());
-    }
     if (owner == nullptr) {
         throw Exception("%s: the mirror board has no scene", fileName.c_str());
     }

@@ -135,6 +135,7 @@ public:
     int32_t rows = 0;
     int32_t columns = 0;
     float cellSize = kCellSize;
+    // A board without its "L" sends the beam up from the top-left cell.
     int32_t sourceColumn = 0;
     int32_t sourceRow = 0;
     LaserPuzzleMirrorChunk* carried = nullptr;

@@ -176,11 +176,11 @@ void RockbandMngr::ReadBoard(const std::string& path) {
     const BoardLayout layout{
         {{"PatternSize:", &patternSize}, {"Speed:", &boardSpeed}}, false, {}};
     ReadBoardFile(path, layout, board);
-    // Notes come one every 0.8 s: a game of none is never won, and past kMostNotes it would
-    // outlast any sitting.
-    if (patternSize < 1 || patternSize > kMostNotes) {
-        throw Exception("%s: PatternSize %d outside 1 to %d", MessagePart(path).c_str(),
-                        patternSize, kMostNotes);
+    // A pattern of no notes is won at once. Notes come one every 0.8 s, so one past kMostNotes
+    // is no game a player could sit through: only a broken or hostile file asks for it.
+    if (patternSize > kMostNotes) {
+        throw Exception("%s: PatternSize %d is above %d", MessagePart(path).c_str(), patternSize,
+                        kMostNotes);
     }
     // A note that never moves, or moves away, would never end the game.
     if (!std::isfinite(boardSpeed) || boardSpeed <= 0.0f) {

@@ -224,13 +224,11 @@ void WhackAMoleMngr::ReadBoard(const std::string& path) {
     if (spots < 1) {
         throw Exception("%s: MaxSpots %d is below 1", MessagePart(path).c_str(), spots);
     }
-    int32_t boardSpots = 0;
-    for (const std::string& row : board.cells) {
-        boardSpots += static_cast<int32_t>(std::count(row.begin(), row.end(), 'S'));
-    }
-    if (spots > boardSpots) {
-        throw Exception("%s: MaxSpots %d is more than the board's %d spots",
-                        MessagePart(path).c_str(), spots, boardSpots);
+    // A scored spot is only put out and may light again, so a few spots serve any MaxSpots; with
+    // none the hammer has nothing to score.
+    if (std::none_of(board.cells.begin(), board.cells.end(),
+                     [](const std::string& row) { return row.find('S') != std::string::npos; })) {
+        throw Exception("%s: the whack-a-mole board has no spot \"S\"", MessagePart(path).c_str());
     }
     offsetX = board.offsetX;
     offsetY = board.offsetY;

@@ -27,12 +27,11 @@ void DrawAtMouse(const AnimPlayer& player, float offset, float scale) {
                 0xFFFFFFFFu);
 }
 
-// Loads the screen into the layer (made when missing) with clearing and hands it the text. A
-// modal screen ends only by its own objects, so a file without them is refused.
+// Loads the screen into the layer (made when missing) with clearing and hands it the text.
 UserInterface& LoadLayer(UserInterface*& global, const std::string& screenFile,
-                         const std::string& text) {
+                         const std::string& text, ObjectsManager::ObjectsList objects) {
     UserInterface& layer = EnsureLayer(global);
-    layer.LoadScene(screenFile, true, ObjectsManager::ObjectsList::Required);
+    layer.LoadScene(screenFile, true, objects);
     layer.messageText = text;
     // A word left from an earlier screen must not answer this one.
     layer.state = kResultNone;
@@ -127,10 +126,18 @@ void ModalProcessBase::PostRenderBeneath() {
     if (drawBeneath && beneath != nullptr) {
         beneath->PostRender();
     }
+    EndIfDrawnOnce();
+}
+
+void ModalProcessBase::EndIfDrawnOnce() {
     if (drawOnce) {
         state = 0;
         result = kResultNone;
     }
+}
+
+ObjectsManager::ObjectsList ModalProcessBase::ObjectsNeeded() const {
+    return drawOnce ? ObjectsManager::ObjectsList::Optional : ObjectsManager::ObjectsList::Required;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -144,7 +151,7 @@ std::unique_ptr<ModalProc> ModalProc::Create(const std::string& screenFile, cons
 ModalProc::ModalProc(const std::string& screenFile, const std::string& text,
                      const ModalOptions& options)
     : ModalProcessBase(options), updateBeneath(options.updateBeneath) {
-    LoadLayer(mui, screenFile, text);
+    LoadLayer(mui, screenFile, text, ObjectsNeeded());
     Watch(mui);
 }
 
@@ -209,7 +216,7 @@ std::unique_ptr<TutorialModalProc> TutorialModalProc::Create(const std::string& 
 TutorialModalProc::TutorialModalProc(const std::string& screenFile, const std::string& text,
                                      const ModalOptions& options)
     : ModalProcessBase(options), updateBeneath(options.updateBeneath) {
-    LoadLayer(TutorialUI, screenFile, text);
+    LoadLayer(TutorialUI, screenFile, text, ObjectsNeeded());
     Watch(TutorialUI);
     Sounds.PlayByName("tutorial_popup", false, 100, 0);
 }
@@ -273,7 +280,7 @@ std::unique_ptr<VideoModalProc> VideoModalProc::Create(const std::string& screen
 VideoModalProc::VideoModalProc(const std::string& screenFile, const std::string& text,
                                const ModalOptions& options)
     : ModalProcessBase(options) {
-    LoadLayer(VideoUI, screenFile, text);
+    LoadLayer(VideoUI, screenFile, text, ObjectsNeeded());
     Watch(VideoUI);
 }
 
@@ -311,10 +318,7 @@ void VideoModalProc::PreRender() {
 
 void VideoModalProc::PostRender() {
     // The late pass beneath ran with the render pass.
-    if (drawOnce) {
-        state = 0;
-        result = kResultNone;
-    }
+    EndIfDrawnOnce();
     RenderPasses(Layer(), &ObjectsManager::PostRender);
     DrawCursorAnim();
 }
@@ -361,8 +365,7 @@ GameModalProc::GameModalProc(const std::string& sceneFile, const ModalOptions& o
             DeleteLayer(LevelOverlayUI);
         }
     }
-    // A mini-game without objects could never be won nor left.
-    ModalLevel->LoadScene(sceneFile, true, ObjectsManager::ObjectsList::Required);
+    ModalLevel->LoadScene(sceneFile, true, ObjectsNeeded());
     if (ModalLevel->type == "stone") {
         PutAwayTools();
     }
@@ -443,7 +446,7 @@ std::unique_ptr<ModalProc2> ModalProc2::Create(const std::string& screenFile,
 ModalProc2::ModalProc2(const std::string& screenFile, const std::string& text,
                        const ModalOptions& options)
     : ModalProcessBase(options) {
-    LoadLayer(MapGameUI, screenFile, text);
+    LoadLayer(MapGameUI, screenFile, text, ObjectsNeeded());
     Watch(MapGameUI);
 }
 
@@ -485,10 +488,7 @@ void ModalProc2::PostRender() {
     if (drawBeneath && beneath != nullptr && beneath->covered != nullptr) {
         beneath->covered->PostRender();
     }
-    if (drawOnce) {
-        state = 0;
-        result = kResultNone;
-    }
+    EndIfDrawnOnce();
     RenderPasses(Layer(), &ObjectsManager::PostRender);
     if (CurrentProcess == this) {
         DrawCursorAnim();
@@ -512,7 +512,7 @@ DialogUiProc::DialogUiProc(const std::string& screenFile, const std::string& tex
         DialogueUI->ClearPages();
         DeleteLayer(DialogueUI);
     }
-    UserInterface& layer = LoadLayer(DialogueUI, screenFile, text);
+    UserInterface& layer = LoadLayer(DialogueUI, screenFile, text, ObjectsNeeded());
     layer.speakerText.clear();
     Watch(DialogueUI);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ObjectsManager.h"
 #include "engine/XProcess.h"
 #include "media/AnimPlayer.h"
 
@@ -8,7 +9,6 @@
 #include <string>
 
 class Level;
-class ObjectsManager;
 class UserInterface;
 
 // The time of the dialogue page on screen, and whether it has fully appeared.
@@ -56,6 +56,11 @@ protected:
     void TakeResult(UserInterface& layer);
     // The post-render pass of the process beneath (when drawBeneath), then drawOnce's end.
     void PostRenderBeneath();
+    // With drawOnce the process ends here, in its first post-render pass, with result 0.
+    void EndIfDrawnOnce();
+    // Whether the screen needs objects: one that waits for a click would be deaf without them,
+    // while a draw-once notice ends by itself.
+    ObjectsManager::ObjectsList ObjectsNeeded() const;
 
 private:
     UserInterface* const* watchedGlobal = nullptr;

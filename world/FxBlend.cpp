@@ -31,6 +31,12 @@ void SetSymbolAlpha(Object& object, float alpha) {
     }
 }
 
+// The sprite and the symbols drawn over it alike.
+void SetWholeAlpha(Object& object, float alpha) {
+    SetAlpha(object, alpha);
+    SetSymbolAlpha(object, alpha);
+}
+
 PositionChunk& RequirePosition(Object& object) {
     auto* position = dynamic_cast<PositionChunk*>(object.GetChunk(FourCC("POSI"), 0));
     if (position == nullptr) {
@@ -144,8 +150,7 @@ void FxBlendIn::Start(const std::string& label, float startDelay, float blendTim
     }
     if (owner != nullptr) {
         ForEachLabelled(*owner, label, [this](Object& target) {
-            SetAlpha(target, 0.0f);
-            SetSymbolAlpha(target, 0.0f);
+            SetWholeAlpha(target, 0.0f);
             if (auto* object = dynamic_cast<BaseGameObject*>(&target)) {
                 object->enabled = true;
             }
@@ -161,10 +166,7 @@ void FxBlendIn::Start(const std::string& label, float startDelay, float blendTim
 bool FxBlendIn::Update(float dt) {
     if (delay > 0.0f) {
         if (forceAlpha == 0.0f) {
-            ForEachLiveTarget([](Object& target) {
-                SetAlpha(target, 0.0f);
-                SetSymbolAlpha(target, 0.0f);
-            });
+            ForEachLiveTarget([](Object& target) { SetWholeAlpha(target, 0.0f); });
         }
         delay -= dt;
         return true;
@@ -202,8 +204,7 @@ bool FxBlendIn::Update(float dt) {
             PositionChunk& position = RequirePosition(target);
             position.y = position.initialY + moveDistance;
         }
-        SetAlpha(target, 1.0f);
-        SetSymbolAlpha(target, 1.0f);
+        SetWholeAlpha(target, 1.0f);
         if (GameLevel != nullptr) {
             BaseGameObject::SetLevelFlag(target.visName + "_enabled", 1);
         }
@@ -289,10 +290,7 @@ bool FxBlendOut::Update(float dt) {
         showFaded(std::max(hold, 0.0f) / (time + held + hold));
         return true;
     }
-    ForEachLiveTarget([](Object& target) {
-        SetAlpha(target, 0.0f);
-        SetSymbolAlpha(target, 0.0f);
-    });
+    ForEachLiveTarget([](Object& target) { SetWholeAlpha(target, 0.0f); });
     if (leavesMiniGame) {
         NormalLevelSystem* system = ModalLevel->levelSystem;
         if (system != nullptr && system->leaveArmed) {

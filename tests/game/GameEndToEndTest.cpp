@@ -12,6 +12,7 @@
 #include "engine/ObjectsManager.h"
 #include "engine/ProcessResult.h"
 #include "engine/Timer.h"
+#include "engine/XProcess.h"
 #include "game/ConnectGameHooks.h"
 #include "game/GameProc.h"
 #include "mainloop/AppWindow.h"
@@ -235,15 +236,6 @@ TEST_F(GameEndToEnd, AClickedHiddenObjectGoesOntoTheCursorAndIntoTheProfile) {
     EXPECT_EQ(PlayedFiles(), std::vector<std::string>{"pickup"});
 }
 
-// How many processes the stack holds.
-int ProcessStackDepth() {
-    int depth = 0;
-    for (const XProcess* process = CurrentProcess; process != nullptr; process = process->covered) {
-        ++depth;
-    }
-    return depth;
-}
-
 // Ten new game processes, each asked for inside a step of the game as the HUD asks for it: a
 // location change back and forth between two locations (the forward arrow), or the normal save
 // game read back (as after a mini-game given up). Each runs as deep as the first, in the process
@@ -271,7 +263,7 @@ TEST_P(NewGameProcesses, RunAsDeepAsTheFirstAndTheMenuIsOneStepAway) {
     constexpr int kChanges = 10;
     struct Where {
         std::string level;
-        int processes = 0;
+        std::size_t processes = 0;
         const void* stack = nullptr;
     };
     std::vector<Where> seen;
@@ -280,7 +272,7 @@ TEST_P(NewGameProcesses, RunAsDeepAsTheFirstAndTheMenuIsOneStepAway) {
         At(3 + 5 * change, [&, change](std::vector<SyntheticEvent>&) {
             // Taken from inside the main loop's look into the queue, so the machine's stack
             // here is as deep as the loop that runs the location.
-            seen.push_back({GameLevel->name, ProcessStackDepth(), __builtin_frame_address(0)});
+            seen.push_back({GameLevel->name, ProcessStack().size(), __builtin_frame_address(0)});
             if (change < kChanges) {
                 auto* messages = dynamic_cast<MessageSystem*>(MainUI->FindSystem(FourCC("MSGS")));
                 ASSERT_NE(messages, nullptr);
@@ -306,7 +298,7 @@ TEST_P(NewGameProcesses, RunAsDeepAsTheFirstAndTheMenuIsOneStepAway) {
     for (std::size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].level, i % 2 == 0 || !kind.changesLocation ? "meadow" : "field");
-        EXPECT_EQ(seen[i].processes, 1);
+        EXPECT_EQ(seen[i].processes, 1u);
         EXPECT_EQ(seen[i].stack, seen[0].stack);
     }
     // The step that sets the word ends the run; the loop's last look into the queue follows.

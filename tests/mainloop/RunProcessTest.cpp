@@ -2,6 +2,7 @@
 #include "engine/Exception.h"
 #include "engine/MouseState.h"
 #include "engine/Timer.h"
+#include "engine/XProcess.h"
 #include "engine/profile.h"
 #include "mainloop/MainLoop.h"
 #include "media/TextureManager.h"
@@ -186,14 +187,6 @@ private:
     std::function<std::unique_ptr<XProcess>()> make;
 };
 
-int StackDepth() {
-    int depth = 0;
-    for (const XProcess* process = CurrentProcess; process != nullptr; process = process->covered) {
-        ++depth;
-    }
-    return depth;
-}
-
 // Ten processes, each handing over to the next in its second step, under a process that started
 // the first; the last ends with its result. Journalled: each one's first pass (the pump), the
 // process stack's depth and the machine's stack at its steps.
@@ -201,7 +194,7 @@ TEST_F(LoopTest, HandedOverProcessesRunOneAfterAnotherInTheSameCallAndPlace) {
     constexpr int kChain = 10;
     std::vector<int> firstPumps;
     std::vector<int> handOverPumps;
-    std::vector<int> depths;
+    std::vector<std::size_t> depths;
     std::vector<const void*> frames;
     int made = 0;
     XProcess* below = nullptr;
@@ -210,7 +203,7 @@ TEST_F(LoopTest, HandedOverProcessesRunOneAfterAnotherInTheSameCallAndPlace) {
     make = [&]() -> std::unique_ptr<XProcess> {
         auto game = std::make_unique<TestProcess>("game" + std::to_string(++made));
         game->onUpdate = [&](TestProcess& self, int step) {
-            depths.push_back(StackDepth());
+            depths.push_back(ProcessStack().size());
             frames.push_back(__builtin_frame_address(0));
             EXPECT_EQ(self.covered, below);
             if (step == 1) {
@@ -239,7 +232,7 @@ TEST_F(LoopTest, HandedOverProcessesRunOneAfterAnotherInTheSameCallAndPlace) {
 
     EXPECT_EQ(gameResult, 7) << "the last one's result";
     EXPECT_EQ(made, kChain);
-    EXPECT_EQ(depths, std::vector<int>(2 * kChain, 2)) << "the menu and one game, always";
+    EXPECT_EQ(depths, std::vector<std::size_t>(2 * kChain, 2)) << "the menu and one game, always";
     EXPECT_EQ(std::count(frames.begin(), frames.end(), frames.front()), 2 * kChain)
         << "every game steps at the same depth of the machine's stack";
     // No pass is spent between two of them: the next one steps at the pass after the handing

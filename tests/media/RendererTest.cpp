@@ -711,3 +711,23 @@ TEST_F(RendererTest, ALargeQuadOfOpaqueTexelsAtFullOpacityIsDrawnAsACopyAndCount
         Renderer::SetBlendMode(Renderer::kBlendModeAlpha);
     }
 }
+
+// On a back buffer smaller than the game's, a large picture beyond its right and bottom edges is
+// still drawn (the skip test is the game's screen), but covers none of it: no copy to make.
+TEST_F(RendererTest, AQuadBeyondTwoEdgesOfTheScreenIsNoLargeQuadToCopy) {
+    Renderer::Init(256, 256, PixelFormat::X8R8G8B8, nullptr, false);
+    Renderer::SetRenderState(RenderState::BlendOp, kBlendOpAdd);
+    const std::unique_ptr<GfxTexture> texture = PaddedPicture(false);
+    struct Case {
+        float x, y;
+        bool copy;
+    };
+    for (const Case c : {Case{0.0f, 0.0f, true}, Case{700.0f, 600.0f, false}}) {
+        SCOPED_TRACE(c.x);
+        script.calls.clear();
+        Renderer::DrawImage(c.x, c.y, 0.0f, 400.0f, 300.0f, 0.0f, 0.0f, 400.0f / 512.0f,
+                            300.0f / 512.0f, texture.get(), 0.0f, 1.0f, 1.0f, nullptr, 0.0f, 0.0f);
+        EXPECT_EQ(script.CallsStartingWith("SetRenderState AlphaBlendEnable 0").size(),
+                  c.copy ? 1u : 0u);
+    }
+}

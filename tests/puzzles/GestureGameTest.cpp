@@ -231,7 +231,7 @@ TEST_F(GestureTutorialProof, TheTutorialRunsItsNinePopUpsToItsFlagAndTheGameIsWo
     const std::string folder = "menus\\tutorials\\mini-games-tutorials\\";
     for (const std::vector<std::string>* screens : {&blocking, &running}) {
         for (const std::string& screen : *screens) {
-            WriteData("menus/tutorials/mini-games-tutorials/" + screen + ".txt", "(Objects)\n");
+            WriteData("menus/tutorials/mini-games-tutorials/" + screen + ".txt", kScreenStandIn);
         }
     }
     OpenMiniGame("levels/gestures.txt", 1);

@@ -152,6 +152,10 @@ TEST_F(LaserPuzzleTest, TheSourceBeamRisesToTheFirstWallPassingOverTheSource) {
     EXPECT_TRUE(BeamSprite(1, 3).visible);
     EXPECT_EQ(BeamSprite(1, 3).player.CurrentAnimName(), "idle");
     EXPECT_GE(BeamSprite(1, 3).alpha, 0.6f);
+    // Without a source the beam rises from 0,0.
+    LoadHall("offsetX: 0\noffsetY: 0\nColumns: 2\nRows: 2\nBOARD_SHAPE:\nEE\nEE\n");
+    Step();
+    EXPECT_EQ(LitCells(), std::vector<std::string>{"0,0"});
 }
 
 TEST_F(LaserPuzzleTest, AMirrorMeetingTheSourceBeamWithItsBackStaysDark) {
@@ -190,7 +194,14 @@ TEST_F(LaserPuzzleTest, CrossingBeamsShowTheCrossAndMirrorsTheirOwnPiece) {
     }
 }
 
-TEST_F(LaserPuzzleTest, TheCavesBoardIsNotWonBeforeItsCrystalsAreLit) {
+TEST_F(LaserPuzzleTest, ABoardWithoutCrystalsIsWonAtOnceAndTheCavesIsNot) {
+    LoadHall("offsetX: 0\noffsetY: 0\nColumns: 2\nRows: 2\nBOARD_SHAPE:\nEE\nLE\n");
+    Step();
+    EXPECT_TRUE(Manager().finished);
+    EXPECT_TRUE(ModalLevel->won);
+    EXPECT_EQ(CurrentPlayer->GetFlag("gate:minigame1_completed"), 1);
+    EXPECT_EQ(PlayedFiles(), std::vector<std::string>{"game_won"});
+
     LoadHall(kCaveBoard);
     Step(10);
     EXPECT_FALSE(Manager().finished);

@@ -191,7 +191,7 @@ protected:
         WriteLocation(objects);
         WriteItemArt("card1");
         WriteData("gfx/fx/tomb_dust.prt", "(max_parts 4)\n(flow 0 10)\n");
-        WriteData("menus/tutorials/library_machine_lost.txt", "(Objects)\n");
+        WriteData("menus/tutorials/library_machine_lost.txt", kScreenStandIn);
         WriteData("gfx/interface/dialog_window/dialog_window.ani", "(anim idle)\n");
         OpenLocation(kSeed);
         // The librarian has spoken: the book lands without her dialogue.

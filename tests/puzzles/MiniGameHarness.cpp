@@ -113,7 +113,7 @@ void MiniGameHarness::WriteMiniGame(const std::string& scenePath, const std::str
     WriteData("scripts/objects.txt",
               "(Final\n  (Scenery BaseGameObject (POSI) (SPRT (zOrder -900)))\n" + definitions +
                   "\n)\n");
-    WriteData("scripts/ui_objects.txt", "(Final)\n");
+    WriteData("scripts/ui_objects.txt", "(Final (Page UIStatic (POSI) (SPRT)))\n");
     WriteData("menus/game.txt", "(Objects)\n");
     WriteData(std::string("levels/") + kLocation + ".txt",
               std::string("(Meta (Name ") + kLocation + ") (levelPath levels\\" + kLocation +

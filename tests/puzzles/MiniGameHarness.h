@@ -43,6 +43,8 @@ struct MiniGameResult {
 class MiniGameHarness : public WorldTest {
 protected:
     static constexpr const char* kLocation = "z1-testgate";
+    // A dialogue or tutorial screen standing in for the game's: one picture, ended by the test.
+    static constexpr const char* kScreenStandIn = "(Objects (Page))\n";
 
     void SetUp() override;
     void TearDown() override;

@@ -337,13 +337,26 @@ TEST_F(RockbandTest, KeysAndNotesReadAManagerThatHasGoneAsFinished) {
     EXPECT_FALSE(Key(0).manager.Finished(ModalLevel));
 }
 
-TEST_F(RockbandTest, AllNotesHitWinAfterTwoSecondsAndALostNoteClosesTheGame) {
-    for (const bool win : {true, false}) {
-        SCOPED_TRACE(win ? "won" : "lost");
-        LoadBand(BoardText(1, 1, 10.0f));
-        RockbandObject& note = NoteAt(0, win ? 300.0f : 352.0f);
+TEST_F(RockbandTest, AllNotesHitOrNoneToPlayWinAfterTwoSecondsAndALostNoteClosesTheGame) {
+    struct Case {
+        const char* name;
+        int notes; // the board's pattern; its one note, if any, is put at noteY
+        float noteY;
+        bool won;
+    };
+    const Case cases[] = {
+        {"the note hit", 1, 300.0f, true},
+        {"the note lost", 1, 352.0f, false},
+        {"a pattern of no notes", 0, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadBand(BoardText(1, c.notes, 10.0f));
+        if (c.notes > 0) {
+            NoteAt(0, c.noteY);
+        }
         Step();
-        if (win) {
+        if (c.notes > 0 && c.won) {
             Band().PressColumn(0, false);
         }
         int steps = 0;
@@ -352,10 +365,12 @@ TEST_F(RockbandTest, AllNotesHitWinAfterTwoSecondsAndALostNoteClosesTheGame) {
             ++steps;
         }
         EXPECT_NEAR(steps, 120, 2) << "the end delay";
-        EXPECT_EQ(ModalLevel->won, win);
-        EXPECT_EQ(ModalLevel->returnFlag, !win);
+        EXPECT_EQ(ModalLevel->won, c.won);
+        EXPECT_EQ(ModalLevel->returnFlag, !c.won);
         EXPECT_TRUE(All<RockbandMngr>().empty()) << "the manager ended";
-        (void)note;
+        if (c.notes == 0) {
+            EXPECT_TRUE(All<RockbandObject>().empty()) << "no note was made";
+        }
     }
 }
 
@@ -451,7 +466,7 @@ protected:
         WriteNoteArt([this](const std::string& name, const std::string& text) { WriteData(name, text); });
         for (const char* dialogue : {"msg9", "msg10"}) {
             WriteData(std::string("menus/tutorials/OraclesHermitageInterior/") + dialogue + ".txt",
-                      "(Objects)\n");
+                      kScreenStandIn);
         }
     }
 

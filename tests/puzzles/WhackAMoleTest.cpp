@@ -241,6 +241,28 @@ TEST_F(WhackAMoleTest, TheLastSpotWinsWithTheBarFullAndRed) {
     EXPECT_FALSE(ModalLevel->returnFlag);
 }
 
+// A scored spot only goes out and may light again: thirty to score on a board of three spots
+// is a game like any other.
+TEST_F(WhackAMoleTest, MoreSpotsToScoreThanTheBoardHoldsAreScoredOnSpotsLitAgain) {
+    LoadForge(BoardText(30));
+    Press(330, 600); // the hammer
+    const std::pair<int, int> spots[] = {{0, 0}, {2, 0}, {1, 1}};
+    int steps = 0;
+    while (Forge().playing && steps < 20000) {
+        Step();
+        ++steps;
+        for (const auto& [column, row] : spots) {
+            const WhackAMoleCell& cell = Forge().Cell(column, row);
+            if (cell.active && cell.progress > 0.3f) {
+                Press(static_cast<float>(cell.x + 30), static_cast<float>(cell.y + 30));
+            }
+        }
+    }
+    EXPECT_EQ(Forge().spotsLeft, 0);
+    EXPECT_TRUE(ModalLevel->won);
+    EXPECT_EQ(CurrentPlayer->GetFlag("gate:minigame1_completed"), 1);
+}
+
 TEST_F(WhackAMoleTest, APressOutsideTheGrownBackdropAboveTheHudOrEscapeLeavesWhileItIsShown) {
     struct Case {
         float x, y, alpha;

@@ -54,7 +54,7 @@ void HudTest::SetUp() {
     Sounds.LoadDefinitions("sounds.txt");
     for (const char* hint : {"stack", "sorb", "itemsNotFound", "ChamberDoor/msg6",
                              "z1-wood-glyphstone/msg6"}) {
-        WriteData(std::string("menus/tutorials/") + hint + ".txt", "(Objects)\n");
+        WriteData(std::string("menus/tutorials/") + hint + ".txt", "(Objects (UIStatic))\n");
     }
     for (const char* item : {"acorn", "key1", "key2", "feather", "multitool_rod", "gear_small1"}) {
         WriteData(std::string("gfx/objects/") + item + ".ani",

@@ -120,7 +120,7 @@ TEST_F(HudTools, AToolPutAwayByAMiniGameIsChosenAgainByOneClick) {
     CurrentPlayer->AddPermanentItem(1, 2);
     LoadHud();
     Run(kStepTime);
-    WriteScene("slab", "gestures");
+    WriteScene("slab", "gestures", "(Piece)");
     ClickTool(0);
     ASSERT_TRUE(GameLevel->levelSystem->toolInUse);
     std::unique_ptr<GameModalProc> entry = GameModalProc::Create("levels/slab.txt", {});

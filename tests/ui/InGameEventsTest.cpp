@@ -73,8 +73,11 @@ protected:
         WriteScreen("tutorials/msg1", "(Caption (POSI (position 5 5))) (Caption)");
         for (const char* level :
              {"here", "next", "back", "z1-wood-glyphstone", "z2-brotherhood", "wood_map",
-              "fire_map", "water_map", "metal_map", "game1", "game6"}) {
+              "fire_map", "water_map", "metal_map"}) {
             WriteScene(level);
+        }
+        for (const char* miniGame : {"game1", "game6"}) {
+            WriteScene(miniGame, "normal", "(Piece)");
         }
         ResetFullScreenKey();
         App.fullScreen = false;

@@ -7,6 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -107,7 +110,7 @@ TEST_F(ModalProcesses, DrawOnceDrawsTheScreenBeneathAndEndsWithZero) {
 // The bar's items are drawn in the late pass: under a cut-scene's fading curtain they fade with
 // the rest of the scene only when that pass comes before the curtain.
 TEST_F(ModalProcesses, AVideoScreenDrawsTheWholeSceneBeneathBeforeItsCurtain) {
-    WriteScreen("video", "");
+    WriteScreen("video", "(Inert)");
     auto* below = new Beneath(journal);
     std::unique_ptr<VideoModalProc> process(VideoModalProc::Create("menus/video.txt", "", {}));
     process->PreRender();
@@ -204,7 +207,7 @@ TEST_F(ModalProcesses, TutorialsEndWithOneOnEscape) {
 }
 
 TEST_F(ModalProcesses, AMiniGameWhoseLevelIsDroppedEndsWithZero) {
-    WriteScene("game1", "puzzle");
+    WriteScene("game1", "puzzle", "(Piece)");
     std::unique_ptr<GameModalProc> process(GameModalProc::Create("levels/game1.txt", {}));
     ASSERT_NE(ModalLevel, nullptr);
     EXPECT_EQ(Run(*process, 2, [](int) {}), -1);
@@ -223,37 +226,56 @@ TEST_F(ModalProcesses, AMiniGameWhoseLevelIsDroppedEndsWithZero) {
     EXPECT_EQ(Run(*process, 1, [](int) {}), 0);
 }
 
-TEST_F(ModalProcesses, AScreenWithoutItsObjectsListIsRefusedNamingTheFile) {
-    // A tip screen's shape, and the same with its Objects list renamed, lost or cut away.
+// A screen that waits for a click is deaf without objects, whether its list is missing or
+// empty; a draw-once notice ends by itself and needs none.
+TEST_F(ModalProcesses, OnlyAScreenThatEndsByItselfMayHaveNoObjects) {
+    // A tip screen's shape, with its Objects list renamed, lost or cut away, or left empty.
     const std::string question = "(Question (POSI (position 100 300)) (Data (clickEvent BYES)))";
-    const std::string broken[] = {
+    const std::vector<std::string> missing = {
         "(Meta (Name tip))\n(Obejcts\n  " + question + ")\n",
         "(Meta (Name tip))\n" + question + "\n",
         "(Meta (Name tip))\n",
         "# Told once, when a thing of a kind already carried is put in the bar.\n",
         "",
     };
-    using Open = std::function<void(const std::string&)>;
-    const std::pair<const char*, Open> processes[] = {
-        {"modal", [](const std::string& file) { ModalProc::Create(file, "", {}); }},
-        {"modal 2", [](const std::string& file) { ModalProc2::Create(file, "", {}); }},
-        {"tutorial", [](const std::string& file) { TutorialModalProc::Create(file, "", {}); }},
-        {"dialogue", [](const std::string& file) { DialogUiProc::Create(file, "", {}); }},
-        {"mini-game", [](const std::string& file) { GameModalProc::Create(file, {}); }},
+    const std::vector<std::string> empty = {"(Meta (Name tip))\n(Objects)\n", "(Objects)\n",
+                                            "(Objects stray)\n"};
+    const std::string file = "menus\\tutorials\\stack.txt";
+    struct Case {
+        const char* name;
+        const std::vector<std::string>& texts;
+        bool drawOnce;
+        std::string error; // empty: the screen opens
     };
-    for (const std::string& text : broken) {
-        WriteData("menus/tutorials/stack.txt", text);
-        for (const auto& [kind, open] : processes) {
-            SCOPED_TRACE(std::string(kind) + ": " + text);
-            EXPECT_EQ(ErrorOf([&] { open("menus\\tutorials\\stack.txt"); }),
-                      "No Objects list in menus\\tutorials\\stack.txt");
-        }
-    }
-    // With its list, even an empty one, the screen opens.
-    for (const char* text : {"(Meta (Name tip))\n(Objects)\n", "(Objects)\n"}) {
-        WriteData("menus/tutorials/stack.txt", text);
-        for (const auto& [kind, open] : processes) {
-            EXPECT_NO_THROW(open("menus\\tutorials\\stack.txt")) << kind << ": " << text;
+    const Case cases[] = {
+        {"a missing list", missing, false, "No Objects list in " + file},
+        {"an empty list", empty, false, "An empty Objects list in " + file},
+        {"a draw-once notice without a list", missing, true, ""},
+        {"a draw-once notice with an empty list", empty, true, ""},
+    };
+    using Open = std::function<std::unique_ptr<ModalProcessBase>(const ModalOptions&)>;
+    const std::pair<const char*, Open> processes[] = {
+        {"modal", [&](const ModalOptions& o) { return ModalProc::Create(file, "", o); }},
+        {"modal 2", [&](const ModalOptions& o) { return ModalProc2::Create(file, "", o); }},
+        {"tutorial", [&](const ModalOptions& o) { return TutorialModalProc::Create(file, "", o); }},
+        {"video", [&](const ModalOptions& o) { return VideoModalProc::Create(file, "", o); }},
+        {"dialogue", [&](const ModalOptions& o) { return DialogUiProc::Create(file, "", o); }},
+        {"mini-game", [&](const ModalOptions& o) { return GameModalProc::Create(file, o); }},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& text : c.texts) {
+            WriteData("menus/tutorials/stack.txt", text);
+            for (const auto& [kind, open] : processes) {
+                SCOPED_TRACE(std::string(c.name) + ", " + kind + ": " + text);
+                const ModalOptions options{.drawBeneath = false, .drawOnce = c.drawOnce};
+                if (!c.error.empty()) {
+                    EXPECT_EQ(ErrorOf([&] { open(options); }), c.error);
+                    continue;
+                }
+                const std::unique_ptr<ModalProcessBase> process = open(options);
+                process->PostRender();
+                EXPECT_EQ(process->state, 0) << "the notice ends after its one frame";
+            }
         }
     }
     ObjectsManager::Delete(ModalLevel); // the mini-game's level, which its opener deletes

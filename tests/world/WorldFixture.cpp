@@ -56,7 +56,7 @@ void WorldTest::SetUp() {
     ASSERT_TRUE(CreatePlayerFileFolder());
     ResetWorldGlobals();
     InstallHooks();
-    WriteData("scripts/objects.txt", "");
+    WriteData("scripts/objects.txt", "(Final (Piece BaseGameObject (POSI)))\n");
     WriteData("gestures.txt", ""); // every level reads its gesture templates; none is valid
 }
 
@@ -145,9 +145,11 @@ Level& WorldTest::MakeGameLevel() {
     return *gameLevel;
 }
 
-void WorldTest::WriteScene(const std::string& name, const std::string& type) {
+void WorldTest::WriteScene(const std::string& name, const std::string& type,
+                           const std::string& objects) {
     WriteData("levels/" + name + ".txt", "(Meta\n (Name " + name + ")\n (levelPath levels\\" +
-                                             name + ".txt)\n (Type " + type + "))\n(Objects)\n");
+                                             name + ".txt)\n (Type " + type + "))\n(Objects " +
+                                             objects + ")\n");
 }
 
 void WorldTest::WriteItemArt(const std::string& item) {

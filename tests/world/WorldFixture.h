@@ -48,8 +48,10 @@ protected:
     Player& MakeProfile(int slot, const std::string& name);
     // The game level, loaded (its systems and definitions), and GameLevel.
     Level& MakeGameLevel();
-    // A scene file "levels/<name>.txt" whose Meta gives its Name, levelPath and Type.
-    void WriteScene(const std::string& name, const std::string& type = "normal");
+    // A scene file "levels/<name>.txt" whose Meta gives its Name, levelPath and Type, and whose
+    // Objects list holds objects: "(Piece)" is an inert object for a mini-game that needs one.
+    void WriteScene(const std::string& name, const std::string& type = "normal",
+                    const std::string& objects = "");
     // The picture of an item that can be held.
     void WriteItemArt(const std::string& item);
 

@@ -158,6 +158,16 @@ void TextRenderChunk::Layout() {
     laidOutWidth = lines.size() > 1 ? wrapWidth : pieceWidth;
 }
 
+float TextRenderChunk::LeftOffset(float width, TextPass pass) const {
+    float xo = 0.0f;
+    if (align == 1 || (align == 3 && pass == TextPass::Main)) {
+        xo = -(centringWidth + width) / 2.0f;
+    } else if (align == 2 || align == 3) {
+        xo = -width;
+    }
+    return scale == 1.0f ? std::floor(xo) : xo;
+}
+
 void TextRenderChunk::Draw(TextPass pass) {
     if (!visible || font == nullptr || position == nullptr) {
         return;
@@ -165,23 +175,10 @@ void TextRenderChunk::Draw(TextPass pass) {
     const TextRectangle whole = font->TextRect(text, 0, 0, scale);
     const float w = whole.right - whole.left;
     const float h = whole.bottom - whole.top;
-    float xo = 0.0f;
+    const float xo = LeftOffset(w, pass);
     float yo = 0.0f;
-    if (align == 1) {
-        xo = -(centringWidth + w) / 2.0f;
-    } else if (align == 2) {
-        xo = -w;
-    } else if (align == 3) {
-        if (pass == TextPass::Main) {
-            xo = -(centringWidth + w) / 2.0f;
-            yo = (shiftY - h) / 2.0f;
-        } else {
-            xo = -w;
-            yo = -h;
-        }
-    }
-    if (scale == 1.0f) {
-        xo = std::floor(xo);
+    if (align == 3) {
+        yo = pass == TextPass::Main ? (shiftY - h) / 2.0f : -h;
     }
     const uint32_t argb = AlphaByte(alpha) << 24 | (colour & 0x00FFFFFFu);
     const float x = position->x + xo + shiftX;

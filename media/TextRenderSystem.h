@@ -38,6 +38,9 @@ public:
     void Layout();
     // Draws the text in the pass, aligned as the pass wants it.
     void Draw(TextPass pass);
+    // How far left of its position (before the shift) a line this wide starts when drawn in the
+    // pass, by the alignment.
+    float LeftOffset(float width, TextPass pass) const;
 
     const std::vector<Line>& Lines() const { return lines; }
     // The text the lines index into.

@@ -12,6 +12,7 @@
 #include "engine/PositionSystem.h"
 #include "media/BitmapFont.h"
 #include "media/SpriteRenderSystem.h"
+#include "media/StringTable.h"
 #include "puzzles/Background.h"
 #include "puzzles/PuzzleSupport.h"
 #include "world/Level.h"
@@ -30,10 +31,7 @@ constexpr float kJamSlack = 5.0f;
 constexpr float kMeshReach = 1.1f;
 constexpr float kDegreesPerSpeed = 30.0f;
 constexpr float kToolTipWidth = 300.0f;
-constexpr float kScreenWidth = 1024.0f;
 constexpr float kScreenHeight = 768.0f;
-constexpr uint32_t kToolTipColour = 0xFFFFFFFF;
-constexpr float kToolTipDepth = 590.0f;
 constexpr const char* kFixedGearArt = "gfx\\objects\\gear_medium1.ani";
 
 bool StartsWith(std::string_view text, std::string_view start) {
@@ -218,7 +216,9 @@ bool SteamMachineSlot::Update(float) {
 
 void SteamMachineSlot::Draw() {
     if (hovered && enabled && !toolTip.empty() && TooltipFont != nullptr) {
-        const std::vector<std::string> lines = WrapText(*TooltipFont, toolTip, kToolTipWidth);
+        // Wrapped as it is shown: a string key is a single word until it is translated.
+        const std::vector<std::string> lines =
+            WrapText(*TooltipFont, std::string(StringTable::Translate(toolTip)), kToolTipWidth);
         float width = 0.0f;
         for (const std::string& line : lines) {
             const TextRectangle rect = TooltipFont->TextRect(line, 0.0f, 0.0f, 1.0f);
@@ -226,11 +226,23 @@ void SteamMachineSlot::Draw() {
         }
         const float lineHeight = static_cast<float>(TooltipFont->LineHeight());
         const float height = lineHeight * static_cast<float>(lines.size());
-        float x = Mouse.x + 20.0f;
-        if (x > kScreenWidth - width) {
-            x = kScreenWidth - width;
+        // The tip stays on the machine's board, where there is one, as others stay on the screen.
+        float left = kToolTipLeft;
+        float right = kToolTipRight;
+        if (SceneBackground != nullptr) {
+            const PositionChunk* at = PositionOf(*SceneBackground);
+            const SpriteRenderChunk* board = SpriteOf(*SceneBackground);
+            if (at != nullptr && board != nullptr) {
+                const FrameRect frame = board->player.GetFrameRect(board->player.CurrentAnimName());
+                left = at->x + static_cast<float>(frame.left) + kToolTipMargin;
+                right = at->x + static_cast<float>(frame.right) - kToolTipMargin;
+            }
         }
-        x = std::max(x, 0.0f);
+        float x = Mouse.x + 20.0f;
+        if (x > right - width) {
+            x = right - width;
+        }
+        x = std::max(x, left);
         float y = Mouse.y + 30.0f;
         if (Mouse.y > kScreenHeight - height - 30.0f) {
             y = kScreenHeight - height;

@@ -13,6 +13,7 @@
 #include "media/TextRenderSystem.h"
 #include "platform/os/Keys.h"
 #include "ui/UserInterface.h"
+#include "world/BaseGameObject.h"
 #include "world/Level.h"
 #include "world/NormalLevelSystem.h"
 #include "world/Player.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr uint32_t kLeftDown = FourCC("LMBD");
-constexpr float kScreenWidth = 1024.0f;
 constexpr float kScreenHeight = 768.0f;
 
 SpriteRenderChunk* Sprite(Object& object, uint32_t index = 0) {
@@ -174,15 +174,13 @@ uint32_t UIButton::TaskTipColour() const {
 void UIButton::PlaceToolTip(float mouseX, float mouseY, float w, float h, float& x, float& y) {
     x = mouseX + 20.0f;
     y = mouseY + 30.0f;
-    if (x + w > kScreenWidth) {
-        x = kScreenWidth - w;
+    if (x + w > BaseGameObject::kToolTipRight) {
+        x = BaseGameObject::kToolTipRight - w;
     }
     if (y + h > kScreenHeight) {
         y = kScreenHeight - h;
     }
-    if (x < 0.0f) {
-        x = 0.0f;
-    }
+    x = std::max(x, BaseGameObject::kToolTipLeft);
 }
 
 void UIButton::PostDraw() {

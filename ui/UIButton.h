@@ -40,7 +40,7 @@ public:
     // The task-tip colour at the current hover level, packed ARGB.
     uint32_t TaskTipColour() const;
     // Where the tool-tip of a w x h first line goes for the mouse at (mouseX, mouseY): 20 right,
-    // 30 below, kept on the 1024 x 768 screen.
+    // 30 below, kept on the 1024 x 768 screen and the tool-tips' margin in from its sides.
     static void PlaceToolTip(float mouseX, float mouseY, float w, float h, float& x, float& y);
 
     float clock = 0.0f;

@@ -74,7 +74,12 @@ bool UIInput::Update(float dt) {
     float whole = 0.0f;
     if (std::modf(clock, &whole) < 0.5f) {
         text->text = entered + "-";
-        text->shiftX = Width(*text, entered) - Width(*text, text->text);
+        // The caret must not move the name as it blinks: the shift gives back what the
+        // alignment moves the text by for the caret's width.
+        const TextPass pass =
+            text->postRender || text->afterAllRender ? TextPass::Post : TextPass::Main;
+        text->shiftX = text->LeftOffset(Width(*text, entered), pass) -
+                       text->LeftOffset(Width(*text, text->text), pass);
     } else {
         text->text = entered;
         text->shiftX = 0.0f;

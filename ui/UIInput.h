@@ -8,7 +8,7 @@
 #include <string_view>
 
 // A one-line text entry (profile names): letters and digits typed through the key states, within
-// TextInputWidthLimit pixels, with a blinking "-" cursor.
+// TextInputWidthLimit pixels, with a blinking "-" cursor after it that leaves it in place.
 class UIInput : public UIObject, public OCreator<UIInput> {
 public:
     static constexpr std::string_view kClassName = "UIInput";

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr float kScreenWidth = 1024.0f;
 constexpr float kScreenHeight = 768.0f;
 
 // Flag lists take every following word of the key's list.
@@ -311,21 +310,21 @@ void BaseGameObject::DrawToolTipBlock(const std::vector<const std::string*>& lin
         const float h = size.bottom - size.top;
         if (k == 1) {
             // The second line is placed from the mouse, not from the first line's place.
-            if (Mouse.x + 32.0f > kScreenWidth - w) {
-                x = kScreenWidth - w;
+            if (Mouse.x + 32.0f > kToolTipRight - w) {
+                x = kToolTipRight - w;
             }
             if (Mouse.y > kScreenHeight - h - 30.0f) {
                 y = kScreenHeight - h;
             }
         } else {
-            if (x > kScreenWidth - w) {
-                x = kScreenWidth - w;
+            if (x > kToolTipRight - w) {
+                x = kToolTipRight - w;
             }
             if (y > kScreenHeight - h - 30.0f) {
                 y = kScreenHeight - h;
             }
         }
-        x = std::max(x, 0.0f);
+        x = std::max(x, kToolTipLeft);
     }
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (!lines[k]->empty()) {

@@ -32,6 +32,11 @@ public:
     static constexpr std::string_view kClassName = "BaseGameObject";
     static constexpr float kToolTipDepth = 590.0f;
     static constexpr uint32_t kToolTipColour = 0xFFFFFFFF;
+    // Every tool-tip of the game keeps this far in from the sides of the picture it is drawn
+    // over, so that none runs to its edge: between kToolTipLeft and kToolTipRight on the screen.
+    static constexpr float kToolTipMargin = 8.0f;
+    static constexpr float kToolTipLeft = kToolTipMargin;
+    static constexpr float kToolTipRight = 1024.0f - kToolTipMargin;
 
     explicit BaseGameObject(ObjectsManager* owner);
     // An object outside any scene, with the same defaults.

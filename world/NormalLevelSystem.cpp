@@ -397,13 +397,13 @@ void NormalLevelSystem::DrawBookToolTip() const {
     const float h = size.bottom - size.top;
     float x = Mouse.x - 20.0f;
     float y = Mouse.y + 60.0f;
-    if (kScreenWidth - w < Mouse.x) {
-        x = kScreenWidth - w;
+    if (BaseGameObject::kToolTipRight - w < Mouse.x) {
+        x = BaseGameObject::kToolTipRight - w;
     }
     if (kScreenHeight - h - 30.0f < Mouse.y) {
         y = kScreenHeight - h;
     }
-    x = std::max(x, 0.0f);
+    x = std::max(x, BaseGameObject::kToolTipLeft);
     TooltipFont->DrawText(text, x, y, 500.0f, kNoTint);
 }
 

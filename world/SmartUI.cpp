@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kFullVolume = 100;
 constexpr int kWand = 0;
-constexpr float kScreenWidth = 1024.0f;
 constexpr float kScreenHeight = 768.0f;
 
 void Play(const std::string& sound) {
@@ -148,11 +147,11 @@ void SmartUISlot::PostDraw() {
         const float h = rect.bottom - rect.top;
         float x = Mouse.x + 10.0f;
         float y = Mouse.y + 30.0f;
-        x = std::fmin(x, kScreenWidth - w);
+        x = std::fmin(x, kToolTipRight - w);
         if (y > kScreenHeight - h - 30.0f) {
             y = kScreenHeight - h;
         }
-        x = std::fmax(x, 0.0f);
+        x = std::fmax(x, kToolTipLeft);
         TooltipFont->DrawText(text, x, y, kToolTipDepth, 0xFFFFFFFFu);
     }
     hovered = false;

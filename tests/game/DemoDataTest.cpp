@@ -45,6 +45,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -864,6 +866,92 @@ TEST_F(DemoDataTest, EveryMiniGameSlotLiesInsideItsBoard) {
     }
     GameLevel = nullptr;
     EXPECT_GE(slots, 10);
+}
+
+// Things drawn lying on a picture of their scene lie wholly on the part of it that holds them:
+// each thing's picture (the frame of its animation about its position) inside that part, given in
+// the holding picture's own pixels from its top-left corner; a round part is the disc inside it.
+// The things and the picture holding them are named by the definitions their scene makes them
+// under; a mini-game's scene is opened over a location, as the game opens it.
+TEST_F(DemoDataTest, ThingsLieOnThePicturesThatHoldThem) {
+    struct Placement {
+        const char* scene;
+        const char* things;
+        const char* holder;
+        FrameRect part;
+        bool round;
+        const char* what;
+    };
+    const Placement placements[] = {
+        {"levels/telescope.txt", "SkyMapPiece", "TelescopeSky", {16, 16, 504, 504}, true,
+         "the sky inside the telescope's brass rim"},
+        {"levels/minigame4.txt", "MapTablePiece", "GameBackdrop", {14, 14, 626, 546}, false,
+         "the map table's planks inside its frame"},
+        {"levels/z1-hermitage-in.txt", "ShelfBook", "BookShelf", {16, 78, 184, 136}, false,
+         "the shelf's second row, between its top two boards"},
+    };
+    const auto pictureOf = [](Object& object) {
+        const PositionChunk* at = PositionOf(object);
+        const SpriteRenderChunk* sprite = SpriteOf(object);
+        EXPECT_TRUE(at != nullptr && sprite != nullptr) << object.name << " without a picture";
+        if (at == nullptr || sprite == nullptr) {
+            return FrameRect{};
+        }
+        const FrameRect frame = sprite->player.GetFrameRect(sprite->player.CurrentAnimName());
+        EXPECT_GT(frame.right - frame.left, 0) << object.name << " without a picture";
+        const auto x = static_cast<int32_t>(at->x);
+        const auto y = static_cast<int32_t>(at->y);
+        return FrameRect{x + frame.left, y + frame.top, x + frame.right, y + frame.bottom};
+    };
+    Level location;
+    LoadLevel(location);
+    for (const Placement& placement : placements) {
+        SCOPED_TRACE(placement.scene);
+        Level level;
+        LoadLevel(level);
+        ASSERT_NO_THROW(level.LoadScene(placement.scene, true));
+        const bool miniGame = level.type != "normal" && level.type != "map";
+        GameLevel = miniGame ? &location : &level;
+        ModalLevel = miniGame ? &level : nullptr;
+        StepAndDraw(level);
+        std::vector<Object*> things;
+        Object* holder = nullptr;
+        for (const auto& object : level.Objects()) {
+            if (object->name == placement.things) {
+                things.push_back(object.get());
+            } else if (object->name == placement.holder) {
+                holder = object.get();
+            }
+        }
+        ASSERT_NE(holder, nullptr) << "no " << placement.holder;
+        ASSERT_FALSE(things.empty()) << "no " << placement.things;
+        const FrameRect picture = pictureOf(*holder);
+        const FrameRect part{picture.left + placement.part.left, picture.top + placement.part.top,
+                             picture.left + placement.part.right,
+                             picture.top + placement.part.bottom};
+        for (Object* thing : things) {
+            const FrameRect at = pictureOf(*thing);
+            bool inside = part.left <= at.left && at.right <= part.right && part.top <= at.top &&
+                          at.bottom <= part.bottom;
+            if (placement.round) {
+                // Every corner within the disc.
+                const float cx = static_cast<float>(part.left + part.right) / 2.0f;
+                const float cy = static_cast<float>(part.top + part.bottom) / 2.0f;
+                const float radius = static_cast<float>(part.right - part.left) / 2.0f;
+                for (const int32_t x : {at.left, at.right}) {
+                    for (const int32_t y : {at.top, at.bottom}) {
+                        inside = inside && std::hypot(static_cast<float>(x) - cx,
+                                                      static_cast<float>(y) - cy) <= radius;
+                    }
+                }
+            }
+            EXPECT_TRUE(inside) << thing->name << " " << thing->visName << " from (" << at.left
+                                << ", " << at.top << ") to (" << at.right << ", " << at.bottom
+                                << ") does not lie on " << placement.what;
+        }
+        ModalLevel = nullptr;
+        GameLevel = nullptr;
+    }
 }
 
 // A key given twice shows only its last text: the earlier one is a text no player sees.

@@ -1,15 +1,24 @@
 // The steam machine: gear kinds, the mesh test at its boundaries, the train turning up to the
-// first empty slot, gears taken back, the win once, leaving, and scenes it cannot run.
+// first empty slot, gears taken back, the win once, leaving, scenes it cannot run, and a slot's
+// tool-tip.
 
 #include "puzzles/SteamMachine.h"
 
 #include "engine/Exception.h"
+#include "engine/MouseState.h"
+#include "media/BitmapFont.h"
+#include "media/Renderer.h"
+#include "media/StringTable.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "platform/os/Seams.h"
 #include "tests/puzzles/PlacingFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -249,6 +258,73 @@ TEST_F(SteamMachineTest, InALocationAGearIsAHiddenObjectWithItsRadius) {
     ASSERT_NE(gear, nullptr);
     EXPECT_EQ(gear->radius, 12.5f);
     EXPECT_NE(dynamic_cast<const GameHiddenObject*>(gear), nullptr);
+}
+
+// A slot's tool-tip drawn in the tests' font ("A" 4 wide, a space 3, each followed by 1) on the
+// recording device.
+class SteamMachineTipTest : public SteamMachineTest {
+protected:
+    void SetUp() override {
+        SteamMachineTest::SetUp();
+        UseRecordingGraphics(script);
+        Seams().desktop = DesktopMode{1920, 1080, false};
+        Renderer::Init(1024, 768, PixelFormat::X8R8G8B8, nullptr, true);
+        WriteFontPage(folder, "data/gfx/fonts/tooltip", TestFontPage());
+        TooltipFont = std::make_unique<BitmapFont>();
+        TooltipFont->Load("gfx/fonts/tooltip");
+    }
+    void TearDown() override {
+        Mouse = MouseState();
+        SteamMachineTest::TearDown();
+        ResetMedia();
+    }
+
+    RecordingScript script;
+};
+
+// The tip's text is a string key: it is wrapped at 300 pixels as the text it stands for, and it
+// stays on the board, 8 pixels in from its sides (x 320 to 704 here), though the mouse stands
+// near the board's right side.
+TEST_F(SteamMachineTipTest, ATranslatedTipIsWrappedAndStaysOnTheBoard) {
+    std::string words;
+    for (int word = 0; word < 12; ++word) {
+        words += (word == 0 ? "" : " ") + std::string(10, 'A');
+    }
+    WriteData("strings-utf8.txt", "(str.slottip \"" + words + "\")\n");
+    StringTable::Load();
+    std::string objects = kBackdropEntry;
+    for (int i = 0; i < 10; ++i) {
+        objects += "(Slot (POSI (position " + std::to_string(10 + 110 * i) + " " +
+                   std::to_string(kSlotY) + ")) (Data (index " + std::to_string(i) +
+                   ") (toolTip str.slottip)))\n";
+    }
+    LoadGame(kMachineDefinitions, objects + "(Machine)", "steam_machine");
+    // Over slot 6, at x 670.
+    Mouse.x = 700.0f;
+    Mouse.y = kSlotY;
+    Step();
+    script.draws.clear();
+    ModalLevel->Render();
+    std::set<float> rows;
+    float left = 1e9f;
+    float right = -1e9f;
+    for (const RecordedDraw& draw : script.draws) {
+        if (draw.texture != RecordedTextureId(TooltipFont->Pages()[0].Texture())) {
+            continue;
+        }
+        for (std::size_t i = 0; i < draw.vertices.size(); ++i) {
+            left = std::min(left, draw.vertices[i].x + 0.5f);
+            right = std::max(right, draw.vertices[i].x + 0.5f);
+            if (i % 4 == 1) {
+                rows.insert(draw.vertices[i].y);
+            }
+        }
+    }
+    // Twelve words of 49 pixels: five to a line of 265.
+    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_GE(left, 320.0f);
+    EXPECT_LE(right, 704.0f);
+    EXPECT_LE(right - left, 300.0f);
 }
 
 } // namespace

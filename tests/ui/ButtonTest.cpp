@@ -156,9 +156,9 @@ TEST(ToolTips, StayOnTheScreen) {
     };
     const Case cases[] = {
         {100, 100, 120, 130},  // 20 right, 30 below
-        {1000, 100, 924, 130}, // moved in from the right edge
+        {1000, 100, 916, 130}, // moved in from the right edge, the tips' margin clear of it
         {100, 750, 120, 748},  // and from the bottom
-        {-50, 100, 0, 130},    // never left of 0
+        {-50, 100, 8, 130},    // never nearer the left edge than the margin
     };
     for (const Case& c : cases) {
         float x = 0;

@@ -1,5 +1,5 @@
-// The widgets that need a font: text buttons, measured and drawn in the tests' bitmap font, and
-// frames, drawn around their text on the recording graphics device.
+// The widgets that need a font: text buttons, measured and drawn in the tests' bitmap font,
+// frames, drawn around their text on the recording graphics device, and the text input's caret.
 
 #include "engine/CollisionsSystem.h"
 #include "engine/FourCC.h"
@@ -15,6 +15,7 @@
 #include "tests/ui/UiFixture.h"
 #include "ui/UIButton.h"
 #include "ui/UIDecoredLabel.h"
+#include "ui/UIInput.h"
 #include "ui/UILabel.h"
 
 #include <algorithm>
@@ -300,6 +301,45 @@ TEST_F(TextWidgets, ATutorialFrameHoldsItsClickToGoOnHint) {
     EXPECT_GT(hintLeft, frameLeft);
     EXPECT_LT(hintRight, frameRight);
     EXPECT_NEAR((hintLeft + hintRight) / 2.0f, (frameLeft + frameRight) / 2.0f, 25.0f);
+}
+
+// The caret blinks after the typed name without moving it, whatever the text's alignment: drawn
+// with the caret and without, the name starts at the same pixel.
+TEST_F(TextWidgets, TheTextInputsCaretBlinksWithoutMovingTheName) {
+    // "A" 4 wide and the caret "-" 6 wide, each followed by a spacing of 1.
+    FontPage page = TestFontPage();
+    page.records = "65 A 0 0 4 8\n45 - 4 0 6 8\nspacing 1\n";
+    WriteFontPage(folder, "data/gfx/fonts/menu", page);
+    MenuFont = std::make_unique<BitmapFont>();
+    MenuFont->Load("gfx/fonts/menu");
+    WriteData("scripts/ui_objects.txt", "(Final (Name UIInput (POSI) (TEXT (fontName menu))))");
+    for (const int align : {0, 1, 2, 3}) {
+        SCOPED_TRACE(align);
+        WriteScreen("name", "(Name (POSI (position 500 300)) (TEXT (align " +
+                                std::to_string(align) + ")))");
+        UserInterface& layer = Layer(mui, "name");
+        auto& input = First<UIInput>(layer);
+        input.entered = "AAA";
+        // The name's left edge and the glyphs drawn, with the clock in either half of a second.
+        const auto drawn = [&](float clock) {
+            input.clock = clock;
+            layer.Update(0.0f);
+            float left = 1e9f;
+            std::size_t glyphs = 0;
+            for (const RecordedDraw& draw : DrawsOf(layer, MenuFont->Pages()[0].Texture())) {
+                glyphs += draw.vertices.size() / 4;
+                for (const GfxVertex& vertex : draw.vertices) {
+                    left = std::min(left, vertex.x);
+                }
+            }
+            return std::make_pair(left, glyphs);
+        };
+        const auto [withCaret, shownWithCaret] = drawn(0.25f);
+        const auto [without, shownWithout] = drawn(0.75f);
+        EXPECT_EQ(shownWithCaret, 4u);
+        EXPECT_EQ(shownWithout, 3u);
+        EXPECT_EQ(withCaret, without);
+    }
 }
 
 } // namespace

@@ -147,34 +147,36 @@ INSTANTIATE_TEST_SUITE_P(
                     100,
                     100,
                     {"120 140 1", "120 200 2"}},
-        // "AAAA" is 19 wide: a start past 1024 - 19 is pulled back to 1005.
-        ToolTipCase{"PulledLeftAtTheRightEdge", "(toolTip AAAA)", 0, 1000, 100, {"1005 140 4"}},
+        // "AAAA" is 19 wide: a start past 1024 - 8 - 19 is pulled back to 997, the tips' margin
+        // in from the edge.
+        ToolTipCase{"PulledLeftAtTheRightEdge", "(toolTip AAAA)", 0, 1000, 100, {"997 140 4"}},
         // A start below 768 - 8 - 30 puts the block at 768 - 8.
         ToolTipCase{"PulledUpAtTheBottom", "(toolTip AAAA)", 0, 100, 720, {"120 770 4"}},
         ToolTipCase{"KeptAtTheBottomEdgeAbove", "(toolTip AAAA)", 0, 100, 700, {"120 740 4"}},
-        // Wider than the screen: it starts at 0.
-        ToolTipCase{"NeverLeftOfZero", "(toolTip " + As(210) + ")", 0, 500, 100, {"0 140 210"}},
-        // The second line is tested from the mouse + 32: 1012 > 1005 pulls the block to 1005,
+        // Wider than the screen: it starts at the margin.
+        ToolTipCase{"NeverLeftOfTheMargin", "(toolTip " + As(210) + ")", 0, 500, 100,
+                    {"8 140 210"}},
+        // The second line is tested from the mouse + 32: 1012 > 997 pulls the block to 997,
         // though the first line at 1000 fitted.
         ToolTipCase{"SecondLinePlacedFromTheMouse",
                     "(toolTip A) (toolTip2 AAAA)",
                     0,
                     980,
                     100,
-                    {"1005 140 1", "1005 160 4"}},
-        // The third is placed as the first: 1000 fits 19 wide.
+                    {"997 140 1", "997 160 4"}},
+        // The third is placed as the first: 990 fits 19 wide, though the mouse + 32 would not.
         ToolTipCase{"ThirdLinePlacedAsTheFirst",
                     "(toolTip A) (toolTip3 AAAA)",
                     0,
-                    980,
+                    970,
                     100,
-                    {"1000 140 1", "1000 180 4"}},
+                    {"990 140 1", "990 180 4"}},
         ToolTipCase{"ThirdLinePulledLeft",
                     "(toolTip A) (toolTip3 " + As(10) + ")",
                     0,
                     980,
                     100,
-                    {"975 140 1", "975 180 10"}},
+                    {"967 140 1", "967 180 10"}},
         // Energy lacking: its two lines, then the tool-tip, each block placed from the mouse.
         ToolTipCase{"EnergyLackingDrawsBothBlocks",
                     "(toolTip AAAA) (enableClickEnergy 5) (enableEnergyToolTip AA) "
@@ -189,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     990,
                     100,
-                    {"1020 140 10", "1020 160 1", "1010 140 1"}},
+                    {"1012 140 10", "1012 160 1", "1010 140 1"}},
         ToolTipCase{"EnoughEnergyDrawsOnlyTheToolTip",
                     "(toolTip AAAA) (enableClickEnergy 5) (enableEnergyToolTip AA)",
                     5,

@@ -143,6 +143,26 @@ void WritePipes(const std::string& out) {
     back.Polygon({4, 4, 516, 4, 516, 516, 4, 516}, Rgb(0x6A5E4E, 0.5f));
     back.Polygon({16, 16, 504, 16, 504, 504, 16, 504}, Rgb(0x26221E));
     back.Grain(0.04f, 71);
+    // The first cell's pipe is never drawn: the source lies under it, water coming in through
+    // the slab's top edge and turning right into the board, as that pipe stands.
+    const float cell = 20.0f;
+    const float c = cell + static_cast<float>(kPipeCell) / 2.0f;
+    const float end = cell + static_cast<float>(kPipeCell);
+    const float half = 17.0f;
+    const float coreInset = 9.0f;
+    back.Polygon({cell + 3, cell + 3, end - 3, cell + 3, end - 3, end - 3, cell + 3, end - 3},
+                 Rgb(0x3A342E));
+    const auto arms = [&](float inset, const Colour& colour) {
+        back.Polygon({c - half + inset, 0, c + half - inset, 0, c + half - inset,
+                      c + half - inset, c - half + inset, c + half - inset},
+                     colour);
+        back.Polygon({c - half + inset, c - half + inset, end, c - half + inset, end,
+                      c + half - inset, c - half + inset, c + half - inset},
+                     colour);
+    };
+    arms(0.0f, Rgb(0x8C8F94));
+    back.Ellipse(c, c, half, half, Rgb(0x8C8F94));
+    arms(coreInset, Rgb(0x58B8FF));
     WritePng(out + "/gfx/puzzles/pipes_back.png", back);
 }
 

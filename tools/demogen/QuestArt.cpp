@@ -148,10 +148,11 @@ void WriteLibrary(const std::string& out) {
         WritePng(dir + "machine.png", machine);
     }
     {
-        Canvas book(40, 60);
-        book.Polygon({4, 4, 36, 4, 36, 56, 4, 56}, Rgb(0x2A4A8A));
-        book.Line(8, 12, 32, 12, 2, Rgb(0xE0C060));
-        book.Line(8, 48, 32, 48, 2, Rgb(0xE0C060));
+        // Short enough to stand in a row of the shelf (58 pixels between its boards).
+        Canvas book(32, 48);
+        book.Polygon({2, 2, 30, 2, 30, 46, 2, 46}, Rgb(0x2A4A8A));
+        book.Line(6, 9, 26, 9, 2, Rgb(0xE0C060));
+        book.Line(6, 39, 26, 39, 2, Rgb(0xE0C060));
         WritePng(dir + "book.png", book);
     }
 }

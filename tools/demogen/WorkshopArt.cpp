@@ -325,12 +325,13 @@ void WriteMaze(const std::string& out) {
     WritePng(out + "/gfx/minigames/workshop/maze_arrows.png", arrows);
 }
 
-// The map table: the map's four places framed in the middle, the pieces around.
+// The map table: the map's four places framed near its top, and the planks below, where the
+// pieces lie in two rows.
 void WriteMapTable(const std::string& out) {
     Canvas back = Backdrop(0x3A2616, 0x7A5634, 181);
     Planks(back, 14, 14, kBackWidth - 14, kBackHeight - 14, 70, Rgb(0x7A5634), 182);
     const float left = 352.0f - kBackLeft;
-    const float top = 180.0f - kBackTop;
+    const float top = 84.0f - kBackTop;
     Rectangle(back, left - 8, top - 8, left + 328, top + 248, Rgb(0x3A2616));
     Rectangle(back, left, top, left + 320, top + 240, Rgb(0x5A3E24));
     back.Line(left + 160, top, left + 160, top + 240, 2, Rgb(0x3A2616));

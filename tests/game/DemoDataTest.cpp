@@ -904,11 +904,11 @@ TEST_F(DemoDataTest, ThingsLieOnThePicturesThatHoldThem) {
         return FrameRect{x + frame.left, y + frame.top, x + frame.right, y + frame.bottom};
     };
     Level location;
-    LoadLevel(location);
+    PrepareLevel(location);
     for (const Placement& placement : placements) {
         SCOPED_TRACE(placement.scene);
         Level level;
-        LoadLevel(level);
+        PrepareLevel(level);
         ASSERT_NO_THROW(level.LoadScene(placement.scene, true));
         const bool miniGame = level.type != "normal" && level.type != "map";
         GameLevel = miniGame ? &location : &level;

@@ -9,6 +9,7 @@ namespace {
 
 std::array<bool, 256> keysDown{};
 std::array<bool, 256> keysPressed{}; // went down since last taken
+std::array<bool, 256> keysHeldAtPress{}; // down while another key went down, since last taken
 
 constexpr int kKeyRightShift = 0xA1;
 constexpr int kKeyLeftControl = 0xA2;
@@ -156,6 +157,23 @@ bool TakeKeyPress(int virtualKey) {
     return pressed;
 }
 
+bool TakeKeyHeldAtPress(int virtualKey) {
+    if (virtualKey <= 0 || virtualKey > 255) {
+        return false;
+    }
+    const bool held = keysHeldAtPress[static_cast<std::size_t>(virtualKey)];
+    keysHeldAtPress[static_cast<std::size_t>(virtualKey)] = false;
+    return held;
+}
+
+void RecordKeyChord(int heldKey, int pressedKey) {
+    if (heldKey <= 0 || heldKey > 255 || pressedKey <= 0 || pressedKey > 255) {
+        return;
+    }
+    keysHeldAtPress[static_cast<std::size_t>(heldKey)] = true;
+    keysPressed[static_cast<std::size_t>(pressedKey)] = true;
+}
+
 void SetKeyDown(int virtualKey, bool down) {
     if (virtualKey <= 0 || virtualKey > 255) {
         return;
@@ -165,6 +183,12 @@ void SetKeyDown(int virtualKey, bool down) {
     const bool genericWasDown = generic != 0 && KeyIsDown(generic);
     bool& keyDown = keysDown[static_cast<std::size_t>(virtualKey)];
     if (down && !keyDown) {
+        // The keys this one is pressed with (the buttons have no use for it).
+        for (int held = kKeyMiddleButton + 1; held < 256; ++held) {
+            if (held != virtualKey && held != generic && KeyIsDown(held)) {
+                keysHeldAtPress[static_cast<std::size_t>(held)] = true;
+            }
+        }
         keysPressed[static_cast<std::size_t>(virtualKey)] = true;
         if (generic != 0 && !genericWasDown) {
             keysPressed[static_cast<std::size_t>(generic)] = true;
@@ -176,4 +200,5 @@ void SetKeyDown(int virtualKey, bool down) {
 void ReleaseAllKeys() {
     keysDown.fill(false);
     keysPressed.fill(false);
+    keysHeldAtPress.fill(false);
 }

@@ -104,6 +104,16 @@ int GenericKeyOf(int virtualKey) {
     }
 }
 
+// The key's mark, cleared.
+bool Take(std::array<bool, 256>& marks, int virtualKey) {
+    if (virtualKey <= 0 || virtualKey > 255) {
+        return false;
+    }
+    const bool marked = marks[static_cast<std::size_t>(virtualKey)];
+    marks[static_cast<std::size_t>(virtualKey)] = false;
+    return marked;
+}
+
 } // namespace
 
 int VirtualKeyOfScancode(int scancode) {
@@ -149,21 +159,11 @@ bool KeyIsDown(int virtualKey) {
 }
 
 bool TakeKeyPress(int virtualKey) {
-    if (virtualKey <= 0 || virtualKey > 255) {
-        return false;
-    }
-    const bool pressed = keysPressed[static_cast<std::size_t>(virtualKey)];
-    keysPressed[static_cast<std::size_t>(virtualKey)] = false;
-    return pressed;
+    return Take(keysPressed, virtualKey);
 }
 
 bool TakeKeyHeldAtPress(int virtualKey) {
-    if (virtualKey <= 0 || virtualKey > 255) {
-        return false;
-    }
-    const bool held = keysHeldAtPress[static_cast<std::size_t>(virtualKey)];
-    keysHeldAtPress[static_cast<std::size_t>(virtualKey)] = false;
-    return held;
+    return Take(keysHeldAtPress, virtualKey);
 }
 
 void RecordKeyChord(int heldKey, int pressedKey) {

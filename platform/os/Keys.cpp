@@ -183,7 +183,7 @@ void SetKeyDown(int virtualKey, bool down) {
     const bool genericWasDown = generic != 0 && KeyIsDown(generic);
     bool& keyDown = keysDown[static_cast<std::size_t>(virtualKey)];
     if (down && !keyDown) {
-        // The keys this one is pressed with (the buttons have no use for it).
+        // The keys held as this one goes down; the buttons are left out, as only keys read it.
         for (int held = kKeyMiddleButton + 1; held < 256; ++held) {
             if (held != virtualKey && held != generic && KeyIsDown(held)) {
                 keysHeldAtPress[static_cast<std::size_t>(held)] = true;

@@ -18,7 +18,10 @@ void Input::Update() {
         // The mouse state takes the buttons' presses; their codes never read as keys anyway.
         // Every other press is taken, also that of a key still down, so none is seen twice.
         const bool tapped = !IsMouseButtonCode(key) && TakeKeyPress(key);
-        const bool down = KeyIsDown(key) || tapped;
+        // A key let go after another went down with it held is down for the step that sees that
+        // press: Alt and Enter of an Alt+Enter never fall into different steps.
+        const bool heldForAPress = !IsMouseButtonCode(key) && TakeKeyHeldAtPress(key);
+        const bool down = KeyIsDown(key) || tapped || heldForAPress;
         KeyState& state = states[static_cast<std::size_t>(key)];
         if (down) {
             // From released straight to held: a key down again right after its release step

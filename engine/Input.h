@@ -10,7 +10,9 @@ public:
     enum KeyState : uint8_t { kUp = 0, kPressed = 1, kHeld = 2, kReleased = 3 };
 
     // Takes every key's state from the key events since the last update: a key that went down
-    // and up again in between reads as pressed now and as released in the next step.
+    // and up again in between reads as pressed now and as released in the next step; a key that
+    // was down when another went down reads as down now even when it is up again by now (the
+    // Alt of a quick Alt+Enter is held in the step that sees Enter pressed).
     void Update();
     // The key went down in this step. Always false for the mouse buttons' codes 1 to 4.
     bool KeyPressed(int virtualKey) const;

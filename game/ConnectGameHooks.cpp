@@ -19,6 +19,7 @@
 #include "ui/GameFlow.h"
 #include "ui/InGameFlow.h"
 #include "ui/LayerServices.h"
+#include "world/GameSettings.h"
 #include "world/Level.h"
 #include "world/Player.h"
 #include "world/WorldServices.h"
@@ -97,6 +98,9 @@ public:
     }
 
     void SaveProfile() override {
+        // As the quit question's Yes: the next start takes the window mode and the volumes the
+        // player had.
+        SaveSettings();
         if (CurrentPlayer == nullptr) {
             return;
         }

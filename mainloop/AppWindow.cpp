@@ -12,9 +12,12 @@
 
 namespace {
 
-// Saves the profile (and the save game in a location) and posts the quit: the quit message
-// unwinds every running process with the world still whole, and the program shuts down once, at
-// the top.
+// The close box's question, in the words of the desktops the game runs on.
+constexpr const char* kCloseQuestion = "Exit to the desktop?";
+
+// Saves the profile (with the save game in a location, and the settings) and posts the quit: the
+// quit message unwinds every running process with the world still whole, and the program shuts
+// down once, at the top.
 void EndTheRun() {
     LoopClient().SaveProfile();
     PostQuitMessage(0);
@@ -27,9 +30,14 @@ int64_t OnCloseRequest(Window* window) {
         return 0;
     }
     if (App.fullScreen) {
+        // The desktops keep Alt+F4 for themselves and send this request instead: the next step
+        // reads the keys, and the game asks its full-screen question as it does for them. Keys
+        // the game sees as well ask no second question: in the same step they are the same
+        // press, and later the question is on the screen already.
+        RecordKeyChord(kKeyAlt, kKeyF4);
         return 0;
     }
-    if (ShowMessageBox(window, "Exit to Windows?", "Quit", MessageBoxButtons::YesNo,
+    if (ShowMessageBox(window, kCloseQuestion, "Quit", MessageBoxButtons::YesNo,
                        MessageBoxIcon::None) == MessageBoxAnswer::Yes) {
         EndTheRun();
     }

@@ -16,8 +16,9 @@ constexpr float kStepTime = 1.0f / 60.0f;
 // runs without them.
 class MainLoopClient {
 public:
-    // Saves the current player's profile when there is one, and the save game while a location
-    // is played: a close request answered Yes, or made while the game is inactive, ends the run.
+    // Saves the settings, the current player's profile when there is one, and the save game
+    // while a location is played: a close request answered Yes, or made while the game is
+    // inactive, ends the run.
     virtual void SaveProfile() = 0;
     // The bitmap fonts let go of their vertex buffers before the device is made again, and make
     // them again after.

@@ -578,6 +578,7 @@ void UserInterface::HandleEvent(const void* sender, uint32_t id, uint32_t param)
         Sounds.StopAll();
         InGameMenuOpen = false;
         WriteSaveGame(false);
+        SaveSettings();
         state = kResultClose;
         if (GameLevel != nullptr) {
             GameLevel->state = kResultClose;

@@ -9,6 +9,7 @@ namespace {
 
 std::array<bool, 256> keysDown{};
 std::array<bool, 256> keysPressed{}; // went down since last taken
+std::array<bool, 256> keysHeldAtPress{}; // down while another key went down, since last taken
 
 constexpr int kKeyRightShift = 0xA1;
 constexpr int kKeyLeftControl = 0xA2;
@@ -103,6 +104,16 @@ int GenericKeyOf(int virtualKey) {
     }
 }
 
+// The key's mark, cleared.
+bool Take(std::array<bool, 256>& marks, int virtualKey) {
+    if (virtualKey <= 0 || virtualKey > 255) {
+        return false;
+    }
+    const bool marked = marks[static_cast<std::size_t>(virtualKey)];
+    marks[static_cast<std::size_t>(virtualKey)] = false;
+    return marked;
+}
+
 } // namespace
 
 int VirtualKeyOfScancode(int scancode) {
@@ -148,12 +159,19 @@ bool KeyIsDown(int virtualKey) {
 }
 
 bool TakeKeyPress(int virtualKey) {
-    if (virtualKey <= 0 || virtualKey > 255) {
-        return false;
+    return Take(keysPressed, virtualKey);
+}
+
+bool TakeKeyHeldAtPress(int virtualKey) {
+    return Take(keysHeldAtPress, virtualKey);
+}
+
+void RecordKeyChord(int heldKey, int pressedKey) {
+    if (heldKey <= 0 || heldKey > 255 || pressedKey <= 0 || pressedKey > 255) {
+        return;
     }
-    const bool pressed = keysPressed[static_cast<std::size_t>(virtualKey)];
-    keysPressed[static_cast<std::size_t>(virtualKey)] = false;
-    return pressed;
+    keysHeldAtPress[static_cast<std::size_t>(heldKey)] = true;
+    keysPressed[static_cast<std::size_t>(pressedKey)] = true;
 }
 
 void SetKeyDown(int virtualKey, bool down) {
@@ -165,6 +183,12 @@ void SetKeyDown(int virtualKey, bool down) {
     const bool genericWasDown = generic != 0 && KeyIsDown(generic);
     bool& keyDown = keysDown[static_cast<std::size_t>(virtualKey)];
     if (down && !keyDown) {
+        // The keys held as this one goes down; the buttons are left out, as only keys read it.
+        for (int held = kKeyMiddleButton + 1; held < 256; ++held) {
+            if (held != virtualKey && held != generic && KeyIsDown(held)) {
+                keysHeldAtPress[static_cast<std::size_t>(held)] = true;
+            }
+        }
         keysPressed[static_cast<std::size_t>(virtualKey)] = true;
         if (generic != 0 && !genericWasDown) {
             keysPressed[static_cast<std::size_t>(generic)] = true;
@@ -176,4 +200,5 @@ void SetKeyDown(int virtualKey, bool down) {
 void ReleaseAllKeys() {
     keysDown.fill(false);
     keysPressed.fill(false);
+    keysHeldAtPress.fill(false);
 }

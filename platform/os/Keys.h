@@ -42,6 +42,13 @@ bool KeyIsDown(int virtualKey);
 // now; the call forgets the press. A press shorter than the game's step is not lost this way.
 // The generic Shift, Control and Alt codes have presses of their own, made by either key.
 bool TakeKeyPress(int virtualKey);
+// Whether the key was down when another key or a mouse button went down since the last call for
+// it, even when it is up again by now; the call forgets it. A modifier let go right after the key
+// it was held for (Alt of a quick Alt+Enter) is not lost to a step that falls in between.
+bool TakeKeyHeldAtPress(int virtualKey);
+// Records the second key as pressed with the first held, both up again, for a shortcut that the
+// desktop keeps for itself and turns into a request of its own.
+void RecordKeyChord(int heldKey, int pressedKey);
 // Records a key or button going down or up (the event pump calls it).
 void SetKeyDown(int virtualKey, bool down);
 // Every key and button up, no press waiting.

@@ -77,6 +77,49 @@ TEST_F(InputTest, GenericModifiersFollowEitherKey) {
     EXPECT_EQ(Keyboard.State(kKeyShift), Input::kReleased);
 }
 
+// Alt let go right after Enter went down, with a step between Alt and Enter: the step that sees
+// Enter pressed sees Alt held, so a quick Alt+Enter is one chord. Alt let go before Enter went
+// down is no chord, and a chord the desktop turned into a request of its own reads as pressed.
+TEST_F(InputTest, AKeyLetGoRightAfterAnotherWentDownWithItIsDownInThatStep) {
+    struct Case {
+        const char* name;
+        bool altLetGoFirst;
+        States alt; // in the step that sees Enter pressed, and the one after
+    };
+    const Case cases[] = {
+        {"Alt let go after Enter went down", false, {Input::kHeld, Input::kReleased}},
+        {"Alt let go before Enter went down", true, {Input::kReleased, Input::kUp}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        SetKeyDown(kKeyLeftAlt, true);
+        Keyboard.Update();
+        ASSERT_EQ(Keyboard.State(kKeyAlt), Input::kPressed);
+        if (c.altLetGoFirst) {
+            SetKeyDown(kKeyLeftAlt, false);
+        }
+        SetKeyDown(kKeyEnter, true);
+        SetKeyDown(kKeyLeftAlt, false);
+        Keyboard.Update();
+        EXPECT_TRUE(Keyboard.KeyPressed(kKeyEnter));
+        States alt{Keyboard.State(kKeyAlt)};
+        SetKeyDown(kKeyEnter, false);
+        Keyboard.Update();
+        alt.push_back(Keyboard.State(kKeyAlt));
+        EXPECT_EQ(alt, c.alt);
+    }
+
+    Reset();
+    RecordKeyChord(kKeyAlt, kKeyF4);
+    Keyboard.Update();
+    EXPECT_TRUE(Keyboard.KeyDown(kKeyAlt));
+    EXPECT_TRUE(Keyboard.KeyPressed(kKeyF4));
+    Keyboard.Update();
+    EXPECT_EQ(Keyboard.State(kKeyAlt), Input::kReleased);
+    EXPECT_EQ(Keyboard.State(kKeyF4), Input::kReleased);
+}
+
 TEST_F(InputTest, MouseButtonCodesNeverReadAsKeys) {
     for (int button = 1; button <= 4; ++button) {
         SetKeyDown(button, true);

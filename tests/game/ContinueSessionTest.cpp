@@ -23,12 +23,14 @@ constexpr const char* kAcornInTheBar = "(slot 0 acorn 1)";
 
 class ContinueSession : public testing::Test {
 protected:
-    // A run of the session script on the profile folder; every box is answered Yes.
+    // A run of the session script on the profile folder, on a desktop larger than the game (where
+    // a window can be had); every box is answered Yes.
     ProgramRun Run(const std::string& script) const {
         ProgramRun run = ScriptedSession(DEMO_GAME_FOLDER, profile, "orvex-continue-session",
                                          std::string(ORVEX_TEST_SESSIONS) + "/" + script, "",
                                          2000); // the end pass only when the script goes wrong
         run.environment["ORVEX_MESSAGE_BOX"] = "yes";
+        run.environment["ORVEX_DESKTOP"] = "1280x1024";
         return run;
     }
 
@@ -46,11 +48,17 @@ protected:
         return WaitForProgram(pid, kHungRunSeconds);
     }
 
-    // The second start: Play, Continue (pictured at pass 400), then the window closed.
-    void Continue() const {
+    // The second start: Play, Continue (pictured at pass 400), then the window closed and the
+    // question answered Yes. True when the close asked the game's own question (pictured at pass
+    // 520), as it does in full screen; in a window the box asks and the run ends at once.
+    bool Continue() const {
         ProgramRun run = Run("second_start.txt");
-        run.environment["ORVEX_SCREENSHOT"] = "400:" + folder / "continued.png";
-        ASSERT_EQ(RunProgram(run), 0);
+        run.environment["ORVEX_SCREENSHOT"] =
+            "400:" + folder / "continued.png" + ";520:" + folder / "asked.png";
+        std::filesystem::remove(folder / "continued.png");
+        std::filesystem::remove(folder / "asked.png");
+        EXPECT_EQ(RunProgram(run), 0);
+        return std::filesystem::exists(folder / "asked.png");
     }
 
     std::string PlayerFile(const std::string& name) const {
@@ -61,12 +69,13 @@ protected:
     std::string profile;
 };
 
-// A run ended by a terminate signal, by a window close answered Yes or by Alt+F4's question in
-// full screen answered Yes writes the save game as the in-game menu's Quit does: with the acorn on
-// the cursor, which no profile holds. A first start runs in full screen; a window that can be
-// closed needs a player who has played before (a "last.pla") on a desktop larger than the game.
-// The reference picture is the continued location of the session that quits through the menu:
-// the acorn gone from the ground and on the cursor.
+// A run ended by a terminate signal, by a window close answered Yes (in full screen the game's
+// own question asks, as for Alt+F4), by Alt+F4's question in full screen answered Yes or through
+// the in-game menu and the main menu's Quit writes the save game with the acorn on the cursor,
+// which no profile holds, and "settings.dat" with the window mode it had, which the next start
+// takes. A first start runs in full screen; a window that can be closed needs a player who has
+// played before (a "last.pla"). The reference picture is the continued location: the acorn gone
+// from the ground and on the cursor.
 TEST_F(ContinueSession, AfterASignalACloseOrTheQuitQuestionTheAcornStaysTaken) {
     struct Ending {
         const char* name;
@@ -77,7 +86,9 @@ TEST_F(ContinueSession, AfterASignalACloseOrTheQuitQuestionTheAcornStaysTaken) {
     const Ending endings[] = {
         {"terminate signal", "terminate_in_location.txt", SIGTERM, false},
         {"window close answered Yes", "close_in_location.txt", 0, true},
+        {"close in full screen answered Yes", "close_in_location.txt", 0, false},
         {"Alt+F4 answered Yes", "alt_f4_in_location.txt", 0, false},
+        {"the menus' Quit", "first_start.txt", 0, false},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
@@ -89,7 +100,6 @@ TEST_F(ContinueSession, AfterASignalACloseOrTheQuitQuestionTheAcornStaysTaken) {
             if (ending.windowed) {
                 folder.Write(std::string(ending.name) + "/Saved Games/Vostrel Games/Orvex/last.pla",
                              "0");
-                run.environment["ORVEX_DESKTOP"] = "1280x1024";
             }
             // Only the script's end: a run the question did not end outlives it.
             run.environment["ORVEX_END"] = "1000";
@@ -97,8 +107,9 @@ TEST_F(ContinueSession, AfterASignalACloseOrTheQuitQuestionTheAcornStaysTaken) {
         }
         EXPECT_THAT(PlayerFile("0.sav"), HasSubstr(kAcornTaken));
         EXPECT_THAT(PlayerFile("0.sav"), HasSubstr("(itemspr\r\nacorn\r\n )"));
+        EXPECT_EQ(PlayerFile("settings.dat"), ending.windowed ? "0\r\n1\r\n1\r\n" : "1\r\n1\r\n1\r\n");
 
-        Continue();
+        EXPECT_EQ(Continue(), !ending.windowed) << "the next start is in full screen";
         EXPECT_THAT(PlayerFile("0.pla"), HasSubstr(kAcornTaken));
         ExpectLooksLikeReference(folder / "continued.png", "continued.png");
     }

@@ -134,7 +134,8 @@ TEST_F(ProgramTest, AFatalErrorIsToldOnStandardErrorAndInTheLog) {
 }
 
 // A terminate signal (log-out, shutdown, kill) ends the game as a close request in the background
-// would: the profile is saved and the program ends normally, with no question asked.
+// would: the profile and the settings are saved and the program ends normally, with no question
+// asked.
 TEST_F(ProgramTest, ATerminateSignalInALocationSavesAndEndsNormally) {
     const std::string profile = folder / "profile";
     ProgramRun run = Run(profile);
@@ -151,7 +152,8 @@ TEST_F(ProgramTest, ATerminateSignalInALocationSavesAndEndsNormally) {
     EXPECT_EQ(WaitForProgram(pid, kHungRunSeconds), 0);
 
     const std::string saves = SaveFolder(profile);
-    EXPECT_THAT(FilesUnder(saves), ::testing::UnorderedElementsAre("0.pla", "0.sav", "last.pla"));
+    EXPECT_THAT(FilesUnder(saves),
+                ::testing::UnorderedElementsAre("0.pla", "0.sav", "last.pla", "settings.dat"));
     EXPECT_THAT(ReadFileBytes(saves + "0.pla"), ::testing::HasSubstr("acorn"));
 }
 

@@ -150,7 +150,7 @@ TEST_F(RealWindow, StepsSeeKeysClicksFocusAndTheCloseRequest) {
     EXPECT_EQ(seen[backAt].keyA, Input::kReleased);
     EXPECT_EQ(sleeps, 2);
     EXPECT_EQ(audio.Calls().back(), "Start") << "the sound came back with the focus";
-    EXPECT_EQ(Seams().messageBoxesShown, std::vector<std::string>{"Quit: Exit to Windows?"});
+    EXPECT_EQ(Seams().messageBoxesShown, std::vector<std::string>{"Quit: Exit to the desktop?"});
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(Only({"game.End", "game.deleted"}),
               (std::vector<std::string>{"game.End", "game.deleted"}));

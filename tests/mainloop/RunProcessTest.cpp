@@ -1,5 +1,6 @@
 #include "engine/Application.h"
 #include "engine/Exception.h"
+#include "engine/Input.h"
 #include "engine/MouseState.h"
 #include "engine/Timer.h"
 #include "engine/XProcess.h"
@@ -566,6 +567,9 @@ struct CloseCase {
     bool asked;
     bool quits; // the profile is saved and the run ends
     Type request = Type::Close;
+    // The step after the request reads Alt held and F4 pressed: the desktop's Alt+F4 in full
+    // screen, on which the game asks its own question.
+    bool readsAltF4 = false;
 };
 
 class CloseRequest : public LoopTest, public testing::WithParamInterface<CloseCase> {};
@@ -578,6 +582,7 @@ TEST_P(CloseRequest, EndsTheRunOnlyWhenAgreedOrInTheBackground) {
     Seams().messageBoxAnswer = c.answer;
     int saved = 0;
     TestLoopClient.onSave = [&] { ++saved; };
+    bool readAltF4 = false;
     auto process = std::make_unique<TestProcess>("a");
     process->onUpdate = [&](TestProcess& self, int step) {
         if (step == 1) {
@@ -588,6 +593,7 @@ TEST_P(CloseRequest, EndsTheRunOnlyWhenAgreedOrInTheBackground) {
             Next(Event(c.request));
         }
         if (step == 2) {
+            readAltF4 = Keyboard.KeyDown(kKeyAlt) && Keyboard.KeyPressed(kKeyF4);
             self.state = 0;
         }
     };
@@ -597,7 +603,9 @@ TEST_P(CloseRequest, EndsTheRunOnlyWhenAgreedOrInTheBackground) {
         EXPECT_NO_THROW(RunProcess(std::move(process), false));
     }
     EXPECT_EQ(saved, c.quits ? 1 : 0);
-    EXPECT_EQ(Seams().messageBoxesShown, c.asked ? Strings{"Quit: Exit to Windows?"} : Strings{});
+    EXPECT_EQ(Seams().messageBoxesShown,
+              c.asked ? Strings{"Quit: Exit to the desktop?"} : Strings{});
+    EXPECT_EQ(readAltF4, c.readsAltF4);
     EXPECT_EQ(Only({"a.End", "a.deleted"}), (Strings{"a.End", "a.deleted"}));
     EXPECT_NE(App.window, nullptr) << "the window goes only with a rebuild or the program";
 }
@@ -606,7 +614,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CloseRequest,
     testing::Values(CloseCase{"windowYes", false, false, MessageBoxAnswer::Yes, true, true},
                     CloseCase{"windowNo", false, false, MessageBoxAnswer::No, true, false},
-                    CloseCase{"fullScreen", true, false, MessageBoxAnswer::Yes, false, false},
+                    CloseCase{"fullScreen", true, false, MessageBoxAnswer::Yes, false, false,
+                              Type::Close, true},
                     CloseCase{"windowInBackground", false, true, MessageBoxAnswer::No, false, true},
                     CloseCase{"fullScreenInBackground", true, true, MessageBoxAnswer::No, false,
                               true},

@@ -105,4 +105,40 @@ TEST(KeysTest, PressIsKeptUntilTakenEvenWhenTheKeyIsUpAgain) {
     EXPECT_FALSE(TakeKeyPress(256));
 }
 
+// The keys held when another key or a button goes down are kept until taken, also when they are
+// up again by then; a key pressed alone, or let go before the other went down, leaves nothing.
+TEST(KeysTest, KeysHeldAtAPressAreKeptUntilTaken) {
+    ReleaseAllKeys();
+    SetKeyDown(kKeyLeftAlt, true);
+    EXPECT_FALSE(TakeKeyHeldAtPress(kKeyAlt)) << "pressed alone";
+    SetKeyDown(kKeyEnter, true);
+    SetKeyDown(kKeyLeftAlt, false);
+    EXPECT_TRUE(TakeKeyHeldAtPress(kKeyAlt));
+    EXPECT_TRUE(TakeKeyHeldAtPress(kKeyLeftAlt));
+    EXPECT_FALSE(TakeKeyHeldAtPress(kKeyAlt));
+    EXPECT_FALSE(TakeKeyHeldAtPress(kKeyEnter)) << "nothing else was down when it went down";
+    // A repeat of a held key is no press; a key let go before the press is not held.
+    SetKeyDown(kKeyLeftAlt, true);
+    EXPECT_TRUE(TakeKeyHeldAtPress(kKeyEnter));
+    SetKeyDown(kKeyEnter, true);
+    EXPECT_FALSE(TakeKeyHeldAtPress(kKeyAlt));
+    SetKeyDown(kKeyLeftAlt, false);
+    SetKeyDown('A', true);
+    EXPECT_FALSE(TakeKeyHeldAtPress(kKeyAlt));
+    EXPECT_TRUE(TakeKeyHeldAtPress(kKeyEnter));
+    // A click made with Shift held keeps Shift; the buttons themselves are never kept.
+    ReleaseAllKeys();
+    SetKeyDown(kKeyLeftButton, true);
+    SetKeyDown(kKeyLeftShift, true);
+    SetKeyDown(kKeyRightButton, true);
+    SetKeyDown(kKeyLeftShift, false);
+    EXPECT_TRUE(TakeKeyHeldAtPress(kKeyShift));
+    EXPECT_FALSE(TakeKeyHeldAtPress(kKeyLeftButton));
+    SetKeyDown('Q', true);
+    ReleaseAllKeys();
+    EXPECT_FALSE(TakeKeyHeldAtPress(kKeyRightButton));
+    EXPECT_FALSE(TakeKeyHeldAtPress(0));
+    EXPECT_FALSE(TakeKeyHeldAtPress(256));
+}
+
 } // namespace

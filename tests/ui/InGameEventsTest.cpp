@@ -503,15 +503,17 @@ TEST_F(InGameEvents, TheInGameMenuOpensOnlyOnceTheFirstTutorialIsDone) {
     EXPECT_THAT(runs, IsEmpty());
 }
 
-TEST_F(InGameEvents, QuitWritesTheSaveGameAndEndsTheGameProcess) {
+TEST_F(InGameEvents, QuitWritesTheSaveGameAndTheSettingsAndEndsTheGameProcess) {
     Level& level = Play();
     UserInterface& options = EnsureLayer(mui);
     InGameMenuOpen = true;
+    GameSettings.fullScreen = true;
     Send(options, "QUIT");
     EXPECT_FALSE(InGameMenuOpen);
     EXPECT_EQ(options.state, 1);
     EXPECT_EQ(level.state, 1);
     EXPECT_THAT(PlayerBytes("0.sav"), ::testing::HasSubstr("here"));
+    EXPECT_THAT(PlayerBytes("settings.dat"), ::testing::StartsWith("1\r\n"));
 }
 
 TEST_F(InGameEvents, TheEndIsSavedBeforeTheClosingCutSceneWhichEndsTheGameInTheCredits) {

@@ -1,0 +1,111 @@
+// The keys a desktop handles on its own, in the real program on the demo data: Alt+F4, which the
+// desktops turn into a close request, and Alt+Enter, whose keys may fall into different steps.
+
+#include "tests/game/ProgramRun.h"
+#include "tests/game/ReferencePicture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kFarChannel = 48;
+
+class DesktopKeysSession : public testing::Test {
+protected:
+    // A first start (in full screen) of the session script, with pictures (pass, name) taken
+    // into the test's folder, ending at the pass.
+    int Run(const std::string& script, const std::vector<std::pair<int, std::string>>& pictures,
+            int end) const {
+        std::string screenshots;
+        for (const auto& [pass, name] : pictures) {
+            screenshots += (screenshots.empty() ? "" : ";") + std::to_string(pass) + ":" +
+                           std::string(folder / name);
+        }
+        ProgramRun run = ScriptedSession(DEMO_GAME_FOLDER, folder / "profile",
+                                         "orvex-desktop-keys",
+                                         std::string(ORVEX_TEST_SESSIONS) + "/" + script,
+                                         screenshots, end);
+        run.environment["ORVEX_DESKTOP"] = "1280x1024"; // room for a window
+        return RunProgram(run);
+    }
+
+    Picture Taken(const std::string& name) const { return ReadPicture(folder / name); }
+
+    std::string Saved(const std::string& name) const {
+        return folder / ("profile/Saved Games/Vostrel Games/Orvex/" + name);
+    }
+
+    TempFolder folder;
+};
+
+// The pixels of the top left corner, a pointer's size and more, that differ far between the two
+// pictures.
+int CornerPixelsApart(const Picture& a, const Picture& b) {
+    constexpr int kCorner = 64;
+    if (a.width != b.width || a.height != b.height || a.width < kCorner || a.height < kCorner) {
+        return -1;
+    }
+    int apart = 0;
+    for (int y = 0; y < kCorner; ++y) {
+        for (int x = 0; x < kCorner; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * a.width + x);
+            for (const int shift : {0, 8, 16}) {
+                const int channel = std::abs(static_cast<int>((a.pixels[at] >> shift) & 0xFF) -
+                                             static_cast<int>((b.pixels[at] >> shift) & 0xFF));
+                if (channel > kFarChannel) {
+                    ++apart;
+                    break;
+                }
+            }
+        }
+    }
+    return apart;
+}
+
+// Thirteen presses of Alt+Enter in the location, each of them a switch: the pointer sent to the
+// top left corner after each press stands at the corner in a window and a pointer's size inside
+// it in full screen, so the pictures after two presses in a row differ there and those two
+// presses apart do not. The presses include Alt let go in the pass that brings Enter down, a step
+// after Alt went down. Thirteen switches from the first start's full screen leave a window, as
+// "settings.dat" records.
+TEST_F(DesktopKeysSession, EveryAltEnterSwitches) {
+    constexpr int kPresses = 13;
+    std::vector<std::pair<int, std::string>> pictures;
+    for (int press = 0; press < kPresses; ++press) {
+        pictures.emplace_back(680 + 100 * press, std::to_string(press) + ".png");
+    }
+    ASSERT_EQ(Run("alt_enter_in_location.txt", pictures, 1900), 0);
+    for (int press = 1; press < kPresses; ++press) {
+        SCOPED_TRACE(press);
+        const Picture after = Taken(std::to_string(press) + ".png");
+        EXPECT_GT(CornerPixelsApart(Taken(std::to_string(press - 1) + ".png"), after), 40);
+        if (press >= 2) {
+            EXPECT_EQ(CornerPixelsApart(Taken(std::to_string(press - 2) + ".png"), after), 0);
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(Saved("settings.dat")), "0\r\n1\r\n1\r\n");
+}
+
+// A desktop that passes Alt+F4 on and sends its close request as well, and a second request
+// while the question is on the screen: the full-screen question is asked once (the reference
+// picture: "Do you really want to quit?" with Yes and No over the darkened location), and its No
+// leaves the location, with no second question behind it, and ends nothing.
+TEST_F(DesktopKeysSession, AltF4AndTheDesktopsCloseRequestAskOnce) {
+    ASSERT_EQ(Run("close_and_alt_f4_in_full_screen.txt",
+                  {{680, "asked.png"}, {780, "answered.png"}}, 800),
+              0);
+    ExpectLooksLikeReference(folder / "asked.png", "quit_question_full.png");
+    const PictureDifference answered = ComparePictures(Taken("asked.png"), Taken("answered.png"));
+    ASSERT_TRUE(answered.sameSize);
+    EXPECT_GT(answered.shareOfDifferentPixels, 0.1);
+    EXPECT_FALSE(std::filesystem::exists(Saved("settings.dat"))) << "No writes nothing";
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/ClassFactory.h"
 #include "engine/Exception.h"
+#include "engine/FileSystem.h"
 #include "engine/FourCC.h"
 #include "engine/Log.h"
 #include "engine/MouseState.h"
@@ -477,6 +478,8 @@ void ObjectsManager::LoadScene(const std::string& path, bool clearFirst, Objects
         std::string before;
         ~ReadingMark() { mark = std::move(before); }
     } reading{readingPath, std::exchange(readingPath, path)};
+    // What the objects open while the scene loads was named by it, unless a definition did.
+    const DataNamesFrom names(path);
     Parcon file;
     file.OpenFile(path, true);
     ParconCursor top = file.RootCursor();

@@ -7,11 +7,12 @@ namespace {
 
 // Calls read(name, cursor) for every top-level list of the file, the cursor on the list's name.
 // Top-level values are not settings; an unnamed or empty list has an empty name and matches
-// nothing.
+// nothing. The files are the game's own, named by start-up: the configuration lies one folder
+// above the game folder.
 template <typename ReadSetting>
 void ReadSettings(const std::string& fileName, ReadSetting read) {
     Parcon parser;
-    parser.OpenFile(fileName, true);
+    parser.OpenFile(fileName, true, NameOrigin::Game);
     ParconCursor top = parser.RootCursor();
     while (top.Next()) {
         if (const std::optional<ParconList> list = top.GetList()) {

@@ -13,6 +13,8 @@ FileSystem Files;
 
 namespace {
 
+const DataNamesFrom* innermostNamesFrom = nullptr;
+
 // Buffers of the decompressing streams on pack entries. Larger ones were measured and gained
 // nothing: the decoder's own work dwarfs a call per kilobyte.
 constexpr std::size_t kBzip2BufferSize = 1024;
@@ -86,6 +88,40 @@ void FileSystem::MountPack(const std::string& packName) {
     rootDirectory = ReadPackDirectory(pack, static_cast<uint64_t>(fileSize), packName);
 }
 
+bool FileSystem::IsDataName(std::string_view name) {
+    if (!name.empty() && (name.front() == '\\' || IsAbsoluteName(name))) {
+        return false;
+    }
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (part == "..") {
+            if (depth == 0) {
+                return false;
+            }
+            --depth;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+void FileSystem::RequireDataName(const std::string& name) {
+    if (IsDataName(name)) {
+        return;
+    }
+    const std::string* const file = DataNamesFrom::Current();
+    if (file != nullptr && !file->empty()) {
+        throw Exception("%s names a file outside the game's data: %s", MessagePart(*file).c_str(),
+                        MessagePart(name).c_str());
+    }
+    throw Exception("A file outside the game's data was named: %s", MessagePart(name).c_str());
+}
+
 std::unique_ptr<std::istream> FileSystem::OpenPlainFile(const std::string& name) const {
     std::vector<std::string> places;
     if (IsAbsoluteName(name)) {
@@ -115,14 +151,22 @@ std::unique_ptr<std::istream> FileSystem::OpenPlainFile(const std::string& name)
     return nullptr;
 }
 
-std::istream* FileSystem::Open(const std::string& name) {
+std::istream* FileSystem::Open(const std::string& name, NameOrigin origin) {
+    if (origin == NameOrigin::Data) {
+        RequireDataName(name);
+    }
     if (std::unique_ptr<std::istream> file = OpenPlainFile(name)) {
         return file.release();
     }
-    return OpenPacked(name);
+    return OpenEntry(name);
 }
 
 std::istream* FileSystem::OpenPacked(const std::string& name) {
+    RequireDataName(name);
+    return OpenEntry(name);
+}
+
+std::istream* FileSystem::OpenEntry(const std::string& name) {
     const PackEntry* entry = FindEntry(name);
     if (entry == nullptr || !entry->IsReadable()) {
         return nullptr;
@@ -151,11 +195,15 @@ void FileSystem::Close(std::istream* stream) {
     delete stream;
 }
 
-bool FileSystem::Exists(const std::string& name) const {
+bool FileSystem::Exists(const std::string& name, NameOrigin origin) const {
+    if (origin == NameOrigin::Data) {
+        RequireDataName(name);
+    }
     return OpenPlainFile(name) != nullptr || FindEntry(name) != nullptr;
 }
 
 uint32_t FileSystem::Size(const std::string& name) const {
+    RequireDataName(name);
     if (std::unique_ptr<std::istream> file = OpenPlainFile(name)) {
         file->seekg(0, std::ios::end);
         // A plain file past 4 GiB cannot be told in 32 bits; ReadAll then finds it too long.
@@ -205,4 +253,16 @@ const PackEntry* FileSystem::FindEntry(const std::string& name) const {
         folder = &found->second.children;
         start = end + 1;
     }
+}
+
+DataNamesFrom::DataNamesFrom(const std::string& file) : file(file), outer(innermostNamesFrom) {
+    innermostNamesFrom = this;
+}
+
+DataNamesFrom::~DataNamesFrom() {
+    innermostNamesFrom = outer;
+}
+
+const std::string* DataNamesFrom::Current() {
+    return innermostNamesFrom != nullptr ? &innermostNamesFrom->file : nullptr;
 }

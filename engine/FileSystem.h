@@ -8,12 +8,22 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Where a name comes from. Every name the game's data gives (definition files, scenes, and each
+// file they name: board files, sound sets, fonts, animations, videos, textures; and the level a
+// save game names) is a data name and must stay inside the data. The game's own fixed names (its
+// configuration one folder above the game folder, the player files in the player-file folder)
+// are taken as they are.
+enum class NameOrigin { Data, Game };
 
 // The file layer. A name is looked for as a plain file in the data folder, then relative to
 // the current folder, then in the data folder named relatively, and last in the pack archive.
-// Names use '\' or '/' as separators; a name beginning with '/' or a drive letter is a path of
-// its own. Callers get a standard input stream and never learn where the bytes came from.
+// Names use '\' or '/' as separators. A data name that is absolute or climbs out with ".." is
+// refused: every entry that takes a name throws Exception naming it, and the data file it was
+// read from when a DataNamesFrom says so. Callers get a standard input stream and never learn
+// where the bytes came from.
 class FileSystem {
 public:
     FileSystem() = default;
@@ -28,15 +38,20 @@ public:
     // corrupt one throws Exception naming the pack, and leaves the directory empty.
     void MountPack(const std::string& packName);
 
+    // A data name stays below every place the layer looks in: it is relative (no leading '/' or
+    // '\', no drive letter) and no ".." climbs above where it starts. "levels/../gfx/x.png" stays
+    // inside; "../x", "/x", "\x" and "C:x" do not. Either separator.
+    static bool IsDataName(std::string_view name);
+
     // An input stream on the file, or null when it is found nowhere. Give it back with Close.
-    std::istream* Open(const std::string& name);
+    std::istream* Open(const std::string& name, NameOrigin origin = NameOrigin::Data);
     // An input stream on the pack entry alone (no plain places), or null.
     std::istream* OpenPacked(const std::string& name);
     void Close(std::istream* stream);
 
     // True when a plain place holds the name or the pack has an entry of that name, whatever
     // its kind.
-    bool Exists(const std::string& name) const;
+    bool Exists(const std::string& name, NameOrigin origin = NameOrigin::Data) const;
     // The size of the file that Open would return (0 when none).
     uint32_t Size(const std::string& name) const;
     // Exactly the Size bytes of the file that Open would return; nothing when it cannot be
@@ -56,6 +71,10 @@ public:
     const std::string& PackPath() const { return packPath; }
 
 private:
+    // Throws Exception when the name is no data name.
+    static void RequireDataName(const std::string& name);
+    // A stream on the pack entry, or null.
+    std::istream* OpenEntry(const std::string& name);
     // A stream on the first plain place holding the name as a regular file, or null.
     std::unique_ptr<std::istream> OpenPlainFile(const std::string& name) const;
 
@@ -69,3 +88,21 @@ private:
 
 // The file layer of the game.
 extern FileSystem Files;
+
+// While one lives, the names that reach the file layer are read from this data file, so that a
+// name refused there is told together with the file that holds it. The innermost one counts.
+class DataNamesFrom {
+public:
+    // The file's name must outlive the scope.
+    explicit DataNamesFrom(const std::string& file);
+    ~DataNamesFrom();
+    DataNamesFrom(const DataNamesFrom&) = delete;
+    DataNamesFrom& operator=(const DataNamesFrom&) = delete;
+
+    // The innermost scope's file, or null outside every scope.
+    static const std::string* Current();
+
+private:
+    const std::string& file;
+    const DataNamesFrom* const outer;
+};

@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include "platform/os/DiskFiles.h"
 #include "platform/os/NativePath.h"
 
 #include <cstdarg>
@@ -15,11 +16,10 @@ void AppendToLogFile(const std::string& line) {
     if (logPath.empty()) {
         return;
     }
-    // Opened and closed for every line, so the file is complete whenever the program dies.
-    if (std::FILE* file = std::fopen(logPath.c_str(), "a")) {
-        std::fputs(line.c_str(), file);
-        std::fclose(file);
-    }
+    // Opened and closed for every line, so the file is complete whenever the program dies. A
+    // log that cannot be written is skipped without notice.
+    std::string error;
+    AppendToFile(logPath, line.c_str(), error);
 }
 
 } // namespace

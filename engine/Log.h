@@ -10,7 +10,8 @@ void SetLogPath(const std::string& path);
 const std::string& LogPath();
 
 // printf-style progress line: to standard error (the debugger output here) and appended to the
-// log file. Nothing at all happens while LogEnabled is false.
+// log file, as a player file is written: never through a link, never into anything but a
+// regular file. Nothing at all happens while LogEnabled is false.
 [[gnu::format(printf, 1, 2)]] void DebugLog(const char* format, ...);
 
 // A line the player must be able to read, whether the log is on or not: to standard error

@@ -3,6 +3,7 @@
 #include "engine/ClassFactory.h"
 #include "engine/CollisionsSystem.h"
 #include "engine/Exception.h"
+#include "engine/FileSystem.h"
 #include "engine/FourCC.h"
 #include "engine/ObjectsManager.h"
 #include "engine/Parcon.h"
@@ -85,6 +86,8 @@ void Object::OnObjectGoing(Object*) {}
 // of the system its head names. So what a definition names comes first and what follows it
 // overrides it.
 void Object::LoadFromNode(const ParconCursor& cursor, bool instance) {
+    const DataNamesFrom names(cursor.List() != nullptr ? cursor.List()->FileName()
+                                                       : ParconList().FileName());
     ParconCursor element = cursor;
     while (element.Next()) {
         const ParconNode* node = element.Current();

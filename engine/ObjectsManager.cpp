@@ -2,6 +2,7 @@
 
 #include "engine/ClassFactory.h"
 #include "engine/Exception.h"
+#include "engine/FileSystem.h"
 #include "engine/FourCC.h"
 #include "engine/Log.h"
 #include "engine/MouseState.h"
@@ -477,6 +478,9 @@ void ObjectsManager::LoadScene(const std::string& path, bool clearFirst, Objects
         std::string before;
         ~ReadingMark() { mark = std::move(before); }
     } reading{readingPath, std::exchange(readingPath, path)};
+    // What the objects open while the scene loads was named by it, unless a definition did. The
+    // mark's copy, as the caller's name may go with what the load clears.
+    const DataNamesFrom names(readingPath);
     Parcon file;
     file.OpenFile(path, true);
     ParconCursor top = file.RootCursor();

@@ -310,8 +310,8 @@ Parcon::Parcon(std::size_t largestFile) : largestFile(std::min(largestFile, kLar
 
 Parcon::~Parcon() = default;
 
-bool Parcon::OpenFile(const std::string& fileName, bool required) {
-    std::istream* stream = Files.Open(fileName);
+bool Parcon::OpenFile(const std::string& fileName, bool required, NameOrigin origin) {
+    std::istream* stream = Files.Open(fileName, origin);
     if (stream == nullptr) {
         if (required) {
             throw Exception("Parcon Error: Cannot find file %s!", MessagePart(fileName).c_str());

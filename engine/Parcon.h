@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FileSystem.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -115,8 +117,10 @@ public:
 
     // Parses the whole file (found through the file layer) into a new root. Returns false when
     // the file is found nowhere and required is false; throws "Parcon Error: Cannot find file
-    // %s!" when required is true. Trees of earlier files stay valid until the parser goes.
-    bool OpenFile(const std::string& fileName, bool required);
+    // %s!" when required is true. Trees of earlier files stay valid until the parser goes. A data
+    // name outside the game's data is refused by the file layer.
+    bool OpenFile(const std::string& fileName, bool required,
+                  NameOrigin origin = NameOrigin::Data);
     // Parses an open stream as the file of that name (what OpenFile does once it has the
     // stream); the caller keeps the stream.
     void ParseStream(const std::string& fileName, std::istream& input);

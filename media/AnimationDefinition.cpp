@@ -1,5 +1,6 @@
 #include "media/AnimationDefinition.h"
 
+#include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Parcon.h"
 
@@ -40,6 +41,7 @@ public:
     void Read() {
         Parcon parser;
         parser.OpenFile(fileName, true);
+        const DataNamesFrom names(fileName);
         ParconCursor root = parser.RootCursor();
         while (root.Next()) {
             const std::optional<ParconList> list = root.GetList();
@@ -250,6 +252,7 @@ AnimationSoundDefinition::Read(const std::string& fileName) {
     auto definition = std::make_unique<AnimationSoundDefinition>();
     Parcon parser;
     parser.OpenFile(fileName, true);
+    const DataNamesFrom names(fileName);
     ParconCursor root = parser.RootCursor();
     while (root.Next()) {
         const std::optional<ParconList> list = root.GetList();

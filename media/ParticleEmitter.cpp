@@ -126,6 +126,7 @@ void ParticleEmitter::Load(const ParconList& list, int index) {
     // A definition loaded again shows only its own rectangles.
     textureRects.clear();
 
+    const DataNamesFrom names(list.FileName());
     ParconCursor element(&list, index);
     while (element.Next()) {
         if (const std::optional<ParconList> item = element.GetList()) {

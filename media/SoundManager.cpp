@@ -44,6 +44,7 @@ void SoundManager::LoadDefinitions(const std::string& fileName) {
     FreeSets();
     Parcon parser;
     parser.OpenFile(fileName, true);
+    const DataNamesFrom names(fileName);
     ParconCursor root = parser.RootCursor();
     while (root.Next()) {
         const std::optional<ParconList> list = root.GetList();

@@ -375,7 +375,7 @@ void LoadQuickSave(UserInterface& layer) {
     Level& level = EnsureLevel(GameLevel);
     EnsureLayer(OverlayUI);
     const std::string path = SaveGamePath(true);
-    if (!Files.Exists(path)) {
+    if (!Files.Exists(path, NameOrigin::Game)) {
         return;
     }
     std::string failure;
@@ -600,10 +600,8 @@ void UserInterface::HandleEvent(const void* sender, uint32_t id, uint32_t param)
         if (GameLevel != nullptr && GameLevel->type == "map" && ModalLevel == nullptr) {
             // The map leads back to the location it was opened from: the last one played, as
             // the map never becomes the last level.
-            const std::string from = CurrentPlayer != nullptr
-                                         ? LocationFile(CurrentPlayer->GetLastLevelId() + ".txt")
-                                         : std::string();
-            if (!from.empty() && Files.Exists(from)) {
+            const std::string from = LastLocationFile();
+            if (!from.empty()) {
                 GoToLocation(from);
             } else {
                 DebugLog("The map has no location to go back to\n");

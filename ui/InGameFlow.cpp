@@ -4,6 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/Exception.h"
+#include "engine/FileSystem.h"
 #include "engine/FourCC.h"
 #include "engine/Log.h"
 #include "engine/MessageSystem.h"
@@ -186,6 +187,19 @@ std::string LocationFile(const std::string& exit) {
         return "levels" + exit;
     }
     return "levels/" + exit;
+}
+
+std::string LastLocationFile() {
+    if (CurrentPlayer == nullptr) {
+        return {};
+    }
+    const std::string& id = CurrentPlayer->GetLastLevelId();
+    if (id.empty() || id == "unknown" || id.find_first_of("/\\:") != std::string::npos ||
+        id.find("..") != std::string::npos) {
+        return {};
+    }
+    const std::string file = "levels/" + id + ".txt";
+    return Files.Exists(file) ? file : std::string();
 }
 
 void WriteSaveGame(bool quick) {

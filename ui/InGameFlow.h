@@ -36,6 +36,10 @@ void LeaveMiniGameBack();
 const char* LocationOfChoice(uint32_t id);
 // "levels/" and the exit; an exit written with its own leading separator keeps it.
 std::string LocationFile(const std::string& exit);
+// "levels/<last level id>.txt" when the current profile has a last level whose file exists;
+// empty otherwise. Continue starts there when there is no save game, and the world map goes back
+// there. The id comes from a player file: one that is not a plain file name leads nowhere.
+std::string LastLocationFile();
 // The game level's normal or quick save game; nothing without a level or a profile.
 void WriteSaveGame(bool quick);
 // The current player's flag; 0 without a player.

@@ -596,21 +596,6 @@ void Menu::ContinueGame() {
     OnGameEnded(RunGame());
 }
 
-std::string Menu::LastLocationFile() {
-    if (CurrentPlayer == nullptr) {
-        return {};
-    }
-    // A level's Name is its file's name in "levels/"; a name that is not a plain file name
-    // leads nowhere.
-    const std::string& id = CurrentPlayer->GetLastLevelId();
-    if (id.empty() || id == "unknown" || id.find_first_of("/\\:") != std::string::npos ||
-        id.find("..") != std::string::npos) {
-        return {};
-    }
-    const std::string file = "levels/" + id + ".txt";
-    return Files.Exists(file) ? file : std::string();
-}
-
 void Menu::LoadAndRun(const std::string& saveName) {
     std::string failure;
     if (!GameLevel->LoadGameState(saveName, &failure)) {

@@ -87,9 +87,6 @@ private:
     // save game is told to the player in a message box, and the game runs from the start of the
     // profile's last location, or of the first one when there is none.
     void ContinueGame();
-    // "levels/<last level id>.txt" when the current profile has a last level whose file exists;
-    // empty otherwise.
-    static std::string LastLocationFile();
     bool HasNamedProfile() const;
 };
 

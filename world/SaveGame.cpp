@@ -4,7 +4,6 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Parcon.h"
-#include "platform/os/NativePath.h"
 #include "world/Level.h"
 #include "world/NormalLevelSystem.h"
 #include "world/PlayerFile.h"
@@ -34,25 +33,6 @@ enum Section : unsigned {
 constexpr const char* kSectionNames[] = {
     "levelPath", "inventory", "inventoryBack", "permanentSlots", "gamestates",
     "itemspr",   "mapPieces", "energy",        "actWorld",       "lastLevelId"};
-
-// A scene file named in a save game must stay among the game's data: relative, with no ".."
-// that could climb out of the data folder.
-bool IsDataName(std::string_view name) {
-    if (name.empty() || IsAbsoluteName(name) || name.front() == '\\') {
-        return false;
-    }
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = name.find_first_of("/\\", start);
-        if (name.substr(start, end - start) == "..") {
-            return false;
-        }
-        if (end == std::string_view::npos) {
-            return true;
-        }
-        start = end + 1;
-    }
-}
 
 void AppendNumberSection(std::string& text, const char* name, int32_t value) {
     text += '(';
@@ -244,7 +224,8 @@ std::optional<SaveGame> ParseSaveGame(std::string_view text, const std::string& 
         reader.Problem("it is cut short");
     }
     if ((found & kLevelPath) != 0 && reader.Clean()) {
-        if (!IsDataName(save.levelPath)) {
+        // The file layer would refuse such a name outright; here it only makes the save damaged.
+        if (save.levelPath.empty() || !FileSystem::IsDataName(save.levelPath)) {
             reader.Problem("the level \"" + MessagePart(save.levelPath) +
                            "\" is not a file of the game's data");
         } else if (!Files.Exists(save.levelPath)) {

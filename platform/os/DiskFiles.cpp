@@ -106,6 +106,41 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
     return true;
 }
 
+bool AppendToFile(const std::string& path, std::string_view bytes, std::string& error) {
+    // Not following a link, and not blocking on a pipe, which is refused below.
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags, 0644);
+    struct stat info;
+    if (fd < 0 && errno == ELOOP && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        // The link goes, not what it leads to; a link put back in between fails again.
+        ::unlink(path.c_str());
+        fd = ::open(path.c_str(), kFlags, 0644);
+    }
+    if (fd < 0) {
+        error = Reason("Cannot open", path, errno);
+        return false;
+    }
+    Descriptor file(fd);
+    if (::fstat(file.Get(), &info) != 0) {
+        error = Reason("Cannot examine", path, errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = path + " is not a regular file";
+        return false;
+    }
+    int failure = WriteAll(file.Get(), bytes);
+    const int closeFailure = file.Close();
+    if (failure == 0) {
+        failure = closeFailure;
+    }
+    if (failure != 0) {
+        error = Reason("Cannot write", path, failure);
+        return false;
+    }
+    return true;
+}
+
 bool RemoveFile(const std::string& path, std::string& error) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
         return true;

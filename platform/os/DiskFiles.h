@@ -15,6 +15,12 @@
 // the temporary file is removed, error says why, and the result is false.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
 
+// Appends the bytes to the file at path, made when missing. Only a regular file is written: a
+// symbolic link at the path is replaced by a new file, as ReplaceFileAtomically replaces one,
+// and its target stays as it was; a folder or a pipe of that name is refused (error says why,
+// the result is false).
+bool AppendToFile(const std::string& path, std::string_view bytes, std::string& error);
+
 // Deletes the file. True when it is gone afterwards, also when there was none.
 bool RemoveFile(const std::string& path, std::string& error);
 

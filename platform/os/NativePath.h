@@ -11,8 +11,7 @@ std::string NativePath(std::string_view name);
 
 // True when a name is a path of its own and is used unchanged: it begins with '/' (absolute
 // here, as a drive letter is on Windows) or it carries a drive letter ("C:\..."), which names
-// nothing here. A name beginning with '\' is not: on Windows it hangs under the drive, and the
-// file layer puts it under its base folder.
+// nothing here. A name beginning with '\' is not: on Windows it hangs under the drive.
 bool IsAbsoluteName(std::string_view name);
 
 // The current folder, of any length; empty when it cannot be had.

@@ -137,18 +137,114 @@ TEST_F(FileSystemTest, BackslashNamesFindTheSameFiles) {
     EXPECT_NE(files.FindEntry("scripts/objects.txt"), nullptr);
 }
 
-TEST_F(FileSystemTest, ANameBeginningWithSlashIsUsedAsItIs) {
-    folder.Write("elsewhere/abs.txt", "absolute");
-    folder.Write("data/" + folder.Path() + "/elsewhere/abs.txt", "under the base folder");
+// A data name may wander with "..", but never above the folder it starts in: the data folder
+// for the plain places, the current folder for the relative ones. An absolute name (a leading
+// '/' or '\', a drive letter) is refused as well. Every entry that takes a name refuses it, with
+// an error naming it.
+TEST_F(FileSystemTest, DataNamesStayInsideTheData) {
+    folder.Write("data/gfx/x.png", "picture");
+    folder.Write("data/lead.txt", "lead");
+    // What "../secret.txt" would reach from the data folder, and an absolute name from anywhere.
+    folder.Write("secret.txt", "secret");
+    PackWriter writer;
+    writer.AddBytes("pack/y.txt", "packed", Packing::Stored);
+    writer.AddBytes("secret.txt", "packed secret", Packing::Stored);
     files.SetDataFolder("data");
-    EXPECT_EQ(ReadThroughOpen(files, folder / "elsewhere/abs.txt"), "absolute");
-    EXPECT_EQ(files.Size(folder / "elsewhere/abs.txt"), 8u);
+    MountPack(writer);
+
+    const struct {
+        std::string name;
+        const char* read; // null: refused
+    } cases[] = {
+        {"gfx/x.png", "picture"},
+        {"gfx\\x.png", "picture"},
+        {"levels/../gfx/x.png", "picture"},
+        {"levels\\..\\gfx\\x.png", "picture"},
+        {"./gfx/./x.png", "picture"},
+        {"gfx//x.png", "picture"},
+        {"a/b/../../gfx/x.png", "picture"},
+        {"pack/y.txt", "packed"},
+        {"pack\\y.txt", "packed"},
+        {"data/../data/lead.txt", "lead"},
+        {"../secret.txt", nullptr},
+        {"..\\secret.txt", nullptr},
+        {"gfx/../../secret.txt", nullptr},
+        {"gfx\\..\\..\\secret.txt", nullptr},
+        {"a/../../data/lead.txt", nullptr},
+        {"..", nullptr},
+        {"gfx/../..", nullptr},
+        {folder / "secret.txt", nullptr},
+        {"/secret.txt", nullptr},
+        {"\\lead.txt", nullptr},
+        {"\\\\server\\share\\secret.txt", nullptr},
+        {"C:\\secret.txt", nullptr},
+        {"c:secret.txt", nullptr},
+        {"C:/secret.txt", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileSystem::IsDataName(c.name), c.read != nullptr);
+        if (c.read != nullptr) {
+            EXPECT_EQ(ReadThroughOpen(files, c.name), c.read);
+            EXPECT_EQ(AsText(files.ReadAll(c.name)), c.read);
+            EXPECT_TRUE(files.Exists(c.name));
+            EXPECT_EQ(files.Size(c.name), std::string(c.read).size());
+            continue;
+        }
+        const std::string refused = "A file outside the game's data was named: " + c.name;
+        EXPECT_EQ(ErrorOf([&] { files.Open(c.name); }), refused);
+        EXPECT_EQ(ErrorOf([&] { files.OpenPacked(c.name); }), refused);
+        EXPECT_EQ(ErrorOf([&] { files.ReadAll(c.name); }), refused);
+        EXPECT_EQ(ErrorOf([&] { files.Exists(c.name); }), refused);
+        EXPECT_EQ(ErrorOf([&] { files.Size(c.name); }), refused);
+    }
+    // ".." that ends where it began names the folder itself, which is no file, and no error.
+    EXPECT_EQ(files.Open("gfx/.."), nullptr);
+    EXPECT_FALSE(files.Exists(""));
 }
 
-TEST_F(FileSystemTest, ANameBeginningWithBackslashHangsUnderTheDataFolder) {
-    folder.Write("data/lead.txt", "in the data folder");
+// A refused name is told with the data file it was read from: the innermost file that is being
+// read at the time.
+TEST_F(FileSystemTest, ARefusedNameIsToldWithTheFileThatNamesIt) {
     files.SetDataFolder("data");
-    EXPECT_EQ(ReadThroughOpen(files, "\\lead.txt"), "in the data folder");
+    const std::string scene = "levels/room.txt";
+    const std::string definitions = "scripts\\objects.txt";
+    const DataNamesFrom outer(scene);
+    EXPECT_EQ(ErrorOf([&] { files.Open("../x.png"); }),
+              "levels/room.txt names a file outside the game's data: ../x.png");
+    {
+        const DataNamesFrom inner(definitions);
+        EXPECT_EQ(ErrorOf([&] { files.Exists("/x.png"); }),
+                  "scripts\\objects.txt names a file outside the game's data: /x.png");
+    }
+    EXPECT_EQ(ErrorOf([&] { files.Size("C:x.png"); }),
+              "levels/room.txt names a file outside the game's data: C:x.png");
+}
+
+// The game's own names are not data: its configuration lies one folder above the game folder,
+// and a name beginning with '/' (a player file's) is a path of its own.
+TEST_F(FileSystemTest, TheGamesOwnNamesAreTakenAsTheyAre) {
+    folder.Write("game/data/lead.txt", "in the data folder");
+    folder.Write("config.txt", "the config");
+    folder.Write("elsewhere/abs.txt", "absolute");
+    fs::current_path(folder / "game");
+    files.SetDataFolder("data");
+    const auto readOwn = [&](const std::string& name) -> std::optional<std::string> {
+        std::istream* stream = files.Open(name, NameOrigin::Game);
+        if (stream == nullptr) {
+            return std::nullopt;
+        }
+        std::string bytes(std::istreambuf_iterator<char>(*stream), {});
+        files.Close(stream);
+        return bytes;
+    };
+    EXPECT_EQ(readOwn("../config.txt"), "the config");
+    EXPECT_EQ(readOwn(folder / "elsewhere/abs.txt"), "absolute");
+    EXPECT_EQ(readOwn("\\lead.txt"), "in the data folder");
+    EXPECT_EQ(readOwn("lead.txt"), "in the data folder");
+    EXPECT_TRUE(files.Exists(folder / "elsewhere/abs.txt", NameOrigin::Game));
+    EXPECT_TRUE(files.Exists("../config.txt", NameOrigin::Game));
+    EXPECT_FALSE(files.Exists("../none.txt", NameOrigin::Game));
 }
 
 TEST_F(FileSystemTest, DotDotIsResolvedByNameNotThroughTheFolder) {

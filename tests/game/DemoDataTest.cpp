@@ -266,8 +266,6 @@ TEST_F(DemoDataTest, TheFilesTheProgramNamesExist) {
     const char* const named[] = {
         "strings-utf8.txt",
         "sounds.txt",
-        "version.txt",
-        "../config.txt",
         "scripts/objects.txt",
         "scripts/ui_objects.txt",
         "gfx/interface/cursor.ani",
@@ -313,6 +311,10 @@ TEST_F(DemoDataTest, TheFilesTheProgramNamesExist) {
     };
     for (const char* name : named) {
         EXPECT_TRUE(Files.Exists(name)) << name;
+    }
+    // Beside the data: the configuration lies one folder above the game folder.
+    for (const char* name : {"version.txt", "../config.txt"}) {
+        EXPECT_TRUE(Files.Exists(name, NameOrigin::Game)) << name;
     }
     // The sound sets that the program and the widgets play by name.
     for (const char* set : {"ui_click", "ui_hover", "type_sound", "slider_event", "pickup",

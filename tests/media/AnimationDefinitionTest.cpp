@@ -255,6 +255,29 @@ TEST_F(AnimationDefinitionTest, CompanionSetsMapAnimationNames) {
     EXPECT_EQ(sounds->SetFor("jump"), nullptr);
 }
 
+// An image or a sound outside the game's data is refused with the file that names it, and the
+// player is not bound to the animation.
+TEST_F(AnimationDefinitionTest, ANameOutsideTheDataIsRefusedWithTheFileThatNamesIt) {
+    const struct {
+        const char* ani;
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"a.ani", "(fileAnim a (frame ../pic.png 0 0 8 8 0 0))",
+         "a.ani names a file outside the game's data: ../pic.png"},
+        {"b.ani", "(framedAnim b /sheet.png 64 64 (frames 0))",
+         "b.ani names a file outside the game's data: /sheet.png"},
+        {"c.ani", "(emptyAnim idle)", "c.snd names a file outside the game's data: C:\\x.wav"},
+    };
+    Write("c.snd", "(sound (anims idle) (files C:\\x.wav))\n");
+    for (const auto& c : cases) {
+        Write(c.ani, c.text);
+        AnimPlayer player;
+        EXPECT_EQ(ErrorOf([&] { player.Load(c.ani); }), c.error);
+        EXPECT_TRUE(player.GetFileName().empty()) << c.ani;
+    }
+}
+
 TEST_F(AnimationDefinitionTest, ACompanionWhoseSoundIsMissingIsFatalAndNotCached) {
     Write("a.ani", "(emptyAnim idle)\n");
     Write("a.snd", "(sound (anims idle) (files gone.wav))\n");

@@ -282,7 +282,9 @@ TEST_F(InGameEvents, LocationChangesRunTheNextLocationInANewGameProcess) {
 }
 
 // The world map goes back to the location it was opened from (the last one played), by its back
-// button's 'PREV'; with no such location, or over its map game, it stays.
+// button's 'PREV'; with no such location, or over its map game, it stays. The last level's id
+// comes from the profile, a player file: as for Continue, one that is not a plain file name
+// leads nowhere, even where a file of that name is there.
 TEST_F(InGameEvents, BackOnTheWorldMapReturnsToTheLocationItWasOpenedFrom) {
     struct Case {
         const char* lastLevel;
@@ -293,8 +295,17 @@ TEST_F(InGameEvents, BackOnTheWorldMapReturnsToTheLocationItWasOpenedFrom) {
         {"here", false, {"game levels/here.txt"}},
         {"back", false, {"game levels/back.txt"}},
         {"gone", false, {}},
+        {"unknown", false, {}},
         {"here", true, {}},
+        {"../outside", false, {}},
+        {"..\\outside", false, {}},
+        {"\\here", false, {}},
+        {"/here", false, {}},
+        {"c:here", false, {}},
     };
+    // What "levels/../outside.txt" and "levels/c:here.txt" would find.
+    WriteData("outside.txt", "(Meta (Name outside) (Type normal))\n(Objects)\n");
+    WriteScene("c:here");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lastLevel) + (c.miniGameOpen ? " under its map game" : ""));
         StartAgain();

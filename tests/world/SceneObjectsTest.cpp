@@ -1,6 +1,7 @@
 #include "engine/ClassFactory.h"
 #include "engine/PositionSystem.h"
 #include "media/RenderChunk.h"
+#include "tests/support/TestData.h"
 #include "tests/world/SceneObjectsFixture.h"
 #include "world/BaseGameObject.h"
 #include "world/FxBlend.h"
@@ -320,6 +321,47 @@ TEST_F(SceneObjects, WithoutGameLevelOrPlayerFlagsReadZeroAndWritesAreSkipped) {
     Run(1);
     dynamic_cast<BaseGameObject*>(Find("t"))->Kill();
     Run(1);
+}
+
+// A name in the data that leads outside the game's data is never opened: loading stops with an
+// error naming the data file that holds the name, and the name, whether it stands in the scene,
+// in the definitions, or in a file that either of them names (a particle file, a sound set; the
+// animations are in the animation tests, which draw).
+TEST_F(SceneObjects, ANameOutsideTheDataIsRefusedWithTheFileThatHoldsIt) {
+    const struct {
+        const char* holder;
+        std::string definitions;
+        std::string objects;
+        const char* file; // written with fileText when not null
+        const char* fileText;
+        const char* name;
+    } cases[] = {
+        {"levels/room.txt", "(Lamp BaseGameObject (POSI) (SPRT))",
+         "(Lamp (SPRT (file ..\\lamp.ani)))", nullptr, nullptr, "..\\lamp.ani"},
+        {"scripts/objects.txt", "(Lamp BaseGameObject (POSI) (SPRT (file /tmp/lamp.ani)))",
+         "(Lamp)", nullptr, nullptr, "/tmp/lamp.ani"},
+        {"gfx/fx/glow.prt", "(Glow BaseGameObject (POSI) (PART (file gfx/fx/glow.prt)))",
+         "(Glow)", "gfx/fx/glow.prt", "(max_parts 4) (texture C:\\glow.png)", "C:\\glow.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder);
+        WriteData("scripts/objects.txt", "(Final " + c.definitions + ")\n");
+        WriteData("levels/room.txt", "(Meta (Name room) (levelPath levels\\room.txt))\n(Objects " +
+                                         c.objects + ")\n");
+        if (c.file != nullptr) {
+            WriteData(c.file, c.fileText);
+        }
+        Level& level = MakeGameLevel();
+        if (level.FindSystem(FourCC("PART")) == nullptr) {
+            level.AddSystem(std::make_unique<ParticleRenderSystem>(&level));
+        }
+        EXPECT_EQ(ErrorOf([&] { level.LoadScene("levels/room.txt", true); }),
+                  std::string(c.holder) + " names a file outside the game's data: " + c.name);
+    }
+    // A sound set names its sounds.
+    WriteData("bad_sounds.txt", "(set global (on on.wav) (off ../off.wav))");
+    EXPECT_EQ(ErrorOf([] { Sounds.LoadDefinitions("bad_sounds.txt"); }),
+              "bad_sounds.txt names a file outside the game's data: ../off.wav");
 }
 
 TEST(BaseGameObjectDefaults, OwnerlessHasTheSameDefaults) {

@@ -271,7 +271,7 @@ TEST_F(SliderProof, TheBallIsRolledIntoItsHole) {
     Click(Centre(300, 3), Centre(200, 3));
     const MiniGameResult result = Run();
     EXPECT_EQ(result.word, 6);
-    EXPECT_EQ(Flag("maze_completed"), 0) << "the slider sets no completion flag";
+    EXPECT_EQ(Flag("maze_completed"), 1) << "the slider books its win";
     EXPECT_EQ(result.energyGained, 1);
     EXPECT_TRUE(Played(result, "rock_ball_roll"));
     EXPECT_TRUE(Played(result, "ball_fall"));

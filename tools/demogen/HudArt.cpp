@@ -244,21 +244,21 @@ void WriteSoundsOfTheHud(const std::string& out) {
 
 } // namespace
 
-// The dark ring around the lens: drawn centred on the cursor eight times its size, it edges the
-// lens's 256 pixels; clear inside, so what the lens shows is not dimmed, and clear beyond.
+// The dark frame of the lens's round view: drawn centred on the cursor eight times its size, it
+// covers the lens's 256-pixel square. Clear in the middle, so what the lens shows is not dimmed,
+// it darkens towards the rim and is black beyond it, to the square's corners, as black as the
+// darkened scene around it, so that the view is round and no edge of the square shows.
 void WriteLensRing(const std::string& out) {
     constexpr int kSide = 32;
     constexpr float kCentre = kSide / 2.0f;
     Canvas ring(kSide, kSide);
-    const Colour dark = Rgb(0x05060C);
+    const Colour black = Rgb(0x000000);
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             const float r = std::hypot(static_cast<float>(x) + 0.5f - kCentre,
                                        static_cast<float>(y) + 0.5f - kCentre);
-            // Rising from the clear middle to the rim, falling off over the last pixel.
             const float rise = std::clamp((r - 10.5f) / 4.0f, 0.0f, 1.0f);
-            const float fall = std::clamp(16.0f - r, 0.0f, 1.0f);
-            ring.Blend(x, y, dark, 0.9f * rise * rise * fall);
+            ring.Blend(x, y, black, rise * rise * (3.0f - 2.0f * rise));
         }
     }
     WritePng(out + "/gfx/fx/dark.png", ring);

@@ -142,6 +142,9 @@ void GameProc::PreRender() {
 void GameProc::Render() {
     const ProfileScope tag("gameproc_render");
     Run(GameLevel, &ObjectsManager::Render);
+    if (GameLevel != nullptr && GameLevel->levelSystem != nullptr) {
+        GameLevel->levelSystem->DrawLensView();
+    }
     if (HudShown()) {
         Run(MainUI, &ObjectsManager::Render);
     }

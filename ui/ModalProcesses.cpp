@@ -21,6 +21,9 @@ bool DialoguePageShown = false;
 namespace {
 
 constexpr float kCursorDepth = 900.0f;
+// A picked-up thing hangs below and right of the pointer's tip: drawn on the tip it would cover
+// the very spot it was picked from, and the pick would look like a click that did nothing.
+constexpr float kHeldItemOffset = 28.0f;
 
 void DrawAtMouse(const AnimPlayer& player, float offset, float scale) {
     player.Draw(Mouse.x + offset, Mouse.y + offset, kCursorDepth, 0.0f, 1.0f, scale, 1.0f, 0.0f,
@@ -66,7 +69,7 @@ void DrawCursorAnim() {
 
 void DrawHeldItemAnim() {
     if (HeldItemShown) {
-        DrawAtMouse(HeldItemAnim, 0.0f, 1.0f);
+        DrawAtMouse(HeldItemAnim, kHeldItemOffset, 1.0f);
     }
 }
 

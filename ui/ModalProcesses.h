@@ -16,7 +16,8 @@ extern float DialogueClock;
 extern bool DialoguePageShown;
 
 // Draws the cursor pictures at the mouse, depth 900, full opacity: the cursor, the held item
-// (while one is held) and the tool's picture (while shown; 20 right and 20 below, scale 0.8).
+// (while one is held; its middle 28 right and 28 below the tip) and the tool's picture (while
+// shown; 20 right and 20 below, scale 0.8).
 void DrawCursorAnim();
 void DrawHeldItemAnim();
 void DrawToolCursorAnim();

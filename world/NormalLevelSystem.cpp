@@ -326,12 +326,6 @@ void NormalLevelSystem::PostRender() {
         captureTexture = Renderer::CaptureBlurredScreen();
         captureNeeded = false;
     }
-    if (!lensTexture.valid && Renderer::State().device) {
-        TextureManager::CreateTexture(lensTexture, kLensSize, kLensSize, false);
-    }
-    if (!lensOff) {
-        DrawLens();
-    }
     if (DevMode && CurrentPlayer != nullptr) {
         char line[kFormatTextSize];
         FormatText(line, "player energy: %d/%d", CurrentPlayer->GetEnergy(),
@@ -364,7 +358,13 @@ NormalLevelSystem::LensCopy NormalLevelSystem::LensCopyAround(float mouseX, floa
     return copy;
 }
 
-void NormalLevelSystem::DrawLens() {
+void NormalLevelSystem::DrawLensView() {
+    if (!lensTexture.valid && Renderer::State().device) {
+        TextureManager::CreateTexture(lensTexture, kLensSize, kLensSize, false);
+    }
+    if (lensOff) {
+        return;
+    }
     const LensCopy copy = LensCopyAround(Mouse.x, Mouse.y);
     GfxTexture* const lens = lensTexture.Texture();
     if (lens != nullptr && Renderer::State().device && copy.source.width > 0 &&

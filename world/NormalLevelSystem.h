@@ -71,8 +71,13 @@ public:
     void Update(float dt) override;
     // The blurred capture behind the mini-game, and the darkening.
     void Render() override;
-    // The capture, the lens, the developer lines and the book tool-tip.
+    // The capture, the developer lines and the book tool-tip.
     void PostRender() override;
+    // The lens view while the lens is in use: the scene darkened but for the round view around
+    // the pointer. The game process draws it once the level is drawn and before the HUD, so that
+    // the HUD stands whole over it: drawn after the HUD, the darkness would leave the scene
+    // showing through the clear corners of the HUD's pictures in front of it.
+    void DrawLensView();
     // Wires the object's events to the HUD and applies the level's disable flags.
     void ObjectAdded(Object* object) override;
     void ObjectRemoved(Object* object) override;
@@ -108,6 +113,5 @@ private:
     void DeveloperKeys();
     void FindHiddenObjectsLeft();
     void ReturnFromMiniGame();
-    void DrawLens();
     void DrawBookToolTip() const;
 };

@@ -103,8 +103,18 @@ void SmartUISlot::OnMessage(const void*, uint32_t id, uint32_t param) {
         return;
     }
     const std::string held = HeldItem();
-    if (!held.empty() && !item.empty() && held == item) {
+    if (held.empty() || item.empty()) {
+        return;
+    }
+    if (held == item) {
         Fill(false);
+        return;
+    }
+    // Another thing does not fit: said aloud, and in words where the container has them.
+    Play("cannot");
+    const SmartUI* const owning = Container();
+    if (!owning->wrongItemMessage.empty()) {
+        OpenDialog(owning->wrongItemMessage, true, 0.0f);
     }
 }
 
@@ -130,7 +140,9 @@ bool SmartUISlot::Update(float dt) {
 void SmartUISlot::Draw() {
     const PositionChunk* position = PositionOf(*this);
     const RenderChunk* sprite = Sprite();
-    if (position == nullptr) {
+    // A slot shows only where it stands still to take its item: not while the container's
+    // effect carries it out or back in, when a click on it would do nothing.
+    if (position == nullptr || !ready) {
         return;
     }
     const float alpha = sprite != nullptr ? sprite->alpha : 1.0f;
@@ -184,6 +196,8 @@ void SmartUI::SetProperty(const ParconCursor& cursor) {
             killOnEnd = key.NextInt(true, 0) != 0;
         } else if (k == "clickMessage") {
             clickMessage = key.NextString(true, "");
+        } else if (k == "wrongItemMessage") {
+            wrongItemMessage = key.NextString(true, "");
         }
     });
     if (slotNames.size() > kMostSlots) {

@@ -23,13 +23,15 @@ public:
 
     explicit SmartUISlot(ObjectsManager* owner);
 
-    // The fill click; the button's click rule is not used.
+    // The fill click; the button's click rule is not used. Another thing in hand is refused
+    // with "cannot" and the container's "wrongItemMessage" dialogue, when it has one.
     void OnMessage(const void* sender, uint32_t id, uint32_t param) override;
     // The button's keys; a slot whose item's "_filled" flag is set is filled.
     void SetProperty(const ParconCursor& cursor) override;
     // The item's picture follows the filling; no state of the object's own.
     bool Update(float dt) override;
-    // The item's picture at the slot, at the sprite's alpha and 0.8 of its scale.
+    // The item's picture at the slot, at the sprite's alpha and 0.8 of its scale, once the slot
+    // has arrived at its place.
     void Draw() override;
     // The item's tool-tip.
     void PostDraw() override;
@@ -73,9 +75,9 @@ public:
 
     explicit SmartUI(ObjectsManager* owner);
 
-    // The hidden object's keys, then "slots", "finalObject", "offsetX", "offsetY", "KillOnEnd"
-    // and "clickMessage"; a container whose "_toTake" flag is set is completed. More than eight
-    // slots is a definition error naming the container and its file.
+    // The hidden object's keys, then "slots", "finalObject", "offsetX", "offsetY", "KillOnEnd",
+    // "clickMessage" and "wrongItemMessage"; a container whose "_toTake" flag is set is
+    // completed. More than eight slots is a definition error naming the container and its file.
     void SetProperty(const ParconCursor& cursor) override;
     // Opens, closes or takes the container.
     void OnMessage(const void* sender, uint32_t id, uint32_t param) override;
@@ -103,6 +105,7 @@ public:
     int offsetY = 0;
     bool toTake = false;
     bool killOnEnd = false;
+    std::string wrongItemMessage; // the dialogue when a slot is tried with another thing
 
 protected:
     // A container defined as "SmartUI" sparkles only while closed, dialogue or not; one of a

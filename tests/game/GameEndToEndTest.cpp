@@ -203,7 +203,7 @@ TEST_F(GameEndToEnd, AClickedHiddenObjectGoesOntoTheCursorAndIntoTheProfile) {
         events.push_back(Event(Type::MouseMove, 600, 500));
     });
     At(20, [&](std::vector<SyntheticEvent>&) {
-        seen.heldItem = Pixel(600, 500);
+        seen.heldItem = Pixel(628, 528);
         seen.keyPlace = Pixel(300, 300);
         seen.coin = Pixel(700, 300);
         // The level asks to be left, as its blend-out does at the end of a game.
@@ -221,7 +221,7 @@ TEST_F(GameEndToEnd, AClickedHiddenObjectGoesOntoTheCursorAndIntoTheProfile) {
     }
 
     EXPECT_EQ(seen.before, kRed) << "the key lies in the meadow before the click";
-    EXPECT_EQ(seen.heldItem, kBlue) << "the key is drawn at the cursor";
+    EXPECT_EQ(seen.heldItem, kBlue) << "the key hangs below and right of the pointer's tip";
     EXPECT_EQ(seen.keyPlace, kGrey) << "and no longer where it lay";
     EXPECT_EQ(seen.coin, kGreen) << "the other object stays";
 

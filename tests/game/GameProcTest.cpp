@@ -405,7 +405,8 @@ TEST_F(GameProcess, CursorPicturesFollowTheMouseAndAreNotDrawnUnderAModalProcess
     EXPECT_EQ(CursorAnim.CurrentAnimName(), "idle");
     Frame(game);
     ASSERT_EQ(script.draws.size(), 3u);
-    // Held item and cursor centred on the mouse, the tool's picture 20 right and below it.
+    // The held item 28 right and below the mouse, off the spot it was picked from; the cursor
+    // centred on the mouse; the tool's picture 20 right and below it.
     const auto centre = [](const RecordedDraw& draw) {
         float left = 1e9f;
         float top = 1e9f;
@@ -420,7 +421,7 @@ TEST_F(GameProcess, CursorPicturesFollowTheMouseAndAreNotDrawnUnderAModalProcess
         return std::pair<int, int>(std::lround((left + right) / 2),
                                    std::lround((top + bottom) / 2));
     };
-    EXPECT_EQ(centre(script.draws[0]), std::make_pair(500, 400));
+    EXPECT_EQ(centre(script.draws[0]), std::make_pair(528, 428));
     EXPECT_EQ(centre(script.draws[1]), std::make_pair(500, 400));
     EXPECT_EQ(centre(script.draws[2]), std::make_pair(520, 420));
     {

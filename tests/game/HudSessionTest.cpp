@@ -58,7 +58,7 @@ protected:
 // hand.
 TEST_F(HudSession, BarToolsMapPiecesAndTheWandsChestPlayThroughAndContinueAsLeft) {
     ProgramRun wood = Run("hud_wood.txt");
-    wood.environment["ORVEX_SCREENSHOT"] = "1160:" + folder / "hud_wood.png";
+    wood.environment["ORVEX_SCREENSHOT"] = "1210:" + folder / "hud_wood.png";
     ASSERT_EQ(RunProgram(wood), 0);
     const std::string inWood = PlayerFile();
     // Stacked under the second acorn's name, as the profile's slot takes it.

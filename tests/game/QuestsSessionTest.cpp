@@ -134,7 +134,7 @@ TEST_F(QuestsSession, TheChainTheFurnaceTheLibraryAndTheClearingsQuestPlayThroug
     ExpectLooksLike("quests_library.png");
 
     // The clearing: its three things found, its quest done with its tip.
-    ASSERT_EQ(Run({"z1-wood-glyphstone", "quests_wood.txt", 320, {{300, "quests_tip.png"}}}), 0);
+    ASSERT_EQ(Run({"z1-wood-glyphstone", "quests_wood.txt", 360, {{340, "quests_tip.png"}}}), 0);
     {
         Player& player = Profile();
         EXPECT_EQ(player.GetFlag("z1-wood-glyphstone:clearing_finds_killed"), 1);

@@ -52,8 +52,10 @@ void PrintTo(const Stage& stage, std::ostream* out) {
 // The walkthrough's order. Each script's comment says what it plays and what its pictures show.
 const std::vector<Stage>& Stages() {
     static const std::vector<Stage> stages = {
-        {"new_profile", "", 3000, {{500, "clearing"}, {1160, "lens"}, {1330, "quest"}}},
-        {"barrow_out", "new_profile", 4000, {{520, "map"}, {1650, "cutscene"}, {2600, "wand"}}},
+        {"new_profile", "", 3000,
+         {{500, "clearing"}, {560, "bar"}, {1210, "lens"}, {1380, "quest"}}},
+        {"barrow_out", "new_profile", 4000,
+         {{520, "map"}, {1650, "cutscene"}, {2220, "wrong_hollow"}, {2660, "wand"}}},
         {"barrow_in", "barrow_out", 4000,
          {{980, "wall"}, {1300, "stones"}, {2180, "lock"}, {2600, "chamber"}}},
         {"barrow_machines", "barrow_in", 5000,

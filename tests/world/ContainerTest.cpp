@@ -4,6 +4,10 @@
 #include "engine/MouseState.h"
 #include "engine/PositionSystem.h"
 #include "media/ParticleEmitter.h"
+#include "media/Renderer.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "platform/os/Seams.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/world/SceneObjectsFixture.h"
 #include "world/NormalLevelSystem.h"
 #include "world/SmartUI.h"
@@ -12,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +157,117 @@ TEST_F(Containers, FillingEverySlotGivesOneEnergyOnceAndTheFinalObject) {
     EXPECT_TRUE(third.toTake);
     Run(5);
     EXPECT_EQ(CurrentPlayer->GetEnergy(), 2);
+}
+
+// A thing of another name is not taken: the slot says "cannot", and opens the container's
+// "wrongItemMessage" when it has one; an empty hand says nothing.
+TEST_F(Containers, AnotherThingInASlotIsRefusedAloudAndInTheContainersWords) {
+    WriteData("cannot.wav", "cannot");
+    WriteData("sounds.txt", "(set global (cannot cannot.wav))");
+    Sounds.LoadDefinitions("sounds.txt");
+    struct Case {
+        const char* data;
+        std::vector<std::string> dialogues;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"(wrongItemMessage menus\\tutorials\\wrong.txt)", {"menus\\tutorials\\wrong.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        SmartUI& box = LoadBox("box", "gem cup", c.data);
+        OpenFully(box);
+        SmartUISlot& gemSlot = *box.Slots().at(0);
+        const auto dialogueFiles = [this] {
+            std::vector<std::string> files;
+            for (const GameModalDialog* dialog : All<GameModalDialog>()) {
+                files.push_back(dialog->fileName);
+            }
+            return files;
+        };
+
+        gameLevel->levelSystem->DropHeldItem();
+        const std::size_t played = PlayedFiles().size();
+        ClickSlot(gemSlot);
+        EXPECT_EQ(PlayedFiles().size(), played) << "nothing in hand";
+        EXPECT_TRUE(dialogueFiles().empty());
+
+        Hold("cup");
+        ClickSlot(gemSlot);
+        EXPECT_FALSE(gemSlot.filled);
+        EXPECT_EQ(Flag("cup_filled"), 0);
+        EXPECT_EQ(Held(), "cup") << "the refused thing stays in hand";
+        ASSERT_EQ(PlayedFiles().size(), played + 1);
+        EXPECT_EQ(PlayedFiles().back(), "cannot");
+        EXPECT_EQ(dialogueFiles(), c.dialogues);
+    }
+}
+
+// On the recording graphics device: the slot's picture, drawn once a frame where the slot
+// stands.
+class DrawnContainers : public Containers {
+protected:
+    void SetUp() override {
+        // The media globals first: their reset starts the application record afresh, which the
+        // world's fixture then fills.
+        ResetMedia();
+        UseRecordingGraphics(script);
+        Seams().desktop = DesktopMode{1920, 1080, false};
+        Containers::SetUp();
+        Renderer::Init(1024, 768, PixelFormat::X8R8G8B8, nullptr, true);
+        WriteData("gfx/objects/gem_hollow.png", PngFile(SolidImage(8, 8, 0xFF808080u)));
+        WriteData("gfx/objects/gem.ani",
+                  "(framedAnim empty gfx\\objects\\gem_hollow.png 8 8 (fps 1) (frames 0))\n");
+    }
+    void TearDown() override {
+        Containers::TearDown();
+        ResetMedia();
+    }
+
+    // How many quads one frame of the level draws centred on the slot.
+    int DrawnAtSlot(SmartUISlot& slot) {
+        const auto* position = dynamic_cast<PositionChunk*>(slot.GetChunk(FourCC("POSI"), 0));
+        script.draws.clear();
+        gameLevel->Render();
+        return static_cast<int>(std::count_if(
+            script.draws.begin(), script.draws.end(), [position](const RecordedDraw& draw) {
+                if (draw.vertices.size() != 4) {
+                    return false;
+                }
+                float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+                for (const GfxVertex& v : draw.vertices) {
+                    left = std::min(left, v.x);
+                    right = std::max(right, v.x);
+                    top = std::min(top, v.y);
+                    bottom = std::max(bottom, v.y);
+                }
+                return std::fabs((left + right) / 2.0f - position->x) < 1.0f &&
+                       std::fabs((top + bottom) / 2.0f - position->y) < 1.0f;
+            }));
+    }
+
+    RecordingScript script;
+};
+
+// A slot shows where it can take its item: not while the opening carries it out, nor while the
+// closing takes it back in.
+TEST_F(DrawnContainers, ASlotIsDrawnOnlyWhileItStandsAtItsPlace) {
+    SmartUI& box = LoadBox("box", "gem");
+    ClickBox(box);
+    SmartUISlot& slot = *box.Slots().at(0);
+    int movingSteps = 0;
+    for (int step = 0; step < 150; ++step) {
+        Run(1);
+        movingSteps += slot.ready ? 0 : 1;
+        ASSERT_EQ(DrawnAtSlot(slot), slot.ready ? 1 : 0) << "step " << step;
+    }
+    EXPECT_GT(movingSteps, 60) << "carried out for more than a second";
+    ASSERT_TRUE(slot.ready);
+
+    ClickBox(box);
+    Run(2);
+    EXPECT_FALSE(slot.ready);
+    EXPECT_EQ(DrawnAtSlot(slot), 0) << "taken back in";
 }
 
 TEST_F(Containers, EachOpeningsSlotsLeaveTheSceneWhenTheCloseHasTakenThemBack) {

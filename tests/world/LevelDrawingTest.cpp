@@ -107,6 +107,8 @@ TEST_F(LevelDrawing, ClearingTheLevelLetsTheCaptureGo) {
     miniGame.renderBluredBackground = true;
     miniGame.levelSystem->lensOff = false;
     miniGame.levelSystem->PostRender();
+    EXPECT_EQ(Copies(), 1) << "the capture: the lens view is drawn under the HUD, not over it";
+    miniGame.levelSystem->DrawLensView();
     ASSERT_TRUE(miniGame.levelSystem->captureTexture.valid);
     ASSERT_TRUE(miniGame.levelSystem->lensTexture.valid);
     EXPECT_EQ(Copies(), 2) << "the capture and the lens";

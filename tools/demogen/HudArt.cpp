@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -179,6 +181,37 @@ void WriteItems(const std::string& out) {
     });
 }
 
+// The hollows of the wand's chest, each cut in the shape of the one thing it takes, so that the
+// two tell apart before anything is tried in them: a disc of grey stone in the slot's ring, the
+// thing's outline sunk dark into it, lit along its lower edge.
+void WriteChestHollows(const std::string& out) {
+    // A point of the thing's own picture drawn smaller about the middle, moved by (dx, dy).
+    constexpr float kShrink = 0.7f;
+    const auto at = [](float v, float shift) { return 32.0f + (v - 32.0f) * kShrink + shift; };
+    const auto hollow = [&out](const std::string& item,
+                               const std::function<void(Canvas&, float, const Colour&)>& shape) {
+        Canvas c(64, 64);
+        c.Ellipse(32, 32, 24, 24, Rgb(0x59627A, 0.9f), 1.5f);
+        Ring(c, 32, 32, 24, 2.0f, Rgb(0x9FE3FF, 0.8f));
+        shape(c, 1.5f, Rgb(0xC9F0FF, 0.8f));
+        shape(c, 0.0f, Rgb(0x02040A, 0.95f));
+        WritePng(out + "/gfx/objects/" + item + "_hollow.png", c);
+    };
+    hollow("crystal_shard", [&at](Canvas& c, float shift, const Colour& colour) {
+        const float outline[] = {32, 4, 46, 24, 40, 60, 24, 60, 18, 24};
+        std::vector<float> points;
+        for (std::size_t i = 0; i < std::size(outline); ++i) {
+            points.push_back(at(outline[i], shift));
+        }
+        c.Polygon(points, colour);
+    });
+    hollow("magic_wand", [&at](Canvas& c, float shift, const Colour& colour) {
+        c.Line(at(14, shift), at(52, shift), at(46, shift), at(18, shift), 6.0f, colour);
+        c.Line(at(40, shift), at(24, shift), at(48, shift), at(16, shift), 6.0f, colour);
+        c.Ellipse(at(48, shift), at(16, shift), 3.0f, 3.0f, colour);
+    });
+}
+
 void WriteWav(const std::string& path, Track& track) {
     track.Normalise(0.7);
     WriteText(path, WavFile(track.Samples(), 1, Track::kRate, 16));
@@ -244,21 +277,21 @@ void WriteSoundsOfTheHud(const std::string& out) {
 
 } // namespace
 
-// The dark ring around the lens: drawn centred on the cursor eight times its size, it edges the
-// lens's 256 pixels; clear inside, so what the lens shows is not dimmed, and clear beyond.
+// The dark frame of the lens's round view: drawn centred on the cursor eight times its size, it
+// covers the lens's 256-pixel square. Clear in the middle, so what the lens shows is not dimmed,
+// it darkens towards the rim and is black beyond it, to the square's corners, as black as the
+// darkened scene around it, so that the view is round and no edge of the square shows.
 void WriteLensRing(const std::string& out) {
     constexpr int kSide = 32;
     constexpr float kCentre = kSide / 2.0f;
     Canvas ring(kSide, kSide);
-    const Colour dark = Rgb(0x05060C);
+    const Colour black = Rgb(0x000000);
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             const float r = std::hypot(static_cast<float>(x) + 0.5f - kCentre,
                                        static_cast<float>(y) + 0.5f - kCentre);
-            // Rising from the clear middle to the rim, falling off over the last pixel.
             const float rise = std::clamp((r - 10.5f) / 4.0f, 0.0f, 1.0f);
-            const float fall = std::clamp(16.0f - r, 0.0f, 1.0f);
-            ring.Blend(x, y, dark, 0.9f * rise * rise * fall);
+            ring.Blend(x, y, black, rise * rise * (3.0f - 2.0f * rise));
         }
     }
     WritePng(out + "/gfx/fx/dark.png", ring);
@@ -268,5 +301,6 @@ void WriteHudArt(const std::string& out) {
     WriteInterface(out);
     WriteLensRing(out);
     WriteItems(out);
+    WriteChestHollows(out);
     WriteSoundsOfTheHud(out);
 }

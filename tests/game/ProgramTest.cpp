@@ -122,7 +122,7 @@ TEST_F(ProgramTest, AFatalErrorIsToldOnStandardErrorAndInTheLog) {
 
     ProgramRun run =
         ScriptedSession(game, folder / "profile", "orvex-program-test-fatal",
-                        std::string(ORVEX_TEST_SESSIONS) + "/whole_new_profile.txt", "", 700);
+                        std::string(ORVEX_TEST_SESSIONS) + "/whole_new_profile.txt", "", 745);
     run.environment["ORVEX_MESSAGE_BOX"] = "ok";
     run.errorOutput = folder / "stderr.txt";
     EXPECT_EQ(RunProgram(run), 1);

@@ -369,6 +369,38 @@ TEST_F(LoopTest, ClickThatEndedAProcessIsNotSeenByTheOneBelow) {
     EXPECT_EQ(seen, (Strings{"up", "up", "up", "up", "pressed"}));
 }
 
+// A process that was only going when the press came hands it on: the one below takes it as its
+// own press once it has taken a step to catch up.
+TEST_F(LoopTest, APressTheEndingProcessHandsOnReachesTheOneBelowAfterAStep) {
+    Strings seen;
+    auto outer = std::make_unique<TestProcess>("outer");
+    outer->onUpdate = [&](TestProcess& self, int step) {
+        if (step == 1) {
+            auto inner = std::make_unique<TestProcess>("inner");
+            inner->onUpdate = [&](TestProcess& own, int innerStep) {
+                if (innerStep == 1) {
+                    Next(Event(Type::ButtonDown, kKeyLeftButton, 10, 10));
+                }
+                if (Mouse.leftPressed) {
+                    Mouse.HandOnPress();
+                    own.state = 0;
+                }
+            };
+            RunProcess(std::move(inner), false);
+            return;
+        }
+        seen.push_back(Mouse.leftPressed ? "pressed" : Mouse.leftHeld ? "held" : "up");
+        if (step == 4) {
+            Next(Event(Type::ButtonUp, kKeyLeftButton, 10, 10));
+        }
+        if (step == 6) {
+            self.state = 0;
+        }
+    };
+    RunProcess(std::move(outer), false);
+    EXPECT_EQ(seen, (Strings{"up", "pressed", "held", "up", "up"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // In the background
 

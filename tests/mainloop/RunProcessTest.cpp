@@ -337,41 +337,17 @@ TEST_F(LoopTest, ProcessWhoseEndThrowsIsStillDeleted) {
     EXPECT_EQ(CurrentProcess, nullptr);
 }
 
-TEST_F(LoopTest, ClickThatEndedAProcessIsNotSeenByTheOneBelow) {
-    Strings seen; // the outer process's left button, step by step
-    auto outer = std::make_unique<TestProcess>("outer");
-    outer->onUpdate = [&](TestProcess& self, int step) {
-        if (step == 1) {
-            auto inner = std::make_unique<TestProcess>("inner");
-            inner->onUpdate = [&](TestProcess& own, int innerStep) {
-                if (innerStep == 1) {
-                    Next(Event(Type::ButtonDown, kKeyLeftButton, 10, 10));
-                }
-                if (Mouse.leftPressed) {
-                    own.state = 0;
-                }
-            };
-            RunProcess(std::move(inner), false);
-            return;
-        }
-        seen.push_back(Mouse.leftPressed ? "pressed" : Mouse.leftHeld ? "held" : "up");
-        if (step == 3) {
-            Next(Event(Type::ButtonUp, kKeyLeftButton, 10, 10));
-        }
-        if (step == 5) {
-            Next(Event(Type::ButtonDown, kKeyLeftButton, 10, 10));
-        }
-        if (Mouse.leftPressed) {
-            self.state = 0;
-        }
-    };
-    RunProcess(std::move(outer), false);
-    EXPECT_EQ(seen, (Strings{"up", "up", "up", "up", "pressed"}));
-}
+class PressesAcrossProcesses : public LoopTest {
+protected:
+    // The outer process's left button from its second step on, step by step, when its first
+    // step ran an inner process that ended on a left press, handing the press on or not. The
+    // button goes up after the outer's step releaseAt and down again after its step
+    // pressAgainAt; the outer ends at the press that follows.
+    Strings OuterButtonAfterAnInnerEndedOnAPress(bool handsOn, int releaseAt, int pressAgainAt);
+};
 
-// A process that was only going when the press came hands it on: the one below takes it as its
-// own press once it has taken a step to catch up.
-TEST_F(LoopTest, APressTheEndingProcessHandsOnReachesTheOneBelowAfterAStep) {
+Strings PressesAcrossProcesses::OuterButtonAfterAnInnerEndedOnAPress(bool handsOn, int releaseAt,
+                                                                     int pressAgainAt) {
     Strings seen;
     auto outer = std::make_unique<TestProcess>("outer");
     outer->onUpdate = [&](TestProcess& self, int step) {
@@ -382,7 +358,9 @@ TEST_F(LoopTest, APressTheEndingProcessHandsOnReachesTheOneBelowAfterAStep) {
                     Next(Event(Type::ButtonDown, kKeyLeftButton, 10, 10));
                 }
                 if (Mouse.leftPressed) {
-                    Mouse.HandOnPress();
+                    if (handsOn) {
+                        Mouse.HandOnPress();
+                    }
                     own.state = 0;
                 }
             };
@@ -390,15 +368,30 @@ TEST_F(LoopTest, APressTheEndingProcessHandsOnReachesTheOneBelowAfterAStep) {
             return;
         }
         seen.push_back(Mouse.leftPressed ? "pressed" : Mouse.leftHeld ? "held" : "up");
-        if (step == 4) {
+        if (step == releaseAt) {
             Next(Event(Type::ButtonUp, kKeyLeftButton, 10, 10));
         }
-        if (step == 6) {
+        if (step == pressAgainAt) {
+            Next(Event(Type::ButtonDown, kKeyLeftButton, 10, 10));
+        }
+        if (step > pressAgainAt && Mouse.leftPressed) {
             self.state = 0;
         }
     };
     RunProcess(std::move(outer), false);
-    EXPECT_EQ(seen, (Strings{"up", "pressed", "held", "up", "up"}));
+    return seen;
+}
+
+TEST_F(PressesAcrossProcesses, ClickThatEndedAProcessIsNotSeenByTheOneBelow) {
+    EXPECT_EQ(OuterButtonAfterAnInnerEndedOnAPress(false, 3, 5),
+              (Strings{"up", "up", "up", "up", "pressed"}));
+}
+
+// A process that was only going when the press came hands it on: the one below takes it as its
+// own press once it has taken a step to catch up, and later presses as ever.
+TEST_F(PressesAcrossProcesses, APressTheEndingProcessHandsOnReachesTheOneBelowAfterAStep) {
+    EXPECT_EQ(OuterButtonAfterAnInnerEndedOnAPress(true, 4, 6),
+              (Strings{"up", "pressed", "held", "up", "up", "pressed"}));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -140,14 +140,19 @@ TEST_P(PressWhileStrokesAreExpected, IsAClickAtItsReleaseOrAStroke) {
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, PressWhileStrokesAreExpected,
-    testing::Values(
-        StrokeCase{"still", {{100, 100}}, {"-", "-", "PH", "R"}, {"H", "H", "R", ""}},
-        StrokeCase{"within the start", {{103, 97}, {100, 100}}, {"-", "-", "-", "PH", "R"},
-                   {"H", "H", "H", "R", ""}},
-        StrokeCase{"a stroke", {{104, 100}, {100, 100}}, {"-", "-", "-", "-", "-"},
-                   {"H", "H", "H", "R", ""}},
-        StrokeCase{"a stroke let go far away", {{100, 140}}, {"-", "-", "-", "-"},
-                   {"H", "H", "R", ""}}),
+    testing::Values(StrokeCase{"still", {{100, 100}}, {"-", "-", "PH", "R"}, {"H", "H", "R", ""}},
+                    StrokeCase{"within the start",
+                               {{103, 97}, {100, 100}},
+                               {"-", "-", "-", "PH", "R"},
+                               {"H", "H", "H", "R", ""}},
+                    StrokeCase{"a stroke",
+                               {{104, 100}, {100, 100}},
+                               {"-", "-", "-", "-", "-"},
+                               {"H", "H", "H", "R", ""}},
+                    StrokeCase{"a stroke let go far away",
+                               {{100, 140}},
+                               {"-", "-", "-", "-"},
+                               {"H", "H", "R", ""}}),
     [](const auto& test) {
         std::string name = test.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');

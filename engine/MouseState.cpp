@@ -5,6 +5,7 @@
 #include "platform/os/Messages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 MouseState Mouse;
@@ -29,25 +30,32 @@ void MouseState::SetCursorFrameSource(const CursorFrameSource* source) {
 void MouseState::Update() {
     leftPressed = false;
     rightPressed = false;
+    const bool strokesMayStart = strokesExpected;
+    strokesExpected = false;
     const bool leftNow = KeyIsDown(kKeyLeftButton);
     const bool rightNow = KeyIsDown(kKeyRightButton);
     // Presses are taken in every step, so that none made while suppressed counts later.
     const bool leftTapped = TakeKeyPress(kKeyLeftButton);
     const bool rightTapped = TakeKeyPress(kKeyRightButton);
+    bool buttonPressed = false;
     if (suppress) {
         leftHeld = false;
         rightHeld = false;
+        leftButtonHeld = false;
     } else {
         const bool left = leftNow || leftTapped;
         const bool right = rightNow || rightTapped;
-        leftPressed = left && !previousLeft;
+        buttonPressed = left && !previousLeft;
+        leftPressed = buttonPressed;
         rightPressed = right && !previousRight;
         previousLeft = left;
         previousRight = right;
         leftReleased = leftHeld && !left;
         rightReleased = rightHeld && !right;
+        leftButtonReleased = leftButtonHeld && !left;
         leftHeld = left;
         rightHeld = right;
+        leftButtonHeld = left;
     }
     if (!leftNow && !rightNow && suppress) {
         suppress = false;
@@ -55,12 +63,76 @@ void MouseState::Update() {
         previousLeft = false;
         previousRight = false;
     }
+    TakeLeftClick(buttonPressed, strokesMayStart);
     if (wheelUp != 0) {
         --wheelUp;
     }
     if (wheelDown != 0) {
         --wheelDown;
     }
+}
+
+void MouseState::TakeLeftClick(bool buttonPressed, bool strokesMayStart) {
+    // Nothing for clicks in this step; a click made here before ends.
+    const auto quiet = [this] {
+        leftHeld = false;
+        leftPressed = false;
+        leftReleased = releaseOwed;
+        releaseOwed = false;
+    };
+    switch (handOn) {
+    case HandOn::Asked: // no screen ended on it
+        handOn = HandOn::None;
+        break;
+    case HandOn::Waiting:
+        handOn = HandOn::Due;
+        pressWaits = false;
+        quiet();
+        return;
+    case HandOn::Due:
+        handOn = HandOn::None;
+        pressWaits = false;
+        MakeClick();
+        return;
+    case HandOn::None:
+        break;
+    }
+    if (pressWaits) {
+        if (std::fabs(x - pressX) >= kStrokeStart || std::fabs(y - pressY) >= kStrokeStart) {
+            pressStroked = true;
+        }
+        if (leftButtonHeld) {
+            quiet();
+            return;
+        }
+        pressWaits = false;
+        if (!pressStroked && leftButtonReleased) {
+            MakeClick();
+        } else {
+            quiet();
+        }
+        return;
+    }
+    if (buttonPressed && strokesMayStart) {
+        pressWaits = true;
+        pressStroked = false;
+        pressX = x;
+        pressY = y;
+        quiet();
+        return;
+    }
+    // Suppression does not report a release; a click made here still owes its own.
+    if (releaseOwed && !leftHeld) {
+        leftReleased = true;
+        releaseOwed = false;
+    }
+}
+
+void MouseState::MakeClick() {
+    leftHeld = true;
+    leftPressed = true;
+    leftReleased = false;
+    releaseOwed = true;
 }
 
 void MouseState::ReleaseButtons() {
@@ -70,6 +142,43 @@ void MouseState::ReleaseButtons() {
     rightPressed = false;
     leftReleased = true;
     rightReleased = true;
+    leftButtonHeld = false;
+    leftButtonReleased = true;
+    // The button went up unseen: a waiting press is no click, and nothing is handed on.
+    pressWaits = false;
+    releaseOwed = false;
+    handOn = HandOn::None;
+}
+
+void MouseState::SuppressButtons() {
+    suppress = true;
+    pressWaits = false;
+}
+
+bool MouseState::TakeHandedOnPress() {
+    if (handOn != HandOn::Asked) {
+        return false;
+    }
+    handOn = HandOn::None;
+    return true;
+}
+
+void MouseState::RepeatPress() {
+    handOn = HandOn::Waiting;
+}
+
+void MouseState::HoldPointer(float atX, float atY) {
+    pointerHeld = true;
+    x = atX;
+    y = atY;
+}
+
+void MouseState::LetGoOfPointer() {
+    if (pointerHeld) {
+        pointerHeld = false;
+        x = windowX;
+        y = windowY;
+    }
 }
 
 void MouseState::SetWindow(Window* window) {
@@ -93,7 +202,7 @@ void MouseState::ClampToScreen(int& messageX, int& messageY) const {
 void MouseState::OnWindowMessage(uint32_t message, uint64_t wParam, int64_t lParam) {
     switch (message) {
     case kMessageMouseMove: {
-        if (x == kOutside) {
+        if (windowX == kOutside) {
             TrackLeave();
         }
         const uint64_t point = static_cast<uint64_t>(lParam);
@@ -102,8 +211,12 @@ void MouseState::OnWindowMessage(uint32_t message, uint64_t wParam, int64_t lPar
         if (App.fullScreen) {
             ClampToScreen(messageX, messageY);
         }
-        x = static_cast<float>(messageX);
-        y = static_cast<float>(messageY);
+        windowX = static_cast<float>(messageX);
+        windowY = static_cast<float>(messageY);
+        if (!pointerHeld) {
+            x = windowX;
+            y = windowY;
+        }
         break;
     }
     case kMessageMouseWheel:
@@ -114,8 +227,12 @@ void MouseState::OnWindowMessage(uint32_t message, uint64_t wParam, int64_t lPar
         }
         break;
     case kMessageMouseLeave:
-        x = kOutside;
-        y = kOutside;
+        windowX = kOutside;
+        windowY = kOutside;
+        if (!pointerHeld) {
+            x = kOutside;
+            y = kOutside;
+        }
         break;
     case kMessageActivateApp:
         if (wParam != 0) {

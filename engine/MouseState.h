@@ -28,6 +28,10 @@ public:
         ~CursorFrameSource() = default;
     };
 
+    // Farther than this from where it went down (in x or in y), a press that may begin a stroke
+    // is a stroke: as far as the smallest run that the gesture system takes.
+    static constexpr float kStrokeStart = 4.0f;
+
     // Takes the buttons from their events since the last update: a click shorter than a step
     // reads as pressed in one step and as released in the next. While suppressed, both read as
     // up until both have been released.
@@ -35,8 +39,9 @@ public:
     // Both buttons up now, released in this step (focus lost, window menu opened).
     void ReleaseButtons();
     // Both buttons read as up until both have been released, so that a click that ended one
-    // screen does not reach the next.
-    void SuppressButtons() { suppress = true; }
+    // screen does not reach the next. A press handed on (HandOnPress) still comes again: the
+    // screen it goes back to may load its scene anew first.
+    void SuppressButtons();
     // Starts over for a new game window: no suppression, and a leave is reported.
     void SetWindow(Window* window);
     // Asks to be told once when the cursor leaves the game window.
@@ -44,30 +49,79 @@ public:
     // The window procedure hands on every message that it passes to the system.
     void OnWindowMessage(uint32_t message, uint64_t wParam, int64_t lParam);
 
+    // Told in every step by what draws strokes with the left button (the gesture system while a
+    // tool is in use): in the next step a left press waits to be known as a click or a stroke.
+    // It goes on as a click when the button comes up before the pointer has gone kStrokeStart
+    // from where it went down, at that release; a stroke is no click at all.
+    void ExpectStrokes() { strokesExpected = true; }
+
+    // Told in the step in which a screen ends without taking that step's left press, because it
+    // was already going (a mini-game fading away, a hint closing): the press goes to the screen
+    // beneath instead of being hidden with the buttons. A call that no end of a screen follows
+    // lapses at the next update.
+    void HandOnPress() { handOn = HandOn::Asked; }
+    // The main loop, as a screen has ended: whether it handed its last step's press on.
+    bool TakeHandedOnPress();
+    // The press handed on comes again as a click, in the second step from now: the screen
+    // beneath, which stood still meanwhile, first takes a step to catch up with what the screen
+    // above changed.
+    void RepeatPress();
+
+    // Holds the game's pointer at a point while the window's pointer goes on moving, until
+    // LetGoOfPointer puts it back where the window's pointer is.
+    void HoldPointer(float atX, float atY);
+    void LetGoOfPointer();
+
     // Installed by the game at start-up; with none, the cursor has no frame. The caller keeps it
     // alive while it is installed.
     static void SetCursorFrameSource(const CursorFrameSource* source);
 
     float x = 0.0f;
     float y = 0.0f;
+    // The buttons as clicks take them (the keyboard system turns these into messages). The left
+    // one is the button itself, except for a press that waits to be known as a click and a press
+    // handed on (see ExpectStrokes and HandOnPress).
     bool leftHeld = false; // down in this step
     bool rightHeld = false;
     bool leftReleased = false; // went up in this step
     bool rightReleased = false;
     bool leftPressed = false; // went down in this step
     bool rightPressed = false;
+    // The left button itself, whatever clicks make of it: what strokes are drawn with.
+    bool leftButtonHeld = false;
+    bool leftButtonReleased = false;
     bool moved = false;  // the window's last message was a mouse move
     int32_t wheelUp = 0; // 2 after a notch; each update lowers it, so one step sees it
     int32_t wheelDown = 0;
     bool suppress = false;
 
 private:
+    enum class HandOn { None, Asked, Waiting, Due };
+
     // Where the cursor may go in full screen: inside the screen by the cursor's frame.
     void ClampToScreen(int& messageX, int& messageY) const;
+    // The left button as clicks take it, from the button's own flags of this update.
+    void TakeLeftClick(bool buttonPressed, bool strokesMayStart);
+    // The left button reads as pressed in this step; when it is up by the next, as released
+    // then.
+    void MakeClick();
 
     // The buttons as the last update without suppression saw them.
     bool previousLeft = false;
     bool previousRight = false;
+    bool strokesExpected = false;
+    // A press waiting to be known as a click or a stroke, from where it went down.
+    bool pressWaits = false;
+    bool pressStroked = false;
+    float pressX = 0.0f;
+    float pressY = 0.0f;
+    // A click made here owes its release, which suppression would not report.
+    bool releaseOwed = false;
+    HandOn handOn = HandOn::None;
+    // Where the window's messages put the pointer, and whether x and y are held elsewhere.
+    float windowX = 0.0f;
+    float windowY = 0.0f;
+    bool pointerHeld = false;
 };
 
 // The mouse of the game.

@@ -283,6 +283,7 @@ int32_t RunProcess(std::unique_ptr<XProcess> process, bool renderEveryPass) {
         return 0;
     }
     int32_t result = 0;
+    bool pressHandedOn = false;
     while (process != nullptr) {
         bool ended = false;
         ProcessSuccessor* next = nullptr;
@@ -292,6 +293,7 @@ int32_t RunProcess(std::unique_ptr<XProcess> process, bool renderEveryPass) {
             process->Begin();
             FrameTimer.Start();
             RunPasses(*process, renderEveryPass);
+            pressHandedOn = Mouse.TakeHandedOnPress();
 
             next = process->successor;
             // A process handing over leaves the queue and the input to the one in its place, as
@@ -318,6 +320,12 @@ int32_t RunProcess(std::unique_ptr<XProcess> process, bool renderEveryPass) {
         // stack; nothing of this call stays behind on the machine's stack either.
         process = next->MakeNext();
     }
-    Mouse.SuppressButtons();
+    // The click that ended the screen does not reach the one below, unless the screen was only
+    // going and handed its press on.
+    if (pressHandedOn) {
+        Mouse.RepeatPress();
+    } else {
+        Mouse.SuppressButtons();
+    }
     return result;
 }

@@ -388,6 +388,16 @@ void GameModalProc::Update(float dt) {
         result = kResultNone;
         return;
     }
+    // Fading away past half, the mini-game takes no more input: a press is for the location that
+    // shows through, and the HUD over it. The mini-game goes at once, handing the press on
+    // untaken. A press on a screen over it is that screen's.
+    if (CurrentProcess == this && Mouse.leftPressed && own->FadedPastHalf()) {
+        own->EndBlendOut();
+        Mouse.HandOnPress();
+        state = 0;
+        result = own->state;
+        return;
+    }
     own->Update(dt);
     own = OwnLevel();
     if (own == nullptr) {

@@ -9,7 +9,6 @@
 #include "media/SoundManager.h"
 #include "world/BaseGameObject.h"
 #include "world/Level.h"
-#include "world/NormalLevelSystem.h"
 
 #include <algorithm>
 
@@ -292,15 +291,7 @@ bool FxBlendOut::Update(float dt) {
     }
     ForEachLiveTarget([](Object& target) { SetWholeAlpha(target, 0.0f); });
     if (leavesMiniGame) {
-        NormalLevelSystem* system = ModalLevel->levelSystem;
-        if (system != nullptr && system->leaveArmed) {
-            system->leaveArmed = false;
-            if (ModalLevel->returnFlag) {
-                ModalLevel->CompleteBlendOut();
-            } else {
-                ModalLevel->CompleteBlendOutAndLeave();
-            }
-        }
+        ModalLevel->EndBlendOut();
     }
     if (ModalLevel != nullptr) {
         ModalLevel->blendFinished = true;

@@ -39,9 +39,21 @@ glyphstoneTutorial::glyphstoneTutorial(ObjectsManager* owner) : BaseGameObject(o
     arrowPlayer.Play("exit_down", true, false, true, 0.0f);
 }
 
+glyphstoneTutorial::~glyphstoneTutorial() {
+    if (closing) {
+        Mouse.LetGoOfPointer();
+    }
+}
+
 void glyphstoneTutorial::OnMessage(const void*, uint32_t id, uint32_t param) {
-    if (id != FourCC("LMBD") || param != KeyboardSystem::kPressed || closing ||
-        timer <= kClickableAfter) {
+    if (id != FourCC("LMBD") || param != KeyboardSystem::kPressed || timer <= kClickableAfter) {
+        return;
+    }
+    if (closing) {
+        // Going, the hint takes no more clicks: the press is for the location beneath, which
+        // the hint no longer hides. The hint goes in this step and hands the press on.
+        appear = 0.0f;
+        Mouse.HandOnPress();
         return;
     }
     closing = true;
@@ -67,14 +79,15 @@ bool glyphstoneTutorial::Update(float dt) {
     timer += dt;
     if (closing) {
         // The game's own pointer stays where the click was while the hint goes; the system
-        // pointer is the player's.
+        // pointer is the player's, and the game's goes back to it with the hint, so that the
+        // next click is taken where the player makes it.
         if (savedMouseX >= 0.0f && savedMouseY >= 0.0f) {
-            Mouse.x = savedMouseX;
-            Mouse.y = savedMouseY;
+            Mouse.HoldPointer(savedMouseX, savedMouseY);
         }
         appear -= 2.0f * dt;
         if (appear <= 0.0f) {
             appear = 0.0f;
+            Mouse.LetGoOfPointer();
             World().SetDialogueResult(1);
             Kill();
             return false;

@@ -7,6 +7,7 @@
 
 // The glyph-stone hint: the current tasks and the map-fragment count over the HUD with a bobbing
 // arrow, until a click (after the first two seconds) closes it and the dialogue it stands in.
+// While it closes (half a second) a further press ends it at once and goes to the location.
 class glyphstoneTutorial : public BaseGameObject, public OCreator<glyphstoneTutorial> {
 public:
     static constexpr std::string_view kClassName = "glyphstoneTutorial";
@@ -18,6 +19,8 @@ public:
     static constexpr float kArrowBaseY = 500.0f;
 
     explicit glyphstoneTutorial(ObjectsManager* owner);
+    // A hint that goes while closing lets go of the pointer it held.
+    ~glyphstoneTutorial() override;
 
     void OnMessage(const void* sender, uint32_t id, uint32_t param) override;
     bool Update(float dt) override;

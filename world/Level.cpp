@@ -170,6 +170,23 @@ void Level::CompleteBlendOutAndLeave() {
     FinishBlendOut(*this, kResultLeft);
 }
 
+void Level::EndBlendOut() {
+    if (levelSystem == nullptr || !levelSystem->leaveArmed) {
+        return;
+    }
+    levelSystem->leaveArmed = false;
+    if (returnFlag) {
+        CompleteBlendOut();
+    } else {
+        CompleteBlendOutAndLeave();
+    }
+}
+
+bool Level::FadedPastHalf() const {
+    return levelSystem != nullptr && levelSystem->leaveArmed && !levelSystem->active &&
+           state == kResultNone && blurredBackgroundAlpha < 0.5f;
+}
+
 void Level::UpdateUnderDialogue(float dt) {
     if (GameLevel == nullptr) {
         return;

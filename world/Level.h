@@ -61,6 +61,13 @@ public:
     // state word set, 5 here (left without reward) and 6 by CompleteBlendOutAndLeave.
     void CompleteBlendOut();
     void CompleteBlendOutAndLeave();
+    // The mini-game's blend-out over: its level system's leave taken, and the blend-out
+    // completed as its returnFlag says (CompleteBlendOut or CompleteBlendOutAndLeave).
+    void EndBlendOut();
+    // A mini-game level on its way back to the location shows less of itself than of the
+    // location: the level system has started its blend-out, which has gone past half. It takes
+    // no more input then, and a press is the location's.
+    bool FadedPastHalf() const;
 
     // Writes the save game at path from levelPath and the current profile (whose inventory is
     // first copied into its backup, saving the profile). Nothing for a level without a levelPath

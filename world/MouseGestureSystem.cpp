@@ -86,16 +86,18 @@ void MouseGestureSystem::Update(float dt) {
     if (!ToolInUse()) {
         return;
     }
+    // A press may be the start of a stroke: clicks wait until it is known which.
+    Mouse.ExpectStrokes();
     stepTime = dt;
     const Vector2 mouse{Mouse.x, Mouse.y};
-    if (Mouse.leftHeld && !recording) {
+    if (Mouse.leftButtonHeld && !recording) {
         StartStroke();
     }
     if (Mouse.moved && recording) {
         AddTrailPoint(mouse);
         Sample(mouse);
     }
-    if (Mouse.leftReleased) {
+    if (Mouse.leftButtonReleased) {
         // A button let go outside the window ends no gesture.
         if (recording && Mouse.x != MouseState::kOutside) {
             EndStroke();
@@ -105,7 +107,7 @@ void MouseGestureSystem::Update(float dt) {
         strokeLength = 0.0f;
         segments.clear();
     }
-    if (!Mouse.leftHeld && recording) {
+    if (!Mouse.leftButtonHeld && recording) {
         recording = false;
     }
     UpdateTrail();

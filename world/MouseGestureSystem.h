@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KeyboardSystem.h"
+#include "engine/MouseState.h"
 #include "engine/Parcon.h"
 #include "engine/System.h"
 #include "media/Math2D.h"
@@ -40,7 +41,8 @@ struct GestureTemplate {
 class MouseGestureSystem : public System {
 public:
     static constexpr float kRatioThreshold = 6.0f;
-    static constexpr float kSmallestMove = 4.0f;
+    // A press that the pointer takes this far is a stroke, not a click.
+    static constexpr float kSmallestMove = MouseState::kStrokeStart;
     static constexpr float kTrailFadeEnd = 0.8f;
     static constexpr float kTrailWidth = 38.0f;
     // Past this many points the trail fades by steps instead of by time, so that it shortens.

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,6 +99,145 @@ TEST_F(MouseStateTest, ReleaseButtonsReportsBothReleased) {
     EXPECT_FALSE(Mouse.leftPressed);
     EXPECT_TRUE(Mouse.leftReleased);
     EXPECT_TRUE(Mouse.rightReleased);
+}
+
+// While strokes may be drawn, a press waits: let go where it went down, it is a click at its
+// release; taken kStrokeStart away first, it is a stroke and no click at all. The button itself
+// reads as it is throughout, for the strokes.
+struct StrokeCase {
+    const char* name;
+    std::vector<std::pair<int, int>> moves; // one a step while the button is down, from (100, 100)
+    Steps clicks;
+    Steps button;
+};
+
+class PressWhileStrokesAreExpected : public MouseStateTest,
+                                     public testing::WithParamInterface<StrokeCase> {};
+
+TEST_P(PressWhileStrokesAreExpected, IsAClickAtItsReleaseOrAStroke) {
+    const StrokeCase& c = GetParam();
+    Steps clicks;
+    Steps button;
+    const auto step = [&] {
+        Mouse.ExpectStrokes();
+        clicks.push_back(LeftStep());
+        button.push_back(std::string(Mouse.leftButtonHeld ? "H" : "") +
+                         (Mouse.leftButtonReleased ? "R" : ""));
+    };
+    Move(100, 100);
+    SetKeyDown(kKeyLeftButton, true);
+    step();
+    for (const auto& [x, y] : c.moves) {
+        Move(x, y);
+        step();
+    }
+    SetKeyDown(kKeyLeftButton, false);
+    step();
+    step();
+    EXPECT_EQ(clicks, c.clicks);
+    EXPECT_EQ(button, c.button);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, PressWhileStrokesAreExpected,
+    testing::Values(StrokeCase{"still", {{100, 100}}, {"-", "-", "PH", "R"}, {"H", "H", "R", ""}},
+                    StrokeCase{"within the start",
+                               {{103, 97}, {100, 100}},
+                               {"-", "-", "-", "PH", "R"},
+                               {"H", "H", "H", "R", ""}},
+                    StrokeCase{"a stroke",
+                               {{104, 100}, {100, 100}},
+                               {"-", "-", "-", "-", "-"},
+                               {"H", "H", "H", "R", ""}},
+                    StrokeCase{"a stroke let go far away",
+                               {{100, 140}},
+                               {"-", "-", "-", "-"},
+                               {"H", "H", "R", ""}}),
+    [](const auto& test) {
+        std::string name = test.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(MouseStateTest, PressesAreTakenAtOnceWhenNoStrokeIsExpected) {
+    SetKeyDown(kKeyLeftButton, true);
+    Mouse.ExpectStrokes(); // told for one step only
+    Steps steps{LeftStep()};
+    steps.push_back(LeftStep());
+    SetKeyDown(kKeyLeftButton, false);
+    steps.push_back(LeftStep());
+    SetKeyDown(kKeyLeftButton, true);
+    steps.push_back(LeftStep());
+    EXPECT_EQ(steps, (Steps{"-", "-", "PH", "PH"})) << "the waiting press, then a plain one";
+}
+
+TEST_F(MouseStateTest, AWaitingPressIsNoClickOnceTheButtonsAreReleasedOrSuppressed) {
+    for (const bool suppressed : {false, true}) {
+        SCOPED_TRACE(suppressed);
+        Reset();
+        SetKeyDown(kKeyLeftButton, true);
+        Mouse.ExpectStrokes();
+        Steps steps{LeftStep()};
+        if (suppressed) {
+            Mouse.SuppressButtons();
+        } else {
+            Mouse.ReleaseButtons();
+        }
+        SetKeyDown(kKeyLeftButton, false);
+        steps.push_back(LeftStep());
+        steps.push_back(LeftStep());
+        EXPECT_EQ(steps, (Steps{"-", "-", "-"}));
+    }
+}
+
+// A screen that ends on a press it did not take hands it on: the press comes again as a click
+// in the second step, after the screen beneath has caught up, with its release when the button
+// is up, even while the buttons are suppressed (the screen beneath loading its scene anew).
+TEST_F(MouseStateTest, AHandedOnPressComesAgainAfterAStep) {
+    for (const bool heldOn : {false, true}) {
+        SCOPED_TRACE(heldOn);
+        Reset();
+        SetKeyDown(kKeyLeftButton, true);
+        Steps steps{LeftStep()};
+        Mouse.HandOnPress();
+        ASSERT_TRUE(Mouse.TakeHandedOnPress());
+        EXPECT_FALSE(Mouse.TakeHandedOnPress()) << "taken once";
+        if (!heldOn) {
+            SetKeyDown(kKeyLeftButton, false);
+        }
+        steps.push_back(LeftStep()); // the ending screen's last update
+        Mouse.RepeatPress();
+        Mouse.SuppressButtons();
+        steps.push_back(LeftStep());
+        steps.push_back(LeftStep());
+        SetKeyDown(kKeyLeftButton, false);
+        steps.push_back(LeftStep());
+        steps.push_back(LeftStep());
+        EXPECT_EQ(steps, heldOn ? (Steps{"PH", "H", "-", "PH", "R", "-"})
+                                : (Steps{"PH", "R", "-", "PH", "R", "-"}));
+    }
+}
+
+TEST_F(MouseStateTest, AHandOnThatNoScreenEndFollowsLapsesAtTheNextUpdate) {
+    Mouse.HandOnPress();
+    Mouse.Update();
+    EXPECT_FALSE(Mouse.TakeHandedOnPress());
+}
+
+TEST_F(MouseStateTest, AHeldPointerStaysWhileTheWindowPointerMovesAndIsLetGoWhereThatIs) {
+    Move(300, 200);
+    Mouse.HoldPointer(300.0f, 200.0f);
+    Move(500, 600);
+    EXPECT_EQ(Mouse.x, 300.0f);
+    EXPECT_EQ(Mouse.y, 200.0f);
+    Mouse.OnWindowMessage(kMessageMouseLeave, 0, 0);
+    EXPECT_EQ(Mouse.x, 300.0f);
+    Move(40, 50);
+    Mouse.LetGoOfPointer();
+    EXPECT_EQ(Mouse.x, 40.0f);
+    EXPECT_EQ(Mouse.y, 50.0f);
+    Move(60, 70);
+    EXPECT_EQ(Mouse.x, 60.0f) << "no longer held";
 }
 
 TEST_F(MouseStateTest, ActivationSuppressesTheButtons) {

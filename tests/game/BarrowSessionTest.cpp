@@ -82,31 +82,25 @@ protected:
         App = Application();
     }
 
-    TempFolder folder;
-};
-
-// Three runs on one profile, each started in the chamber by the game's configuration: the gears
-// gathered into the bar and the machine filled; the wall taken as broken, the keys gathered and
-// set into the clock door,
-// the wheel opened and left by Escape; the wheel won.
-TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTheBar) {
-    namespace fs = std::filesystem;
-    const std::string game = folder / "game";
-    fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
-    {
-        std::ofstream config(game + "/config.txt", std::ios::app);
-        config << "(start_from_level \"levels\\z1-barrow-in.txt\")\n";
+    // A game folder that starts in the chamber, and a profile there; the folder of the player
+    // files.
+    std::string StartInTheChamber() {
+        namespace fs = std::filesystem;
+        fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
+        {
+            std::ofstream config(game + "/config.txt", std::ios::app);
+            config << "(start_from_level \"levels\\z1-barrow-in.txt\")\n";
+        }
+        const std::string saves = profile + "/Saved Games/Vostrel Games/Orvex/";
+        fs::create_directories(saves);
+        App.saveFolder = saves;
+        EXPECT_TRUE(CreatePlayerFileFolder());
+        EXPECT_TRUE(Player::CreateProfile(0, "Ann"));
+        ResetWorldGlobals();
+        return saves;
     }
-    const std::string profile = folder / "profile";
-    const std::string saves = profile + "/Saved Games/Vostrel Games/Orvex/";
-    fs::create_directories(saves);
-    App.saveFolder = saves;
-    ASSERT_TRUE(CreatePlayerFileFolder());
-    ASSERT_TRUE(Player::CreateProfile(0, "Ann"));
-    ResetWorldGlobals();
 
-    const auto run = [&](const std::string& script, const std::string& screenshot,
-                         const std::string& end) {
+    int Run(const std::string& script, const std::string& screenshot, const std::string& end) {
         ProgramRun program;
         program.folder = game;
         program.environment = {
@@ -122,13 +116,25 @@ TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTh
             program.environment["ORVEX_SCREENSHOT"] = screenshot;
         }
         return RunProgram(program);
-    };
+    }
+
+    TempFolder folder;
+    const std::string game = folder / "game";
+    const std::string profile = folder / "profile";
+};
+
+// Three runs on one profile, each started in the chamber by the game's configuration: the gears
+// gathered into the bar and the machine filled; the wall taken as broken, the keys gathered and
+// set into the clock door,
+// the wheel opened and left by Escape; the wheel won.
+TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTheBar) {
+    const std::string saves = StartInTheChamber();
     const std::string player = saves + "0.pla";
     const auto flag = [](const char* name) {
         return ::testing::HasSubstr(std::string("(z1-barrow-in:") + name + " 1)");
     };
 
-    ASSERT_EQ(run("barrow_steam.txt", "1262:" + folder / "steam.png", "1520"), 0);
+    ASSERT_EQ(Run("barrow_steam.txt", "1262:" + folder / "steam.png", "1520"), 0);
     EXPECT_THAT(ReadFileBytes(player), flag("steam_machine_completed"));
 
     // The keys lie about once the chamber's wall has broken.
@@ -137,13 +143,13 @@ TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTh
         ASSERT_TRUE(ann.Load(0, false));
         ann.SetFlag("z1-barrow-in", "barrow_wall_done", 1);
     }
-    ASSERT_EQ(run("barrow_clock.txt", "515:" + folder / "clock.png", "1100"), 0);
+    ASSERT_EQ(Run("barrow_clock.txt", "515:" + folder / "clock.png", "1100"), 0);
     EXPECT_THAT(ReadFileBytes(player), flag("clock_door_completed"));
     EXPECT_THAT(ReadFileBytes(player),
                 ::testing::Not(::testing::HasSubstr("wheel_of_time_completed 1")))
         << "the wheel left by Escape is not won";
 
-    ASSERT_EQ(run("barrow_wheel.txt", "545:" + folder / "wheel.png", "800"), 0);
+    ASSERT_EQ(Run("barrow_wheel.txt", "545:" + folder / "wheel.png", "800"), 0);
     const std::string flags = ReadFileBytes(player);
     for (const char* name : {"steam_machine_completed", "clock_door_completed",
                              "wheel_of_time_completed", "librarian_key_red_killed",
@@ -159,6 +165,16 @@ TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTh
     ExpectLooksLikeReference(folder / "steam.png", "barrow_steam.png");
     ExpectLooksLikeReference(folder / "clock.png", "barrow_clock.png");
     ExpectLooksLikeReference(folder / "wheel.png", "barrow_wheel.png");
+}
+
+// A mini-game fading away takes no more input: once the chamber shows through more than the
+// glyph stones left by Escape, the first press on the HUD's menu button opens the in-game menu,
+// although the stones had not quite gone when it went down. Looked at: the options over the
+// chamber, the stones gone.
+TEST_F(BarrowBarSession, TheMenuPressedAsTheStonesFadeAwayOpens) {
+    StartInTheChamber();
+    ASSERT_EQ(Run("barrow_stones_menu.txt", "500:" + folder / "menu.png", "520"), 0);
+    ExpectLooksLikeReference(folder / "menu.png", "barrow_stones_menu.png");
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 // The real orvexgame, headless, on a scripted tour of the dialogues and the menu screens'
-// effects: what a player would see of it and what it leaves in the profile.
+// effects, and on the first click after the barrow's hint: what a player would see of it and
+// what it leaves in the profile.
 
+#include "engine/Application.h"
 #include "tests/game/ProgramRun.h"
+#include "tests/game/ReferencePicture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
+#include "tests/world/WorldFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -54,5 +60,38 @@ TEST(DialogueSession, AFirstStartToursTheMenusAndClicksThroughTheBarrowsDialogue
         EXPECT_THAT(player, ::testing::HasSubstr(flag));
     }
 }
+
+// The first visit before the barrow, started there: its glyph-stone hint holds the game's pointer
+// where it was clicked away while it goes, and takes no click then. The first press on the chest
+// after it, made while it goes or once it has gone with no move since the pointer went to the
+// chest, opens the chest's dialogue. Looked at: the "locked" dialogue over the barrow.
+class HintSession : public testing::TestWithParam<const char*> {
+protected:
+    void TearDown() override {
+        ResetWorldGlobals();
+        App = Application();
+    }
+
+    TempFolder folder;
+};
+
+TEST_P(HintSession, TheFirstPressOnTheChestAfterTheHintOpensItsDialogue) {
+    namespace fs = std::filesystem;
+    const std::string game = folder / "game";
+    fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
+    {
+        std::ofstream config(game + "/config.txt", std::ios::app);
+        config << "(start_from_level \"levels\\z1-barrow-out.txt\")\n";
+    }
+    ASSERT_TRUE(MakeSessionProfile(folder / "profile/Saved Games/Vostrel Games/Orvex/"));
+    const std::string script = std::string(ORVEX_TEST_SESSIONS) + "/" + GetParam() + ".txt";
+    ASSERT_EQ(RunProgram(ScriptedSession(game, folder / "profile", "orvex-hint-session", script,
+                                         "410:" + folder / "chest.png", 420)),
+              0);
+    ExpectLooksLikeReference(folder / "chest.png", "hint_chest.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, HintSession,
+                         testing::Values("hint_chest_closing", "hint_chest_after"));
 
 } // namespace

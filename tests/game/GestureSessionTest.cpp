@@ -1,8 +1,9 @@
 // The real orvexgame at the hermitage's inner room, started there by its configuration with a
 // profile the test made (the wand and the chromatic lens handed out earlier in the demo): a
 // scripted player picks the wand on the bar inside the slab's game and draws through its tutorial
-// and the game; another draws the star sign through the telescope and the square of the rune in
-// the beam. What the player keeps (the profile: flags and energy, each game rewarded once), what
+// and the game, and presses the star chart as the game fades away; another draws the star sign
+// through the telescope and the square of the rune in the beam; a third draws that square from
+// the organ. What the player keeps (the profile: flags and energy, each game rewarded once), what
 // the player sees (a stroke's trail, the room after) and the exit status.
 
 #include "engine/Application.h"
@@ -71,7 +72,9 @@ protected:
 
 TEST_F(GestureSession, TheWandPickedInTheSlabsGameDrawsThroughItsTutorialAndWinsItOnce) {
     ASSERT_TRUE(MakeSessionProfile(saves));
-    ASSERT_EQ(Run("hermitage_gesture_tutorial.txt", {{1290, "gesture_trail.png"}}, 2100), 0);
+    ASSERT_EQ(Run("hermitage_gesture_tutorial.txt",
+                  {{1290, "gesture_trail.png"}, {1800, "gesture_chart.png"}}, 2400),
+              0);
     Player& player = Profile();
     EXPECT_EQ(player.GetFlag("global:tutorial_gesture_completed"), 1);
     EXPECT_EQ(player.GetFlag(Here("minigame1_completed")), 1);
@@ -82,6 +85,9 @@ TEST_F(GestureSession, TheWandPickedInTheSlabsGameDrawsThroughItsTutorialAndWins
     // Looked at: the slab with the sort, row and column runes lit, the flash's pop-up above, and
     // the trail of the flash stroke glowing behind the wand's cursor.
     ExpectLooksLikeReference(Picture("gesture_trail.png"), "gesture_trail.png");
+    // The first press after the game, made while it still faded away, counts: the star sign's
+    // game over the room, the chart on the wall behind it. Looked at.
+    ExpectLooksLikeReference(Picture("gesture_chart.png"), "gesture_chart.png");
 }
 
 TEST_F(GestureSession, TheStarSignAndTheRuneInTheBeamEachRewardOnce) {
@@ -99,6 +105,23 @@ TEST_F(GestureSession, TheStarSignAndTheRuneInTheBeamEachRewardOnce) {
     // Looked at: the room after, the slab and the star chart gone with their games won, and the
     // rune in the beam gone with its reward.
     ExpectLooksLikeReference(Picture("gesture_room.png"), "gesture_room.png");
+}
+
+// With the wand in hand a press on the organ that goes on into a stroke is only a stroke: the
+// square drawn from it rewards the rune in the beam, and the organ says nothing. A press let go
+// where it went down is still a click: the organ's refusal.
+TEST_F(GestureSession, AStrokeStartedOnTheOrganIsNoClickOnIt) {
+    ASSERT_TRUE(MakeSessionProfile(saves));
+    ASSERT_EQ(Run("hermitage_gesture_organ.txt",
+                  {{296, "gesture_organ_stroke.png"}, {360, "gesture_organ_click.png"}}, 380),
+              0);
+    Player& player = Profile();
+    EXPECT_EQ(player.GetFlag(Here("lens_rune_killed")), 1);
+    EXPECT_EQ(player.GetEnergy(), 1);
+    // Looked at: the room after the square, the rune gone and no box over it, the wand's cursor
+    // on the organ; then the organ's "stays silent" box.
+    ExpectLooksLikeReference(Picture("gesture_organ_stroke.png"), "gesture_organ_stroke.png");
+    ExpectLooksLikeReference(Picture("gesture_organ_click.png"), "gesture_organ_click.png");
 }
 
 } // namespace

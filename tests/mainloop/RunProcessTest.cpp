@@ -331,8 +331,18 @@ TEST_F(LoopTest, ProcessWhoseEndThrowsIsStillDeleted) {
     EXPECT_EQ(CurrentProcess, nullptr);
 }
 
-TEST_F(LoopTest, ClickThatEndedAProcessIsNotSeenByTheOneBelow) {
-    Strings seen; // the outer process's left button, step by step
+class PressesAcrossProcesses : public LoopTest {
+protected:
+    // The outer process's left button from its second step on, step by step, when its first
+    // step ran an inner process that ended on a left press, handing the press on or not. The
+    // button goes up after the outer's step releaseAt and down again after its step
+    // pressAgainAt; the outer ends at the press that follows.
+    Strings OuterButtonAfterAnInnerEndedOnAPress(bool handsOn, int releaseAt, int pressAgainAt);
+};
+
+Strings PressesAcrossProcesses::OuterButtonAfterAnInnerEndedOnAPress(bool handsOn, int releaseAt,
+                                                                     int pressAgainAt) {
+    Strings seen;
     auto outer = std::make_unique<TestProcess>("outer");
     outer->onUpdate = [&](TestProcess& self, int step) {
         if (step == 1) {
@@ -342,6 +352,9 @@ TEST_F(LoopTest, ClickThatEndedAProcessIsNotSeenByTheOneBelow) {
                     Next(Event(Type::ButtonDown, kKeyLeftButton, 10, 10));
                 }
                 if (Mouse.leftPressed) {
+                    if (handsOn) {
+                        Mouse.HandOnPress();
+                    }
                     own.state = 0;
                 }
             };
@@ -349,18 +362,30 @@ TEST_F(LoopTest, ClickThatEndedAProcessIsNotSeenByTheOneBelow) {
             return;
         }
         seen.push_back(Mouse.leftPressed ? "pressed" : Mouse.leftHeld ? "held" : "up");
-        if (step == 3) {
+        if (step == releaseAt) {
             Next(Event(Type::ButtonUp, kKeyLeftButton, 10, 10));
         }
-        if (step == 5) {
+        if (step == pressAgainAt) {
             Next(Event(Type::ButtonDown, kKeyLeftButton, 10, 10));
         }
-        if (Mouse.leftPressed) {
+        if (step > pressAgainAt && Mouse.leftPressed) {
             self.state = 0;
         }
     };
     RunProcess(std::move(outer), false);
-    EXPECT_EQ(seen, (Strings{"up", "up", "up", "up", "pressed"}));
+    return seen;
+}
+
+TEST_F(PressesAcrossProcesses, ClickThatEndedAProcessIsNotSeenByTheOneBelow) {
+    EXPECT_EQ(OuterButtonAfterAnInnerEndedOnAPress(false, 3, 5),
+              (Strings{"up", "up", "up", "up", "pressed"}));
+}
+
+// A process that was only going when the press came hands it on: the one below takes it as its
+// own press once it has taken a step to catch up, and later presses as ever.
+TEST_F(PressesAcrossProcesses, APressTheEndingProcessHandsOnReachesTheOneBelowAfterAStep) {
+    EXPECT_EQ(OuterButtonAfterAnInnerEndedOnAPress(true, 4, 6),
+              (Strings{"up", "pressed", "held", "up", "up", "pressed"}));
 }
 
 // ---------------------------------------------------------------------------------------------

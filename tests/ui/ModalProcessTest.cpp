@@ -4,6 +4,8 @@
 #include "tests/support/TestData.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/ModalProcesses.h"
+#include "world/Level.h"
+#include "world/NormalLevelSystem.h"
 
 #include <functional>
 #include <memory>
@@ -280,6 +282,50 @@ TEST_F(ModalProcesses, OnlyAScreenThatEndsByItselfMayHaveNoObjects) {
     }
     ObjectsManager::Delete(ModalLevel); // the mini-game's level, which its opener deletes
     ModalLevel = nullptr;
+}
+
+// Fading away on its way back, a mini-game takes no more input: once it shows less of itself
+// than of the location, a press ends it at once with its word and is handed on to the location.
+TEST_F(ModalProcesses, APressEndsAMiniGameFadedPastHalfAndIsHandedOn) {
+    struct Case {
+        const char* name;
+        bool returning; // its level system has started the blend-out
+        float shown;    // how much of it still shows
+        bool pressed;
+        int32_t result; // -1: it goes on
+    };
+    const Case cases[] = {
+        {"past half", true, 0.4f, true, 5},
+        {"won, past half", true, 0.4f, true, 6},
+        {"still half shown", true, 0.5f, true, -1},
+        {"no press", true, 0.1f, false, -1},
+        {"not on its way back", false, 0.1f, true, -1},
+    };
+    WriteData("scripts/objects.txt", "(Final (Piece BaseGameObject (POSI)))\n");
+    WriteData("levels/game1.txt",
+              "(Meta (Name game1) (levelPath levels\\game1.txt) (Type puzzle))\n"
+              "(Objects (Piece))\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mouse = MouseState();
+        std::unique_ptr<GameModalProc> process(GameModalProc::Create("levels/game1.txt", {}));
+        ASSERT_NE(ModalLevel, nullptr);
+        Level& level = *ModalLevel;
+        level.returnFlag = c.result != 6;
+        level.levelSystem->leaveArmed = true;
+        level.levelSystem->active = !c.returning;
+        const int32_t result = Run(*process, 1, [&](int) {
+            level.blurredBackgroundAlpha = c.shown;
+            if (c.pressed) {
+                PressLeftAt(500.0f, 400.0f);
+            }
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(Mouse.TakeHandedOnPress(), c.result != -1);
+        process.reset();
+        ObjectsManager::Delete(ModalLevel);
+        ModalLevel = nullptr;
+    }
 }
 
 } // namespace

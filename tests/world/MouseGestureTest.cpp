@@ -5,6 +5,7 @@
 
 #include "engine/ClassFactory.h"
 #include "engine/FourCC.h"
+#include "engine/KeyboardSystem.h"
 #include "engine/MouseState.h"
 #include "media/Renderer.h"
 #include "media/TextureManager.h"
@@ -49,6 +50,21 @@ public:
     static inline bool addsAnObject = false;
 };
 
+// A thing of the room that takes presses, as a button does: it counts them.
+class TestPressTaker : public BaseGameObject, public OCreator<TestPressTaker> {
+public:
+    static constexpr std::string_view kClassName = "TestPressTaker";
+    explicit TestPressTaker(ObjectsManager* owner) : BaseGameObject(owner) {
+        SetCreator(static_cast<OCreator<TestPressTaker>*>(this), 0, 0);
+    }
+    void OnMessage(const void*, uint32_t id, uint32_t param) override {
+        if (id == FourCC("LMBD") && param == KeyboardSystem::kPressed) {
+            ++presses;
+        }
+    }
+    static inline int presses = 0;
+};
+
 constexpr const char* kTemplates = R"(
 (gesture hook RDL)
 (gesture back RL)
@@ -61,7 +77,8 @@ constexpr const char* kTemplates = R"(
 constexpr const char* kElements =
     "(GestureGameElement TestGestureElement (POSI))"
     "(TelescopeGestureGameElement TestGestureElement (POSI))"
-    "(Other TestGestureElement (POSI))";
+    "(Other TestGestureElement (POSI))"
+    "(PressTaker TestPressTaker (POSI) (KEYB))";
 
 struct Move {
     float dx, dy;
@@ -75,6 +92,7 @@ protected:
         UseRecordingGraphics(script);
         Seams().desktop = DesktopMode{1920, 1080, false};
         static const Registerer<TestGestureElement> registerer;
+        static const Registerer<TestPressTaker> pressTakers;
         SceneObjects::SetUp();
         Renderer::Init(1024, 768, PixelFormat::X8R8G8B8, nullptr, true);
         WriteData("gestures.txt", kTemplates);
@@ -83,6 +101,7 @@ protected:
                   "(alpha 0 1) (alpha 0.5 1) (size 0 4) (max_parts 50) (flow 0 60) (vel 0 0 0)\n");
         TestGestureElement::received.clear();
         TestGestureElement::addsAnObject = false;
+        TestPressTaker::presses = 0;
         Mouse = MouseState();
         SetKeyDown(kKeyLeftButton, false);
         TakeKeyPress(kKeyLeftButton);
@@ -204,6 +223,35 @@ TEST_F(MouseGestures, NoGestureWithoutAToolOrWhenReleasedOutsideTheWindow) {
     level.levelSystem->toolInUse = true;
     Stroke(500.0f, 300.0f, {{10, 0, 10}}, true);
     EXPECT_TRUE(TestGestureElement::received.empty()) << "released outside the window";
+}
+
+// With a tool in use a press may begin a stroke: a stroke is only that, whatever it starts on,
+// while a press let go where it went down is still a click, at its release. Without a tool a
+// press is taken at once.
+TEST_F(MouseGestures, AStrokeIsNoPressAndAPressLetGoWhereItWentDownIsOne) {
+    Level& level = LoadRoom("(TelescopeGestureGameElement (visName lens)) (PressTaker)");
+    Stroke(500.0f, 300.0f, {{10, 0, 10}, {0, 10, 10}, {-10, 0, 10}});
+    EXPECT_THAT(TestGestureElement::received, testing::ElementsAre("lens:hook"));
+    EXPECT_EQ(TestPressTaker::presses, 0);
+
+    TestGestureElement::received.clear();
+    cursorX = 500.0f;
+    cursorY = 300.0f;
+    SetKeyDown(kKeyLeftButton, true);
+    Rest(3);
+    EXPECT_EQ(TestPressTaker::presses, 0) << "not yet known to be a click";
+    SetKeyDown(kKeyLeftButton, false);
+    Step(false);
+    EXPECT_EQ(TestPressTaker::presses, 1);
+    EXPECT_THAT(TestGestureElement::received, testing::ElementsAre("lens:"));
+
+    level.levelSystem->toolInUse = false;
+    Rest(1);
+    SetKeyDown(kKeyLeftButton, true);
+    Step(false);
+    EXPECT_EQ(TestPressTaker::presses, 2);
+    SetKeyDown(kKeyLeftButton, false);
+    Step(false);
 }
 
 TEST_F(MouseGestures, ReceiversAreTheEnabledElementsByLevelAndDefinitionName) {

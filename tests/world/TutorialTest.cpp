@@ -5,6 +5,7 @@
 #include "engine/FourCC.h"
 #include "engine/KeyboardSystem.h"
 #include "engine/MouseState.h"
+#include "platform/os/Messages.h"
 #include "tests/world/WorldFixture.h"
 #include "world/GlyphstoneTutorial.h"
 #include "world/NormalLevelSystem.h"
@@ -28,6 +29,7 @@ protected:
     void SetUp() override {
         RegisterWorldClasses();
         WorldTest::SetUp();
+        Mouse = MouseState();
         WriteData("scripts/objects.txt",
                   "(Final (Tutorial) (Glyph glyphstoneTutorial (POSI) (KEYB)))");
         WriteData("gfx/interface/ui_arrows.ani", "(anim tutorial)\n");
@@ -39,6 +41,11 @@ protected:
         TestWorld().setDialogueResult = [this](int32_t result) {
             hookCalls.push_back("dialogue " + std::to_string(result));
         };
+    }
+
+    void TearDown() override {
+        Mouse = MouseState();
+        WorldTest::TearDown();
     }
 
     // The game level with a scene of these object entries.
@@ -57,6 +64,18 @@ protected:
             }
         }
         throw Exception("none");
+    }
+    // Updates the hint for that long, a step at a time, until it ends.
+    static void step(glyphstoneTutorial& hint, float seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kStep)) && !hint.dead; ++i) {
+            if (!hint.Update(kStep)) {
+                hint.dead = true;
+            }
+        }
+    }
+    // The window's pointer moves there.
+    static void Move(int x, int y) {
+        Mouse.OnWindowMessage(kMessageMouseMove, 0, PackPoint(x, y));
     }
     static std::string Written(const Object& object) {
         std::ostringstream out;
@@ -115,33 +134,52 @@ TEST_F(Tutorials, TheGlyphstoneHintTakesAClickOnlyAfterTwoSecondsAndThenGoes) {
     MakeProfile(0, "Ann");
     Level& level = Scene("(Glyph (visName hint))");
     glyphstoneTutorial& hint = First<glyphstoneTutorial>(level);
-    auto step = [&](float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / kStep)) && !hint.dead; ++i) {
-            if (!hint.Update(kStep)) {
-                hint.dead = true;
-            }
-        }
-    };
-    step(1.9f);
+    step(hint, 1.9f);
     EXPECT_FLOAT_EQ(hint.appear, 1.0f);
     hint.OnMessage(nullptr, FourCC("LMBD"), KeyboardSystem::kPressed);
     EXPECT_FALSE(hint.closing) << "too early: the click that opened it";
-    step(0.2f);
-    Mouse.x = 300.0f;
-    Mouse.y = 200.0f;
-    step(kStep);
+    step(hint, 0.2f);
+    Move(300, 200);
+    step(hint, kStep);
     hint.OnMessage(nullptr, FourCC("LMBD"), KeyboardSystem::kPressed);
     EXPECT_TRUE(hint.closing);
     EXPECT_THAT(hookCalls, ::testing::Contains("skip"));
     // The game's pointer is held where the click was while the hint goes.
-    Mouse.x = 900.0f;
-    step(kStep);
+    Move(900, 450);
+    step(hint, kStep);
     EXPECT_FLOAT_EQ(Mouse.x, 300.0f);
+    EXPECT_FLOAT_EQ(Mouse.y, 200.0f);
     EXPECT_FALSE(hint.dead);
-    step(0.5f);
+    step(hint, 0.5f);
     EXPECT_TRUE(hint.dead);
     EXPECT_THAT(hookCalls, ::testing::Contains("dialogue 1"));
     EXPECT_EQ(CurrentPlayer->GetFlag("t:hint_killed"), 1);
+    // Gone, it gives the pointer back where the player's is: a click with no move after it
+    // is taken there, not where the hint was clicked away.
+    EXPECT_FLOAT_EQ(Mouse.x, 900.0f);
+    EXPECT_FLOAT_EQ(Mouse.y, 450.0f);
+    EXPECT_FALSE(Mouse.TakeHandedOnPress()) << "the hint was let go, not pressed through";
+}
+
+// While the hint goes it takes no click: a press then is the location's. The hint goes in the
+// step of the press, and the press is handed on to the location with the pointer where it is.
+TEST_F(Tutorials, APressWhileTheGlyphstoneHintClosesEndsItAndIsHandedOn) {
+    MakeProfile(0, "Ann");
+    Level& level = Scene("(Glyph (visName hint))");
+    glyphstoneTutorial& hint = First<glyphstoneTutorial>(level);
+    step(hint, 2.1f);
+    Move(300, 200);
+    hint.OnMessage(nullptr, FourCC("LMBD"), KeyboardSystem::kPressed);
+    step(hint, 0.1f);
+    ASSERT_FALSE(hint.dead);
+    Move(120, 640);
+    hint.OnMessage(nullptr, FourCC("LMBD"), KeyboardSystem::kPressed);
+    step(hint, kStep);
+    EXPECT_TRUE(hint.dead) << "gone in the step of the press";
+    EXPECT_THAT(hookCalls, ::testing::Contains("dialogue 1"));
+    EXPECT_TRUE(Mouse.TakeHandedOnPress());
+    EXPECT_FLOAT_EQ(Mouse.x, 120.0f);
+    EXPECT_FLOAT_EQ(Mouse.y, 640.0f);
 }
 
 } // namespace

@@ -220,13 +220,11 @@ void WhackAMoleMngr::ReadBoard(const std::string& path) {
     int32_t spots = spotsToScore;
     const BoardLayout layout{{{"MaxTime:", &minutes}, {"MaxSpots:", &spots}}, true, "ES"};
     ReadBoardFile(path, layout, board);
-    // A game that needs no spot could never be played, and one below would never end.
-    if (spots < 1) {
-        throw Exception("%s: MaxSpots %d is below 1", MessagePart(path).c_str(), spots);
-    }
     // A scored spot is only put out and may light again, so a few spots serve any MaxSpots; with
-    // none the hammer has nothing to score.
-    if (std::none_of(board.cells.begin(), board.cells.end(),
+    // none the hammer has nothing to score and a game that asks for spots could never be won. A
+    // game that asks for none is won at the first pick of a tool.
+    if (spots >= 1 &&
+        std::none_of(board.cells.begin(), board.cells.end(),
                      [](const std::string& row) { return row.find('S') != std::string::npos; })) {
         throw Exception("%s: the whack-a-mole board has no spot \"S\"", MessagePart(path).c_str());
     }
@@ -350,11 +348,14 @@ bool WhackAMoleMngr::Update(float dt) {
     if (ModalLevel != nullptr) {
         if (Object* bar = FindNamed(ModalLevel, "progress_bar")) {
             if (SpriteRenderChunk* sprite = SpriteOf(*bar)) {
-                // Full once every spot is scored, so that the won game shows it.
+                // Full once every spot is scored, so that the won game shows it; a game that
+                // asks for no spot is full at once rather than divided by nothing.
                 const bool shown = playing || spotsLeft < 1;
-                sprite->fill = shown ? 1.0f - static_cast<float>(spotsLeft) /
+                const float scored =
+                    spotsToScore > 0 ? 1.0f - static_cast<float>(spotsLeft) /
                                                   static_cast<float>(spotsToScore)
-                                     : 0.0f;
+                                     : 1.0f;
+                sprite->fill = shown ? scored : 0.0f;
                 if (spotsLeft < 1) {
                     sprite->tint = static_cast<int32_t>(kDoneTint);
                 }

@@ -128,7 +128,6 @@ TEST_F(WhackAMoleTest, ABrokenBoardStopsTheLoadSayingWhatIsWrong) {
          "levels\\forge_board.txt: Expected: \"MaxTime:\". Time: found instead."},
         {replaced("MaxSpots:", "Spots:"),
          "levels\\forge_board.txt: Expected: \"MaxSpots:\". Spots: found instead."},
-        {replaced("MaxSpots: 2", "MaxSpots: 0"), "levels\\forge_board.txt: MaxSpots 0 is below 1"},
         {replaced("Columns: 3", "Columns: 0"),
          "levels\\forge_board.txt: Columns 0 outside 1 to 64"},
         {replaced("Rows: 2", "Rows: 99999"), "levels\\forge_board.txt: Rows 99999 outside 1 to 64"},
@@ -239,6 +238,25 @@ TEST_F(WhackAMoleTest, TheLastSpotWinsWithTheBarFullAndRed) {
     Step(130);
     EXPECT_TRUE(LeaveArmed());
     EXPECT_FALSE(ModalLevel->returnFlag);
+}
+
+// A game that asks for no spot, or fewer, has none left from the start: the first pick of a tool
+// wins it with the bar full, whether or not its board holds a spot.
+TEST_F(WhackAMoleTest, AGameThatAsksForNoSpotIsWonAtTheFirstPickWithTheBarFull) {
+    const std::string spotless = "offsetX: 400\noffsetY: 300\nColumns: 2\nRows: 1\nMaxTime: 2\n"
+                                 "MaxSpots: 0\nBOARD_SHAPE:\nEE\n";
+    for (const std::string& board : {BoardText(0), BoardText(-2), spotless}) {
+        SCOPED_TRACE(board);
+        LoadForge(board);
+        Step(30);
+        EXPECT_FALSE(ModalLevel->won) << "nothing is won before a tool is picked";
+        Press(330, 600); // the hammer
+        Step();
+        EXPECT_TRUE(ModalLevel->won);
+        EXPECT_FLOAT_EQ(Bar().fill, 1.0f);
+        EXPECT_EQ(static_cast<uint32_t>(Bar().tint), 0xFFFF0000u);
+        EXPECT_EQ(CurrentPlayer->GetFlag("gate:minigame1_completed"), 1);
+    }
 }
 
 // A scored spot only goes out and may light again: thirty to score on a board of three spots

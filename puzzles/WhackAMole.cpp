@@ -351,10 +351,9 @@ bool WhackAMoleMngr::Update(float dt) {
                 // Full once every spot is scored, so that the won game shows it; a game that
                 // asks for no spot is full at once rather than divided by nothing.
                 const bool shown = playing || spotsLeft < 1;
-                const float scored =
-                    spotsToScore > 0 ? 1.0f - static_cast<float>(spotsLeft) /
-                                                  static_cast<float>(spotsToScore)
-                                     : 1.0f;
+                const float scored = spotsToScore > 0 ? 1.0f - static_cast<float>(spotsLeft) /
+                                                                   static_cast<float>(spotsToScore)
+                                                      : 1.0f;
                 sprite->fill = shown ? scored : 0.0f;
                 if (spotsLeft < 1) {
                     sprite->tint = static_cast<int32_t>(kDoneTint);

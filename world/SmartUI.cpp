@@ -103,7 +103,8 @@ void SmartUISlot::OnMessage(const void*, uint32_t id, uint32_t param) {
         return;
     }
     const std::string held = HeldItem();
-    if (held.empty() || item.empty()) {
+    // A filled hollow has nothing more to take and nothing to refuse.
+    if (held.empty() || item.empty() || filled) {
         return;
     }
     if (held == item) {
@@ -112,9 +113,9 @@ void SmartUISlot::OnMessage(const void*, uint32_t id, uint32_t param) {
     }
     // Another thing does not fit: said aloud, and in words where the container has them.
     Play("cannot");
-    const SmartUI* const owning = Container();
-    if (!owning->wrongItemMessage.empty()) {
-        OpenDialog(owning->wrongItemMessage, true, 0.0f);
+    const std::string& message = Container()->wrongItemMessage;
+    if (!message.empty()) {
+        OpenDialog(message, true, 0.0f);
     }
 }
 

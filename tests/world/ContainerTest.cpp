@@ -201,6 +201,22 @@ TEST_F(Containers, AnotherThingInASlotIsRefusedAloudAndInTheContainersWords) {
         EXPECT_EQ(PlayedFiles().back(), "cannot");
         EXPECT_EQ(dialogueFiles(), c.dialogues);
     }
+
+    // Once filled, a hollow refuses nothing more: another thing stays in hand without a word.
+    SmartUI& box =
+        LoadBox("filled_box", "ring bowl", "(wrongItemMessage menus\\tutorials\\wrong.txt)");
+    OpenFully(box);
+    SmartUISlot& ringSlot = *box.Slots().at(0);
+    Hold("ring");
+    ClickSlot(ringSlot);
+    ASSERT_TRUE(ringSlot.filled);
+    const std::size_t played = PlayedFiles().size();
+    const std::size_t dialogues = All<GameModalDialog>().size();
+    Hold("bowl");
+    ClickSlot(ringSlot);
+    EXPECT_EQ(Held(), "bowl");
+    EXPECT_EQ(PlayedFiles().size(), played);
+    EXPECT_EQ(All<GameModalDialog>().size(), dialogues);
 }
 
 // On the recording graphics device: the slot's picture, drawn once a frame where the slot

@@ -124,6 +124,9 @@ bool InitApplication() {
     FrameTimer.SetRate(kStepsPerSecond);
 
     App.fullScreen = FullScreenAtStart(App.fullScreen);
+    // Until a profile reads "settings.dat", the settings hold the mode the game starts in: an
+    // Alt+Enter or a way out before then switches and records from there.
+    GameSettings.fullScreen = App.fullScreen;
 
     if (!CreateDirectoryPath(App.saveFolder) || !CreatePlayerFileFolder()) {
         ThrowNoDataDirectory();

@@ -93,6 +93,13 @@ TEST_F(DesktopKeysSession, EveryAltEnterSwitches) {
     EXPECT_EQ(ReadFileBytes(Saved("settings.dat")), "0\r\n1\r\n1\r\n");
 }
 
+// Before any profile is read the settings already hold the mode the game started in, so the
+// first Alt+Enter of a first start leaves full screen for a window and records it.
+TEST_F(DesktopKeysSession, TheFirstAltEnterBeforeAProfileSwitches) {
+    ASSERT_EQ(Run("alt_enter_before_a_profile.txt", {}, 220), 0);
+    EXPECT_EQ(ReadFileBytes(Saved("settings.dat")), "0\r\n1\r\n1\r\n");
+}
+
 // A desktop that passes Alt+F4 on and sends its close request as well, and a second request
 // while the question is on the screen: the full-screen question is asked once (the reference
 // picture: "Do you really want to quit?" with Yes and No over the darkened location), and its No

@@ -264,5 +264,11 @@ DataNamesFrom::~DataNamesFrom() {
 }
 
 const std::string* DataNamesFrom::Current() {
-    return innermostNamesFrom != nullptr ? &innermostNamesFrom->file : nullptr;
+    // A scope without a file (an object made from no list) leaves the naming to the one outside.
+    for (const DataNamesFrom* scope = innermostNamesFrom; scope != nullptr; scope = scope->outer) {
+        if (!scope->file.empty()) {
+            return &scope->file;
+        }
+    }
+    return nullptr;
 }

@@ -478,11 +478,12 @@ void ObjectsManager::LoadScene(const std::string& path, bool clearFirst, Objects
         std::string before;
         ~ReadingMark() { mark = std::move(before); }
     } reading{readingPath, std::exchange(readingPath, path)};
-    // What the objects open while the scene loads was named by it, unless a definition did. The
-    // mark's copy, as the caller's name may go with what the load clears.
-    const DataNamesFrom names(readingPath);
     Parcon file;
     file.OpenFile(path, true);
+    // What the objects open while the scene loads was named by it, unless a definition did (the
+    // scene's own name by whoever named it). The mark's copy, as the caller's name may go with
+    // what the load clears.
+    const DataNamesFrom names(readingPath);
     ParconCursor top = file.RootCursor();
     bool objectsRead = false;
     int objectsMade = 0;

@@ -217,6 +217,13 @@ TEST_F(FileSystemTest, ARefusedNameIsToldWithTheFileThatNamesIt) {
         EXPECT_EQ(ErrorOf([&] { files.Exists("/x.png"); }),
                   "scripts\\objects.txt names a file outside the game's data: /x.png");
     }
+    {
+        // An object made from no list names no file: the scene around it still does.
+        const std::string none;
+        const DataNamesFrom nameless(none);
+        EXPECT_EQ(ErrorOf([&] { files.Open("../x.png"); }),
+                  "levels/room.txt names a file outside the game's data: ../x.png");
+    }
     EXPECT_EQ(ErrorOf([&] { files.Size("C:x.png"); }),
               "levels/room.txt names a file outside the game's data: C:x.png");
 }

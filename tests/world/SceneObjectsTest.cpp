@@ -358,6 +358,14 @@ TEST_F(SceneObjects, ANameOutsideTheDataIsRefusedWithTheFileThatHoldsIt) {
         EXPECT_EQ(ErrorOf([&] { level.LoadScene("levels/room.txt", true); }),
                   std::string(c.holder) + " names a file outside the game's data: " + c.name);
     }
+    // A scene's own name outside the data is told with the file that named it, not the scene.
+    {
+        const std::string door = "levels/door.txt";
+        const DataNamesFrom namedBy(door);
+        Level& level = MakeGameLevel();
+        EXPECT_EQ(ErrorOf([&] { level.LoadScene("../outside.txt", true); }),
+                  "levels/door.txt names a file outside the game's data: ../outside.txt");
+    }
     // A sound set names its sounds.
     WriteData("bad_sounds.txt", "(set global (on on.wav) (off ../off.wav))");
     EXPECT_EQ(ErrorOf([] { Sounds.LoadDefinitions("bad_sounds.txt"); }),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/NameOrigin.h"
 #include "engine/PackDirectory.h"
 
 #include <cstdint>
@@ -10,13 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Where a name comes from. Every name the game's data gives (definition files, scenes, and each
-// file they name: board files, sound sets, fonts, animations, videos, textures; and the level a
-// save game names) is a data name and must stay inside the data. The game's own fixed names (its
-// configuration one folder above the game folder, the player files in the player-file folder)
-// are taken as they are.
-enum class NameOrigin { Data, Game };
 
 // The file layer. A name is looked for as a plain file in the data folder, then relative to
 // the current folder, then in the data folder named relatively, and last in the pack archive.

@@ -19,7 +19,7 @@ void AppendToLogFile(const std::string& line) {
     // Opened and closed for every line, so the file is complete whenever the program dies. A
     // log that cannot be written is skipped without notice.
     std::string error;
-    AppendToFile(logPath, line.c_str(), error);
+    AppendToFile(logPath, line, error);
 }
 
 } // namespace
@@ -49,8 +49,7 @@ void DebugLog(const char* format, ...) {
     }
     va_end(args);
 
-    std::fputs(line.c_str(), stderr);
-    AppendToLogFile(line);
+    ErrorLog(line);
 }
 
 void ErrorLog(const std::string& line) {

@@ -236,7 +236,7 @@ void MouseState::OnWindowMessage(uint32_t message, uint64_t wParam, int64_t lPar
         break;
     case kMessageActivateApp:
         if (wParam != 0) {
-            suppress = true;
+            SuppressButtons();
             TrackLeave();
         }
         break;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/FileSystem.h"
+#include "engine/NameOrigin.h"
 
 #include <cstddef>
 #include <cstdint>

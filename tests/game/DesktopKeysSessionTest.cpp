@@ -7,15 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-
-constexpr int kFarChannel = 48;
 
 class DesktopKeysSession : public testing::Test {
 protected:
@@ -49,24 +47,12 @@ protected:
 // pictures.
 int CornerPixelsApart(const Picture& a, const Picture& b) {
     constexpr int kCorner = 64;
-    if (a.width != b.width || a.height != b.height || a.width < kCorner || a.height < kCorner) {
+    const PictureDifference corners = ComparePictures(CropPicture(a, 0, 0, kCorner, kCorner),
+                                                      CropPicture(b, 0, 0, kCorner, kCorner));
+    if (!corners.sameSize) {
         return -1;
     }
-    int apart = 0;
-    for (int y = 0; y < kCorner; ++y) {
-        for (int x = 0; x < kCorner; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y * a.width + x);
-            for (const int shift : {0, 8, 16}) {
-                const int channel = std::abs(static_cast<int>((a.pixels[at] >> shift) & 0xFF) -
-                                             static_cast<int>((b.pixels[at] >> shift) & 0xFF));
-                if (channel > kFarChannel) {
-                    ++apart;
-                    break;
-                }
-            }
-        }
-    }
-    return apart;
+    return static_cast<int>(std::lround(corners.shareOfDifferentPixels * kCorner * kCorner));
 }
 
 // Thirteen presses of Alt+Enter in the location, each of them a switch: the pointer sent to the

@@ -157,6 +157,23 @@ Picture ReadPicture(const std::string& path) {
     return picture;
 }
 
+Picture CropPicture(const Picture& picture, int x, int y, int width, int height) {
+    Picture part;
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > picture.width ||
+        y + height > picture.height) {
+        return part;
+    }
+    part.width = width;
+    part.height = height;
+    part.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int row = y; row < y + height; ++row) {
+        const auto from =
+            picture.pixels.begin() + static_cast<std::ptrdiff_t>(row) * picture.width + x;
+        part.pixels.insert(part.pixels.end(), from, from + width);
+    }
+    return part;
+}
+
 PictureDifference ComparePictures(const Picture& a, const Picture& b) {
     PictureDifference difference;
     difference.sameSize = a.width == b.width && a.height == b.height && !a.pixels.empty() &&

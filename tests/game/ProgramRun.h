@@ -46,6 +46,8 @@ struct Picture {
     std::vector<uint32_t> pixels; // ARGB
 };
 Picture ReadPicture(const std::string& path);
+// The part of a picture from (x, y) of that size; empty when it does not lie wholly inside.
+Picture CropPicture(const Picture& picture, int x, int y, int width, int height);
 
 // How far two pictures of the same size lie apart: the mean of the channels' absolute
 // differences, and the share of pixels in which some channel differs by more than 48.

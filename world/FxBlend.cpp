@@ -263,9 +263,8 @@ bool FxBlendOut::Update(float dt) {
         ForEachLiveTarget([u](Object& target) {
             if (RenderChunk* sprite = SpriteOf(target)) {
                 sprite->visible = true;
-                sprite->alpha = u;
             }
-            SetSymbolAlpha(target, u);
+            SetWholeAlpha(target, u);
         });
         if (ModalLevel != nullptr) {
             if (blurAlpha) {

@@ -107,7 +107,7 @@ TEST_F(LevelDrawing, ClearingTheLevelLetsTheCaptureGo) {
     miniGame.renderBluredBackground = true;
     miniGame.levelSystem->lensOff = false;
     miniGame.levelSystem->PostRender();
-    EXPECT_EQ(Copies(), 1) << "the capture: the lens view is drawn under the HUD, not over it";
+    EXPECT_EQ(Copies(), 1) << "only the capture: the lens view is drawn apart, before the HUD";
     miniGame.levelSystem->DrawLensView();
     ASSERT_TRUE(miniGame.levelSystem->captureTexture.valid);
     ASSERT_TRUE(miniGame.levelSystem->lensTexture.valid);

@@ -66,7 +66,7 @@ protected:
         throw Exception("none");
     }
     // Updates the hint for that long, a step at a time, until it ends.
-    static void step(glyphstoneTutorial& hint, float seconds) {
+    static void RunFor(glyphstoneTutorial& hint, float seconds) {
         for (int i = 0; i < static_cast<int>(std::lround(seconds / kStep)) && !hint.dead; ++i) {
             if (!hint.Update(kStep)) {
                 hint.dead = true;
@@ -134,23 +134,23 @@ TEST_F(Tutorials, TheGlyphstoneHintTakesAClickOnlyAfterTwoSecondsAndThenGoes) {
     MakeProfile(0, "Ann");
     Level& level = Scene("(Glyph (visName hint))");
     glyphstoneTutorial& hint = First<glyphstoneTutorial>(level);
-    step(hint, 1.9f);
+    RunFor(hint, 1.9f);
     EXPECT_FLOAT_EQ(hint.appear, 1.0f);
     hint.OnMessage(nullptr, FourCC("LMBD"), KeyboardSystem::kPressed);
     EXPECT_FALSE(hint.closing) << "too early: the click that opened it";
-    step(hint, 0.2f);
+    RunFor(hint, 0.2f);
     Move(300, 200);
-    step(hint, kStep);
+    RunFor(hint, kStep);
     hint.OnMessage(nullptr, FourCC("LMBD"), KeyboardSystem::kPressed);
     EXPECT_TRUE(hint.closing);
     EXPECT_THAT(hookCalls, ::testing::Contains("skip"));
     // The game's pointer is held where the click was while the hint goes.
     Move(900, 450);
-    step(hint, kStep);
+    RunFor(hint, kStep);
     EXPECT_FLOAT_EQ(Mouse.x, 300.0f);
     EXPECT_FLOAT_EQ(Mouse.y, 200.0f);
     EXPECT_FALSE(hint.dead);
-    step(hint, 0.5f);
+    RunFor(hint, 0.5f);
     EXPECT_TRUE(hint.dead);
     EXPECT_THAT(hookCalls, ::testing::Contains("dialogue 1"));
     EXPECT_EQ(CurrentPlayer->GetFlag("t:hint_killed"), 1);
@@ -167,14 +167,14 @@ TEST_F(Tutorials, APressWhileTheGlyphstoneHintClosesEndsItAndIsHandedOn) {
     MakeProfile(0, "Ann");
     Level& level = Scene("(Glyph (visName hint))");
     glyphstoneTutorial& hint = First<glyphstoneTutorial>(level);
-    step(hint, 2.1f);
+    RunFor(hint, 2.1f);
     Move(300, 200);
     hint.OnMessage(nullptr, FourCC("LMBD"), KeyboardSystem::kPressed);
-    step(hint, 0.1f);
+    RunFor(hint, 0.1f);
     ASSERT_FALSE(hint.dead);
     Move(120, 640);
     hint.OnMessage(nullptr, FourCC("LMBD"), KeyboardSystem::kPressed);
-    step(hint, kStep);
+    RunFor(hint, kStep);
     EXPECT_TRUE(hint.dead) << "gone in the step of the press";
     EXPECT_THAT(hookCalls, ::testing::Contains("dialogue 1"));
     EXPECT_TRUE(Mouse.TakeHandedOnPress());

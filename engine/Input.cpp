@@ -34,7 +34,14 @@ void Input::Update() {
 }
 
 bool Input::KeyPressed(int virtualKey) const {
+    if (virtualKey == kKeyEnter && AltEnterPressed()) {
+        return false;
+    }
     return !IsMouseButtonCode(virtualKey) && State(virtualKey) == kPressed;
+}
+
+bool Input::AltEnterPressed() const {
+    return State(kKeyEnter) == kPressed && KeyDown(kKeyAlt);
 }
 
 bool Input::KeyDown(int virtualKey) const {

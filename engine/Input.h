@@ -14,8 +14,13 @@ public:
     // was down when another went down reads as down now even when it is up again by now (the
     // Alt of a quick Alt+Enter is held in the step that sees Enter pressed).
     void Update();
-    // The key went down in this step. Always false for the mouse buttons' codes 1 to 4.
+    // The key went down in this step. Always false for the mouse buttons' codes 1 to 4, and for
+    // Enter when it is part of Alt+Enter (AltEnterPressed).
     bool KeyPressed(int virtualKey) const;
+    // Enter went down in this step with either Alt down (also an Alt let go in this very step):
+    // the display switch's chord. The press belongs to the switch alone; a default button or any
+    // other reader of Enter must not take it too.
+    bool AltEnterPressed() const;
     // The key is down in this step (pressed or held). Always false for the codes 1 to 4.
     bool KeyDown(int virtualKey) const;
 

@@ -11,6 +11,7 @@
 #include "ui/HudParts.h"
 #include "ui/InGameFlow.h"
 #include "ui/UserInterface.h"
+#include "world/FullScreenKey.h"
 #include "world/Level.h"
 #include "world/NormalLevelSystem.h"
 #include "world/Player.h"
@@ -162,6 +163,9 @@ void ModalProc::Update(float dt) {
     if (EndWhenLayerGone()) {
         return;
     }
+    // The covered process takes no step of its own while the screen is up (the in-game options,
+    // a question), so the screen takes Alt+Enter itself.
+    RunFullScreenKey();
     Layer()->Update(dt);
     // The layer's own handlers may have deleted or replaced it.
     if (EndWhenLayerGone()) {

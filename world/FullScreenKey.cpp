@@ -3,7 +3,6 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "media/Renderer.h"
-#include "platform/os/Keys.h"
 #include "world/GameSettings.h"
 #include "world/Player.h"
 
@@ -17,7 +16,7 @@ std::optional<uint32_t> handledStep;
 } // namespace
 
 bool RunFullScreenKey() {
-    if (!Keyboard.KeyDown(kKeyAlt) || !Keyboard.KeyPressed(kKeyEnter)) {
+    if (!Keyboard.AltEnterPressed()) {
         return false;
     }
     if (handledStep == Keyboard.StepNumber()) {

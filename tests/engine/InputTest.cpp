@@ -102,7 +102,8 @@ TEST_F(InputTest, AKeyLetGoRightAfterAnotherWentDownWithItIsDownInThatStep) {
         SetKeyDown(kKeyEnter, true);
         SetKeyDown(kKeyLeftAlt, false);
         Keyboard.Update();
-        EXPECT_TRUE(Keyboard.KeyPressed(kKeyEnter));
+        EXPECT_EQ(Keyboard.State(kKeyEnter), Input::kPressed);
+        EXPECT_EQ(Keyboard.AltEnterPressed(), !c.altLetGoFirst);
         States alt{Keyboard.State(kKeyAlt)};
         SetKeyDown(kKeyEnter, false);
         Keyboard.Update();
@@ -118,6 +119,51 @@ TEST_F(InputTest, AKeyLetGoRightAfterAnotherWentDownWithItIsDownInThatStep) {
     Keyboard.Update();
     EXPECT_EQ(Keyboard.State(kKeyAlt), Input::kReleased);
     EXPECT_EQ(Keyboard.State(kKeyF4), Input::kReleased);
+}
+
+// Enter pressed with either Alt down is the display switch's chord, and no press of Enter for
+// anything else; Enter alone, or Alt coming down onto an Enter already held, is no chord.
+TEST_F(InputTest, EnterWithAltDownIsTheChordAndNoPressOfEnter) {
+    struct Case {
+        const char* name;
+        std::vector<int> heldBefore; // down a step before Enter goes down
+        std::vector<int> withEnter;  // going down in Enter's step
+        bool chord;
+    };
+    const Case cases[] = {
+        {"Enter alone", {}, {}, false},
+        {"left Alt held", {kKeyLeftAlt}, {}, true},
+        {"right Alt held", {0xA5}, {}, true},
+        {"Alt down in Enter's step", {}, {kKeyLeftAlt}, true},
+        {"Shift held", {kKeyLeftShift}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        for (const int key : c.heldBefore) {
+            SetKeyDown(key, true);
+        }
+        Keyboard.Update();
+        for (const int key : c.withEnter) {
+            SetKeyDown(key, true);
+        }
+        SetKeyDown(kKeyEnter, true);
+        Keyboard.Update();
+        EXPECT_EQ(Keyboard.AltEnterPressed(), c.chord);
+        EXPECT_EQ(Keyboard.KeyPressed(kKeyEnter), !c.chord);
+        EXPECT_TRUE(Keyboard.KeyDown(kKeyEnter));
+        Keyboard.Update();
+        EXPECT_FALSE(Keyboard.AltEnterPressed()) << "Enter held on";
+        EXPECT_FALSE(Keyboard.KeyPressed(kKeyEnter));
+    }
+
+    Reset();
+    SetKeyDown(kKeyEnter, true);
+    Keyboard.Update();
+    SetKeyDown(kKeyLeftAlt, true);
+    Keyboard.Update();
+    EXPECT_FALSE(Keyboard.AltEnterPressed()) << "Alt onto an Enter already down";
+    EXPECT_TRUE(Keyboard.KeyPressed(kKeyAlt));
 }
 
 TEST_F(InputTest, MouseButtonCodesNeverReadAsKeys) {

@@ -1,6 +1,8 @@
 #include "engine/FourCC.h"
+#include "engine/Input.h"
 #include "engine/MouseState.h"
 #include "mainloop/MainLoop.h"
+#include "platform/os/Keys.h"
 #include "tests/support/TestData.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/UIButton.h"
@@ -118,6 +120,30 @@ TEST_F(Buttons, EnterFiresEveryDefaultButtonUnlessAnItemIsHeld) {
     ReleaseKeys();
     layer.Update(kStepTime);
     EXPECT_TRUE(events.empty());
+}
+
+// Alt+Enter is the display switch's and nothing else's: the default button stays still, whether
+// Alt is held on or let go in the very step that brings Enter down. Enter alone after it fires.
+TEST_F(Buttons, AltEnterFiresNoDefaultButton) {
+    WriteScreen("b", "(Question (POSI (position 0 0)) (Data (clickEvent BYES) (defaultButton 1)))");
+    UserInterface& layer = Layer(mui, "b");
+    for (const bool altLetGoWithEnter : {false, true}) {
+        SCOPED_TRACE(altLetGoWithEnter);
+        PressKey(kKeyLeftAlt);
+        layer.Update(kStepTime);
+        SetKeyDown(13, true);
+        SetKeyDown(kKeyLeftAlt, !altLetGoWithEnter);
+        Keyboard.Update();
+        layer.Update(kStepTime);
+        ReleaseKeys();
+        layer.Update(kStepTime);
+        EXPECT_TRUE(events.empty());
+    }
+    PressKey(13);
+    layer.Update(kStepTime);
+    ReleaseKeys();
+    layer.Update(kStepTime);
+    EXPECT_EQ(events, (std::vector<std::string>{"BYES"}));
 }
 
 TEST_F(Buttons, OverAndLostOverEventsFollowTheMouse) {

@@ -1,12 +1,19 @@
+#include "engine/Application.h"
 #include "engine/FourCC.h"
+#include "engine/Input.h"
 #include "engine/MouseState.h"
 #include "mainloop/MainLoop.h"
+#include "media/Renderer.h"
+#include "platform/os/Keys.h"
 #include "tests/support/TestData.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/ModalProcesses.h"
+#include "world/FullScreenKey.h"
+#include "world/GameSettings.h"
 #include "world/Level.h"
 #include "world/NormalLevelSystem.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,6 +90,40 @@ TEST_F(ModalProcesses, AQuestionAnswersByItsButtons) {
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(mui->state, 0) << "the layer's word is cleared";
     }
+}
+
+// The in-game options and the questions stand alone, nothing beneath taking a step: Alt+Enter
+// on them switches the display mode and leaves the screen up, its default button unpressed.
+// Enter alone presses it.
+TEST_F(ModalProcesses, AltEnterOnAScreenSwitchesTheModeAndPressesNoButton) {
+    WriteScreen("options", "(Question (POSI (position 100 300)) "
+                           "(Data (clickEvent BYES) (defaultButton 1)))");
+    ResetFullScreenKey();
+    Renderer::State().smallDesktop = false;
+    App.fullScreen = false;
+    GameSettings.fullScreen = false;
+    std::unique_ptr<ModalProc> process(
+        ModalProc::Create("menus/options.txt", "", {.drawBeneath = false}));
+    // The keys down in each step.
+    using KeySteps = std::vector<std::vector<int>>;
+    const auto keys = [](const KeySteps& steps) {
+        return [steps](int step) {
+            const std::vector<int>& down = steps[static_cast<std::size_t>(step)];
+            for (const int key : {kKeyLeftAlt, kKeyEnter}) {
+                SetKeyDown(key, std::find(down.begin(), down.end(), key) != down.end());
+            }
+            Keyboard.Update();
+        };
+    };
+    EXPECT_EQ(Run(*process, 5, keys({{kKeyLeftAlt}, {kKeyLeftAlt, kKeyEnter}, {}, {}, {}})), -1);
+    EXPECT_TRUE(GameSettings.fullScreen);
+    EXPECT_TRUE(App.toggleFullScreen);
+    EXPECT_EQ(Run(*process, 4, keys({{kKeyEnter}, {}, {}, {}})), 2);
+    EXPECT_TRUE(GameSettings.fullScreen);
+    App = Application();
+    ResetFullScreenKey();
+    ReleaseAllKeys();
+    Keyboard.Reset();
 }
 
 TEST_F(ModalProcesses, AWordLeftFromAnEarlierScreenDoesNotAnswerTheNext) {

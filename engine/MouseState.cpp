@@ -28,6 +28,10 @@ void MouseState::SetCursorFrameSource(const CursorFrameSource* source) {
 }
 
 void MouseState::Update() {
+    if (pointerHeldForClick) {
+        pointerHeldForClick = false;
+        LetGoOfPointer();
+    }
     leftPressed = false;
     rightPressed = false;
     const bool strokesMayStart = strokesExpected;
@@ -46,6 +50,10 @@ void MouseState::Update() {
         const bool left = leftNow || leftTapped;
         const bool right = rightNow || rightTapped;
         buttonPressed = left && !previousLeft;
+        if (buttonPressed) {
+            downX = windowX;
+            downY = windowY;
+        }
         leftPressed = buttonPressed;
         rightPressed = right && !previousRight;
         previousLeft = left;
@@ -92,6 +100,8 @@ void MouseState::TakeLeftClick(bool buttonPressed, bool strokesMayStart) {
     case HandOn::Due:
         handOn = HandOn::None;
         pressWaits = false;
+        HoldPointer(handedOnX, handedOnY);
+        pointerHeldForClick = true;
         MakeClick();
         return;
     case HandOn::None:
@@ -153,6 +163,12 @@ void MouseState::ReleaseButtons() {
 void MouseState::SuppressButtons() {
     suppress = true;
     pressWaits = false;
+}
+
+void MouseState::HandOnPress() {
+    handOn = HandOn::Asked;
+    handedOnX = downX;
+    handedOnY = downY;
 }
 
 bool MouseState::TakeHandedOnPress() {

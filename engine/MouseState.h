@@ -59,12 +59,13 @@ public:
     // was already going (a mini-game fading away, a hint closing): the press goes to the screen
     // beneath instead of being hidden with the buttons. A call that no end of a screen follows
     // lapses at the next update.
-    void HandOnPress() { handOn = HandOn::Asked; }
+    void HandOnPress();
     // The main loop, as a screen has ended: whether it handed its last step's press on.
     bool TakeHandedOnPress();
     // The press handed on comes again as a click, in the second step from now: the screen
     // beneath, which stood still meanwhile, first takes a step to catch up with what the screen
-    // above changed.
+    // above changed. In the click's step the game's pointer stands where the button went down,
+    // so that a hand already moving on does not carry the click to a neighbouring thing.
     void RepeatPress();
 
     // Holds the game's pointer at a point while the window's pointer goes on moving, until
@@ -118,6 +119,14 @@ private:
     // A click made here owes its release, which suppression would not report.
     bool releaseOwed = false;
     HandOn handOn = HandOn::None;
+    // Where the window's pointer was when the left button last went down, and where the press
+    // handed on went down.
+    float downX = 0.0f;
+    float downY = 0.0f;
+    float handedOnX = 0.0f;
+    float handedOnY = 0.0f;
+    // The pointer is held for the step of a handed-on click only.
+    bool pointerHeldForClick = false;
     // Where the window's messages put the pointer, and whether x and y are held elsewhere.
     float windowX = 0.0f;
     float windowY = 0.0f;

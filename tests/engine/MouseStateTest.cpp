@@ -218,6 +218,47 @@ TEST_F(MouseStateTest, AHandedOnPressComesAgainAfterAStep) {
     }
 }
 
+// A hand already on its way when the press is handed on: the click comes where the button went
+// down, in its step only, and the game's pointer is the window's again from the next step on. A
+// press that went down while the game's pointer was held elsewhere (a hint going) comes where
+// the player pressed.
+TEST_F(MouseStateTest, AHandedOnPressComesWhereTheButtonWentDown) {
+    for (const bool pointerHeld : {false, true}) {
+        SCOPED_TRACE(pointerHeld);
+        Reset();
+        Move(100, 120);
+        if (pointerHeld) {
+            Mouse.HoldPointer(500.0f, 500.0f);
+        }
+        SetKeyDown(kKeyLeftButton, true);
+        SetKeyDown(kKeyLeftButton, false);
+        Mouse.Update();
+        ASSERT_TRUE(Mouse.leftPressed);
+        Mouse.HandOnPress();
+        ASSERT_TRUE(Mouse.TakeHandedOnPress());
+        Mouse.LetGoOfPointer();
+        Move(300, 320);
+        Mouse.Update(); // the ending screen's last update
+        Mouse.RepeatPress();
+        Mouse.SuppressButtons();
+        Move(400, 420);
+        Mouse.Update();
+        EXPECT_FALSE(Mouse.leftPressed);
+        EXPECT_EQ(std::pair(Mouse.x, Mouse.y), std::pair(400.0f, 420.0f)) << "before the click";
+        Move(500, 520);
+        Mouse.Update();
+        EXPECT_TRUE(Mouse.leftPressed);
+        EXPECT_EQ(std::pair(Mouse.x, Mouse.y), std::pair(100.0f, 120.0f)) << "the click";
+        Move(600, 620);
+        EXPECT_EQ(std::pair(Mouse.x, Mouse.y), std::pair(100.0f, 120.0f)) << "its whole step";
+        Mouse.Update();
+        EXPECT_TRUE(Mouse.leftReleased);
+        EXPECT_EQ(std::pair(Mouse.x, Mouse.y), std::pair(600.0f, 620.0f)) << "after the click";
+        Move(700, 720);
+        EXPECT_EQ(std::pair(Mouse.x, Mouse.y), std::pair(700.0f, 720.0f)) << "no longer held";
+    }
+}
+
 TEST_F(MouseStateTest, AHandOnThatNoScreenEndFollowsLapsesAtTheNextUpdate) {
     Mouse.HandOnPress();
     Mouse.Update();

@@ -388,6 +388,40 @@ TEST_F(PressesAcrossProcesses, APressTheEndingProcessHandsOnReachesTheOneBelowAf
               (Strings{"up", "pressed", "held", "up", "up", "pressed"}));
 }
 
+// A hand already moving on when the ending process hands its press on: the press reaches the one
+// below on the thing under where the button went down (left of x 50), not on its neighbour under
+// the pointer by the time the press comes again.
+TEST_F(PressesAcrossProcesses, AHandedOnPressLandsWhereTheButtonWentDown) {
+    std::string pressedOn;
+    auto outer = std::make_unique<TestProcess>("outer");
+    outer->onUpdate = [&](TestProcess& self, int step) {
+        if (step == 1) {
+            auto inner = std::make_unique<TestProcess>("inner");
+            inner->onUpdate = [&](TestProcess& own, int innerStep) {
+                if (innerStep == 1) {
+                    Next(Event(Type::MouseMove, 0, 10, 10));
+                    Next(Event(Type::ButtonDown, kKeyLeftButton, 10, 10));
+                }
+                if (Mouse.leftPressed) {
+                    Mouse.HandOnPress();
+                    own.state = 0;
+                    Next(Event(Type::ButtonUp, kKeyLeftButton, 10, 10));
+                    Next(Event(Type::MouseMove, 0, 90, 10));
+                }
+            };
+            RunProcess(std::move(inner), false);
+            return;
+        }
+        if (Mouse.leftPressed) {
+            pressedOn = Mouse.x < 50.0f ? "the thing pressed" : "its neighbour";
+            self.state = 0;
+        }
+    };
+    RunProcess(std::move(outer), false);
+    EXPECT_EQ(pressedOn, "the thing pressed");
+    EXPECT_EQ(Mouse.x, 90.0f) << "the pointer is the player's again once the press is taken";
+}
+
 // ---------------------------------------------------------------------------------------------
 // In the background
 

@@ -86,6 +86,46 @@ TEST_F(DesktopKeysSession, TheFirstAltEnterBeforeAProfileSwitches) {
     EXPECT_EQ(ReadFileBytes(Saved("settings.dat")), "0\r\n1\r\n1\r\n");
 }
 
+// Alt+Enter is the display switch and nothing else, on the screens whose default button takes
+// Enter alone: on the opening screen, the main menu (Play), the "Continue where you left off?"
+// question (Continue) and the in-game options (Resume) it switches the first start's full screen
+// to a window, as "settings.dat" records, and the screen stays: the picture after the press
+// looks like the one before it, or, for the moving main menu, like the reference picture of the
+// main menu at that pass.
+TEST_F(DesktopKeysSession, AltEnterOnAScreenOnlySwitches) {
+    struct Case {
+        const char* screen;
+        const char* script;
+        int before; // the pass of the picture before the press; 0: the reference picture
+        int after;
+        const char* reference;
+    };
+    const Case cases[] = {
+        {"the opening screen", "alt_enter_on_opening_screen.txt", 122, 140, nullptr},
+        {"the main menu", "alt_enter_on_main_menu.txt", 0, 300, "main_menu.png"},
+        {"the Continue question", "alt_enter_on_continue_question.txt", 836, 900, nullptr},
+        {"the in-game options", "alt_enter_in_options.txt", 636, 700, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        std::filesystem::remove_all(folder / "profile");
+        std::vector<std::pair<int, std::string>> pictures{{c.after, "after.png"}};
+        if (c.before != 0) {
+            pictures.emplace_back(c.before, "before.png");
+        }
+        ASSERT_EQ(Run(c.script, pictures, c.after + 5), 0);
+        EXPECT_EQ(ReadFileBytes(Saved("settings.dat")), "0\r\n1\r\n1\r\n");
+        if (c.reference != nullptr) {
+            ExpectLooksLikeReference(folder / "after.png", c.reference);
+            continue;
+        }
+        const PictureDifference stayed = ComparePictures(Taken("before.png"), Taken("after.png"));
+        ASSERT_TRUE(stayed.sameSize);
+        EXPECT_LT(stayed.meanChannelDifference, 2.0);
+        EXPECT_LT(stayed.shareOfDifferentPixels, 0.005);
+    }
+}
+
 // A desktop that passes Alt+F4 on and sends its close request as well, and a second request
 // while the question is on the screen: the full-screen question is asked once (the reference
 // picture: "Do you really want to quit?" with Yes and No over the darkened location), and its No

@@ -50,10 +50,6 @@ void MouseState::Update() {
         const bool left = leftNow || leftTapped;
         const bool right = rightNow || rightTapped;
         buttonPressed = left && !previousLeft;
-        if (buttonPressed) {
-            downX = windowX;
-            downY = windowY;
-        }
         leftPressed = buttonPressed;
         rightPressed = right && !previousRight;
         previousLeft = left;
@@ -215,26 +211,34 @@ void MouseState::ClampToScreen(int& messageX, int& messageY) const {
     messageY = std::max(std::min(messageY, kScreenHeight - frame.rect.bottom / 2), lowestY);
 }
 
+void MouseState::PointOfMessage(int64_t lParam, float& pointX, float& pointY) const {
+    const uint64_t point = static_cast<uint64_t>(lParam);
+    int messageX = SignedHalf(point);
+    int messageY = SignedHalf(point >> 16);
+    if (App.fullScreen) {
+        ClampToScreen(messageX, messageY);
+    }
+    pointX = static_cast<float>(messageX);
+    pointY = static_cast<float>(messageY);
+}
+
 void MouseState::OnWindowMessage(uint32_t message, uint64_t wParam, int64_t lParam) {
     switch (message) {
     case kMessageMouseMove: {
         if (windowX == kOutside) {
             TrackLeave();
         }
-        const uint64_t point = static_cast<uint64_t>(lParam);
-        int messageX = SignedHalf(point);
-        int messageY = SignedHalf(point >> 16);
-        if (App.fullScreen) {
-            ClampToScreen(messageX, messageY);
-        }
-        windowX = static_cast<float>(messageX);
-        windowY = static_cast<float>(messageY);
+        PointOfMessage(lParam, windowX, windowY);
         if (!pointerHeld) {
             x = windowX;
             y = windowY;
         }
         break;
     }
+    case kMessageLeftButtonDown:
+        // The step that takes the press may see the pointer already gone on from there.
+        PointOfMessage(lParam, downX, downY);
+        break;
     case kMessageMouseWheel:
         if (SignedHalf(wParam >> 16) > 0) {
             wheelUp = 2;

@@ -101,6 +101,8 @@ private:
 
     // Where the cursor may go in full screen: inside the screen by the cursor's frame.
     void ClampToScreen(int& messageX, int& messageY) const;
+    // The point a mouse message carries, in the game's coordinates, kept where the cursor may go.
+    void PointOfMessage(int64_t lParam, float& pointX, float& pointY) const;
     // The left button as clicks take it, from the button's own flags of this update.
     void TakeLeftClick(bool buttonPressed, bool strokesMayStart);
     // The left button reads as pressed in this step; when it is up by the next, as released
@@ -119,8 +121,8 @@ private:
     // A click made here owes its release, which suppression would not report.
     bool releaseOwed = false;
     HandOn handOn = HandOn::None;
-    // Where the window's pointer was when the left button last went down, and where the press
-    // handed on went down.
+    // Where the left button last went down, as its message tells, and where the press handed
+    // on went down.
     float downX = 0.0f;
     float downY = 0.0f;
     float handedOnX = 0.0f;

@@ -218,10 +218,10 @@ TEST_F(MouseStateTest, AHandedOnPressComesAgainAfterAStep) {
     }
 }
 
-// A hand already on its way when the press is handed on: the click comes where the button went
-// down, in its step only, and the game's pointer is the window's again from the next step on. A
-// press that went down while the game's pointer was held elsewhere (a hint going) comes where
-// the player pressed.
+// A hand already on its way when the press is handed on, even before the step that takes the
+// press: the click comes where the button went down, in its step only, and the game's pointer is
+// the window's again from the next step on. A press made while the game's pointer was held
+// elsewhere (a hint going) comes where the player pressed.
 TEST_F(MouseStateTest, AHandedOnPressComesWhereTheButtonWentDown) {
     for (const bool pointerHeld : {false, true}) {
         SCOPED_TRACE(pointerHeld);
@@ -231,7 +231,9 @@ TEST_F(MouseStateTest, AHandedOnPressComesWhereTheButtonWentDown) {
             Mouse.HoldPointer(500.0f, 500.0f);
         }
         SetKeyDown(kKeyLeftButton, true);
+        Mouse.OnWindowMessage(kMessageLeftButtonDown, 0, PackPoint(100, 120));
         SetKeyDown(kKeyLeftButton, false);
+        Move(200, 220);
         Mouse.Update();
         ASSERT_TRUE(Mouse.leftPressed);
         Mouse.HandOnPress();

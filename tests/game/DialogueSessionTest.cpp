@@ -64,7 +64,8 @@ TEST(DialogueSession, AFirstStartToursTheMenusAndClicksThroughTheBarrowsDialogue
 // The first visit before the barrow, started there: its glyph-stone hint holds the game's pointer
 // where it was clicked away while it goes, and takes no click then. The first press on the chest
 // after it, made while it goes or once it has gone with no move since the pointer went to the
-// chest, opens the chest's dialogue. Looked at: the "locked" dialogue over the barrow.
+// chest, opens the chest's dialogue, also when the hand moves on to the key at once after the
+// press made while the hint goes. Looked at: the "locked" dialogue over the barrow.
 class HintSession : public testing::TestWithParam<const char*> {
 protected:
     void TearDown() override {
@@ -92,6 +93,7 @@ TEST_P(HintSession, TheFirstPressOnTheChestAfterTheHintOpensItsDialogue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, HintSession,
-                         testing::Values("hint_chest_closing", "hint_chest_after"));
+                         testing::Values("hint_chest_closing", "hint_chest_after",
+                                         "hint_chest_moving_on"));
 
 } // namespace

@@ -17,8 +17,8 @@
 // Names use '\' or '/' as separators; a data name that begins with one is placed under the data
 // folder. A data name that carries a drive letter or climbs out with ".." is refused: every entry
 // that takes a name throws Exception naming it, and the data file it was read from when a
-// DataNamesFrom says so. Callers get a standard input stream and never learn
-// where the bytes came from.
+// DataNamesFrom says so. Callers get a standard input stream and never learn where the bytes
+// came from.
 class FileSystem {
 public:
     FileSystem() = default;

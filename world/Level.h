@@ -25,7 +25,8 @@ public:
     ~Level() override;
 
     // The scene file's Meta keys; each key that matches exactly sets its field.
-    // "renderBluredBackground" sets its flag whatever the value.
+    // "renderBluredBackground" sets its flag whatever the value. An exit or a mini-game path that
+    // leads outside the game's data throws, naming the scene.
     void SetProperty(const std::string& key, const std::string& value) override;
     // Builds the level's systems (the level takes its keyboard system's messages; the gesture
     // system reads "gestures.txt", which must exist) and loads "scripts/objects.txt"; the caller

@@ -15,6 +15,10 @@ namespace {
 
 const DataNamesFrom* innermostNamesFrom = nullptr;
 
+bool BeginsWithSeparator(std::string_view name) {
+    return !name.empty() && (name.front() == '/' || name.front() == '\\');
+}
+
 // Buffers of the decompressing streams on pack entries. Larger ones were measured and gained
 // nothing: the decoder's own work dwarfs a call per kilobyte.
 constexpr std::size_t kBzip2BufferSize = 1024;
@@ -89,7 +93,8 @@ void FileSystem::MountPack(const std::string& packName) {
 }
 
 bool FileSystem::IsDataName(std::string_view name) {
-    if (!name.empty() && (name.front() == '\\' || IsAbsoluteName(name))) {
+    // A drive letter names no place here; a leading separator is placed under the data folder.
+    if (name.size() >= 2 && name[1] == ':') {
         return false;
     }
     int depth = 0;
@@ -122,17 +127,22 @@ void FileSystem::RequireDataName(const std::string& name) {
     throw Exception("A file outside the game's data was named: %s", MessagePart(name).c_str());
 }
 
-std::unique_ptr<std::istream> FileSystem::OpenPlainFile(const std::string& name) const {
+std::unique_ptr<std::istream> FileSystem::OpenPlainFile(const std::string& name,
+                                                       NameOrigin origin) const {
     std::vector<std::string> places;
-    if (IsAbsoluteName(name)) {
+    if (origin == NameOrigin::Game && IsAbsoluteName(name)) {
         places.push_back(name);
     } else {
         // Before a data folder is set there is no base folder to look in. A name beginning
-        // with '\' gets no doubled separator: NativePath folds "base/\x" into "base/x".
+        // with a separator gets no doubled one: NativePath folds "base//x" into "base/x".
         if (!baseFolder.empty()) {
             places.push_back(baseFolder + "/" + name);
         }
-        places.push_back(name);
+        // A data name that begins with a separator hangs under the data folder alone: from the
+        // current folder it would reach the root.
+        if (origin == NameOrigin::Game || !BeginsWithSeparator(name)) {
+            places.push_back(name);
+        }
         if (!dataFolderName.empty()) {
             places.push_back(dataFolderName + "/" + name);
         }
@@ -155,7 +165,7 @@ std::istream* FileSystem::Open(const std::string& name, NameOrigin origin) {
     if (origin == NameOrigin::Data) {
         RequireDataName(name);
     }
-    if (std::unique_ptr<std::istream> file = OpenPlainFile(name)) {
+    if (std::unique_ptr<std::istream> file = OpenPlainFile(name, origin)) {
         return file.release();
     }
     return OpenEntry(name);
@@ -199,12 +209,12 @@ bool FileSystem::Exists(const std::string& name, NameOrigin origin) const {
     if (origin == NameOrigin::Data) {
         RequireDataName(name);
     }
-    return OpenPlainFile(name) != nullptr || FindEntry(name) != nullptr;
+    return OpenPlainFile(name, origin) != nullptr || FindEntry(name) != nullptr;
 }
 
 uint32_t FileSystem::Size(const std::string& name) const {
     RequireDataName(name);
-    if (std::unique_ptr<std::istream> file = OpenPlainFile(name)) {
+    if (std::unique_ptr<std::istream> file = OpenPlainFile(name, NameOrigin::Data)) {
         file->seekg(0, std::ios::end);
         // A plain file past 4 GiB cannot be told in 32 bits; ReadAll then finds it too long.
         return static_cast<uint32_t>(std::clamp<std::streamoff>(file->tellg(), 0, UINT32_MAX));
@@ -234,7 +244,8 @@ bool FileSystem::EndedWhole(std::istream& stream) {
 }
 
 const PackEntry* FileSystem::FindEntry(const std::string& name) const {
-    std::string path = name;
+    // The pack holds the data folder's tree, so a leading separator starts at its root.
+    std::string path = name.substr(std::min(name.find_first_not_of("/\\"), name.size()));
     std::replace(path.begin(), path.end(), '\\', '/');
     const std::map<std::string, PackEntry>* folder = &rootDirectory;
     std::size_t start = 0;

@@ -14,10 +14,11 @@
 
 // The file layer. A name is looked for as a plain file in the data folder, then relative to
 // the current folder, then in the data folder named relatively, and last in the pack archive.
-// Names use '\' or '/' as separators. A data name that is absolute or climbs out with ".." is
-// refused: every entry that takes a name throws Exception naming it, and the data file it was
-// read from when a DataNamesFrom says so. Callers get a standard input stream and never learn
-// where the bytes came from.
+// Names use '\' or '/' as separators; a data name that begins with one is placed under the data
+// folder. A data name that carries a drive letter or climbs out with ".." is refused: every entry
+// that takes a name throws Exception naming it, and the data file it was read from when a
+// DataNamesFrom says so. Callers get a standard input stream and never learn where the bytes
+// came from.
 class FileSystem {
 public:
     FileSystem() = default;
@@ -32,10 +33,13 @@ public:
     // corrupt one throws Exception naming the pack, and leaves the directory empty.
     void MountPack(const std::string& packName);
 
-    // A data name stays below every place the layer looks in: it is relative (no leading '/' or
-    // '\', no drive letter) and no ".." climbs above where it starts. "levels/../gfx/x.png" stays
-    // inside; "../x", "/x", "\x" and "C:x" do not. Either separator.
+    // A data name stays below every place the layer looks in: it carries no drive letter and no
+    // ".." climbs above where it starts. "levels/../gfx/x.png", "/gfx/x.png" and "\gfx\x.png"
+    // stay inside; "../x", "/../x" and "C:x" do not. Either separator.
     static bool IsDataName(std::string_view name);
+    // Throws Exception when the name is no data name, naming the innermost DataNamesFrom's file.
+    // For a name read now and opened later.
+    static void RequireDataName(const std::string& name);
 
     // An input stream on the file, or null when it is found nowhere. Give it back with Close.
     std::istream* Open(const std::string& name, NameOrigin origin = NameOrigin::Data);
@@ -65,12 +69,11 @@ public:
     const std::string& PackPath() const { return packPath; }
 
 private:
-    // Throws Exception when the name is no data name.
-    static void RequireDataName(const std::string& name);
     // A stream on the pack entry, or null.
     std::istream* OpenEntry(const std::string& name);
-    // A stream on the first plain place holding the name as a regular file, or null.
-    std::unique_ptr<std::istream> OpenPlainFile(const std::string& name) const;
+    // A stream on the first plain place holding the name as a regular file, or null. Only the
+    // game's own names may be absolute.
+    std::unique_ptr<std::istream> OpenPlainFile(const std::string& name, NameOrigin origin) const;
 
     std::map<std::string, PackEntry> rootDirectory;
     // Streams handed out for pack entries, each with the file stream on the pack under it.
@@ -93,8 +96,10 @@ public:
     DataNamesFrom(const DataNamesFrom&) = delete;
     DataNamesFrom& operator=(const DataNamesFrom&) = delete;
 
-    // The innermost scope's file, or null outside every scope.
+    // The innermost scope's file that is not empty, or null outside every such scope.
     static const std::string* Current();
+    // This scope's own file.
+    const std::string& File() const { return file; }
 
 private:
     const std::string& file;

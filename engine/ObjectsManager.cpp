@@ -462,6 +462,9 @@ std::unique_ptr<Object> ObjectsManager::CreateObject(const std::string& definiti
 }
 
 void ObjectsManager::LoadScene(const std::string& path, bool clearFirst, ObjectsList objects) {
+    // The load reads its own copy of the name: the caller's may go with what the load lets go
+    // (the old objects, the scene path that Clear empties, a level's exit).
+    const std::string scene = path;
     if (loadListener != nullptr) {
         loadListener->BeforeSceneLoad();
     }
@@ -472,18 +475,17 @@ void ObjectsManager::LoadScene(const std::string& path, bool clearFirst, Objects
         Clear();
     }
     WalkScope walk(*this);
-    // Restored however the load ends, so that a failed load names no file afterwards.
-    struct ReadingMark {
-        std::string& mark;
-        std::string before;
-        ~ReadingMark() { mark = std::move(before); }
-    } reading{readingPath, std::exchange(readingPath, path)};
     Parcon file;
-    file.OpenFile(path, true);
+    file.OpenFile(scene, true);
     // What the objects open while the scene loads was named by it, unless a definition did (the
-    // scene's own name by whoever named it). The mark's copy, as the caller's name may go with
-    // what the load clears.
-    const DataNamesFrom names(readingPath);
+    // scene's own name by whoever named it). The scope is also the scene's mark of the file it
+    // reads, taken back however the load ends, so that a failed load names no file afterwards.
+    const DataNamesFrom names(scene);
+    struct ReadingMark {
+        const DataNamesFrom*& mark;
+        const DataNamesFrom* before;
+        ~ReadingMark() { mark = before; }
+    } reading{readingScope, std::exchange(readingScope, &names)};
     ParconCursor top = file.RootCursor();
     bool objectsRead = false;
     int objectsMade = 0;
@@ -495,10 +497,10 @@ void ObjectsManager::LoadScene(const std::string& path, bool clearFirst, Objects
         ParconCursor section(list, 0);
         const std::string head = section.GetListName();
         if (head == "Meta") {
-            ReadMeta(section, path);
+            ReadMeta(section, scene);
         } else if (head == "Objects") {
             objectsRead = true;
-            objectsMade += ReadObjects(section, path);
+            objectsMade += ReadObjects(section, scene);
         }
     }
     if (deletePending) {
@@ -506,14 +508,19 @@ void ObjectsManager::LoadScene(const std::string& path, bool clearFirst, Objects
     }
     if (objects == ObjectsList::Required) {
         if (!objectsRead) {
-            throw Exception("No Objects list in %s", MessagePart(path).c_str());
+            throw Exception("No Objects list in %s", MessagePart(scene).c_str());
         }
         if (objectsMade == 0) {
-            throw Exception("An empty Objects list in %s", MessagePart(path).c_str());
+            throw Exception("An empty Objects list in %s", MessagePart(scene).c_str());
         }
     }
-    scenePath = path;
+    scenePath = scene;
     OnSceneLoaded();
+}
+
+const std::string& ObjectsManager::ReadingPath() const {
+    static const std::string none;
+    return readingScope != nullptr ? readingScope->File() : none;
 }
 
 void ObjectsManager::ReadMeta(ParconCursor entries, const std::string& path) {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class DataNamesFrom;
+
 // One definition of a definitions file.
 struct ObjectDefinition {
     ParconCursor cursor;  // on the definition's list, at its head
@@ -111,7 +113,8 @@ public:
     std::unique_ptr<Object> CreateObject(const std::string& definitionName, bool allowIncomplete);
     // Whether a scene file without objects is a scene.
     enum class ObjectsList { Optional, Required };
-    // Loads a scene file ("Meta" and "Objects") into the scene, clearing it first when asked.
+    // Loads a scene file ("Meta" and "Objects") into the scene, clearing it first when asked. The
+    // path is copied before anything else, so it may be a name the load lets go.
     // Before anything is read the load listener is told, and the mouse treats both buttons as up
     // until they are released. With objects required, a file without an Objects list throws "No
     // Objects list in %s", and one whose lists make no object "An empty Objects list in %s",
@@ -151,7 +154,7 @@ public:
     const std::string& ScenePath() const { return scenePath; }
     // The scene file that LoadScene is reading now, for objects that check what they read;
     // empty outside a load.
-    const std::string& ReadingPath() const { return readingPath; }
+    const std::string& ReadingPath() const;
     // Delete was called from inside a walk: the scene's passes stop, and it is freed when the
     // outermost walk returns.
     bool IsBeingDeleted() const { return deletePending; }
@@ -213,7 +216,7 @@ private:
     std::vector<std::unique_ptr<System>> systemList;
     std::vector<std::unique_ptr<Object>> objects;
     std::string scenePath;
-    std::string readingPath;
+    const DataNamesFrom* readingScope = nullptr; // the load's scope while it reads
     std::map<uint32_t, Object*> codes;
 
     std::vector<Object*> removalListeners; // null slots for those gone during a walk

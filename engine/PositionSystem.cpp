@@ -1,8 +1,10 @@
 #include "engine/PositionSystem.h"
 
+#include "engine/Exception.h"
 #include "engine/FourCC.h"
 #include "engine/Parcon.h"
 
+#include <cmath>
 #include <memory>
 #include <ostream>
 
@@ -18,6 +20,11 @@ void PositionChunk::Init(const ParconCursor& cursor) {
         if (name == "position") {
             x = key.NextFloat(true, 0.0f);
             y = key.NextFloat(true, 0.0f);
+            // An infinite or undefined place would make the thing vanish without a word.
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                throw Exception("A position that is not a finite number in %s",
+                                MessagePart(list->FileName()).c_str());
+            }
         } else if (name == "rotation") {
             rotation = key.NextFloat(true, 0.0f);
             initialRotation = rotation;

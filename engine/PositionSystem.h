@@ -9,7 +9,7 @@
 class PositionChunk : public SystemChunk {
 public:
     // Reads "position" (x, y) and "rotation"; afterwards the initial position is the position.
-    // "StoreList" is not read here.
+    // "StoreList" is not read here. A position that is not finite throws, naming the file.
     void Init(const ParconCursor& cursor) override;
     // "(position x y) ", then "(rotation r) " when the rotation is not 0.
     bool Write(std::ostream& out) const override;

@@ -4,6 +4,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Parcon.h"
+#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/MemoryStreamFile.h"
 #include "platform/os/Seams.h"
 
@@ -127,11 +128,17 @@ void SoundManager::PlayMusic(const std::string& fileName, bool loop) {
         DebugLog("SoundManager::PlayMusic: cannot read the music file %s\n", fileName.c_str());
         return;
     }
+    const bool cutShort = OggCutShort(*bytes);
     AudioLayer& audio = Audio();
     music = audio.CreateStream(std::make_unique<MemoryStreamFile>(std::move(*bytes)));
     if (music == 0) {
         DebugLog("SoundManager::PlayMusic: cannot decode the music file %s\n", fileName.c_str());
         return;
+    }
+    if (cutShort) {
+        DebugLog("SoundManager::PlayMusic: the music file %s is cut short: only its beginning "
+                 "plays\n",
+                 fileName.c_str());
     }
     audio.SetVolume(music, 0);
     audio.PlayStream(music, loop);

@@ -4,6 +4,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "platform/audio/AudioDecoder.h"
 
 #include <optional>
 #include <vector>
@@ -39,6 +40,8 @@ void SoundSample::LoadOnce() {
     // log names it.
     if (sample == 0 && Audio().IsOpen()) {
         DebugLog("Can't decode the sound file %s: it plays nothing\n", name.c_str());
+    } else if (sample != 0 && OggCutShort(*bytes)) {
+        DebugLog("The sound file %s is cut short: only its beginning plays\n", name.c_str());
     }
 }
 

@@ -15,6 +15,7 @@ struct VideoStream::Decoder {
     ogg_sync_state sync{};
     ogg_stream_state stream{};
     bool streamInUse = false; // the one slot holds the Theora stream
+    bool streamEnded = false; // its last page, the one marked as its end, has come
     ogg_page page{};
     ogg_packet packet{};
     theora_info info{};
@@ -150,6 +151,7 @@ bool VideoStream::FetchPacket() {
                 return false;
             }
             ogg_stream_pagein(&d.stream, &d.page);
+            d.streamEnded = ogg_page_eos(&d.page) != 0;
             ogg_packet first{};
             if (ogg_stream_packetpeek(&d.stream, &first) == 1 && IsTheoraHeader(first)) {
                 d.streamInUse = true;
@@ -160,6 +162,7 @@ bool VideoStream::FetchPacket() {
         }
         if (ogg_page_serialno(&d.page) == d.stream.serialno) {
             ogg_stream_pagein(&d.stream, &d.page);
+            d.streamEnded = ogg_page_eos(&d.page) != 0;
         }
     }
 }
@@ -169,6 +172,11 @@ bool VideoStream::Step() {
         return false;
     }
     if (!FetchPacket()) {
+        // A file that ends before its stream's last page is damaged: what came plays, and the
+        // log tells.
+        if (!decoder->streamEnded) {
+            DebugLog("The video %s is cut short: it ends early\n", fileName.c_str());
+        }
         atEnd = true;
         return false;
     }

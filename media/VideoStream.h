@@ -27,7 +27,8 @@ public:
     VideoStream(const VideoStream&) = delete;
     VideoStream& operator=(const VideoStream&) = delete;
 
-    // Decodes the next frame; false (nothing decoded) once the file has ended.
+    // Decodes the next frame; false (nothing decoded) once the file has ended. A file that ends
+    // before its stream does is logged when the end is reached.
     bool Step();
     bool AtEnd() const { return atEnd; }
     // The granule position of the last frame decoded, and its time in seconds.

@@ -2,6 +2,7 @@
 
 #include "engine/CollisionsSystem.h"
 #include "engine/Exception.h"
+#include "engine/FileSystem.h"
 #include "engine/FourCC.h"
 #include "engine/KeyboardSystem.h"
 #include "engine/MouseState.h"
@@ -88,6 +89,9 @@ void TreeGamesManager::SetProperty(const ParconCursor& cursor) {
         } else if (key == "minigame") {
             while (value.HasNextValue()) {
                 miniGames.push_back(value.NextString(true, ""));
+                // Opened by a click, outside the scene's read: checked now, while a refusal can
+                // still name the file that holds it.
+                FileSystem::RequireDataName(miniGames.back());
             }
         } else if (key == "memberAnimPrefix") {
             memberAnimPrefix = value.NextString(true, "");

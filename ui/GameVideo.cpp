@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/CollisionsSystem.h"
+#include "engine/FileSystem.h"
 #include "engine/FourCC.h"
 #include "engine/Input.h"
 #include "engine/KeyboardSystem.h"
@@ -64,6 +65,9 @@ void GameVideo::SetProperty(const ParconCursor& cursor) {
             fadeOutTime = key.NextFloat(true, 0.0f);
         } else if (name == "aviFile") {
             aviFile = key.NextString(true, "");
+            // Opened when the video starts: checked now, while a refusal can still name the
+            // file that holds it.
+            FileSystem::RequireDataName(aviFile);
         } else if (name == "soundFile") {
             soundFile = key.NextString(true, "");
         } else if (name == "subtitles") {

@@ -58,7 +58,7 @@ public:
         const std::string file = std::move(levelFile);
         levelFile.clear();
         if (!file.empty()) {
-            EnsureLevel(GameLevel).LoadScene(file, true);
+            EnsureLevel(GameLevel).LoadLocation(file);
         }
         FrameTimer.Start();
         return Flow().CreateGameProcess();
@@ -198,7 +198,7 @@ std::string LastLocationFile() {
         id.find("..") != std::string::npos) {
         return {};
     }
-    const std::string file = "levels/" + id + ".txt";
+    const std::string file = LocationFile(id + ".txt");
     return Files.Exists(file) ? file : std::string();
 }
 
@@ -278,7 +278,7 @@ void UserInterface::GoToLocation(const std::string& levelFile) {
         game->HandOver(nextGameProcess);
         return;
     }
-    GameLevel->LoadScene(levelFile, true);
+    GameLevel->LoadLocation(levelFile);
     FrameTimer.Start();
     const WalkScope keep(*this);
     const int32_t result = RunNewGameProcess();

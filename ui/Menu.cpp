@@ -136,7 +136,7 @@ void Menu::Init() {
     if (!App.startFromLevel.empty()) {
         if (HasNamedProfile()) {
             PrepareGame();
-            GameLevel->LoadScene(App.startFromLevel, true);
+            GameLevel->LoadLocation(App.startFromLevel);
             OnGameEnded(RunGame());
         } else {
             NamePrompt();
@@ -315,7 +315,7 @@ void Menu::Handle(const void* sender, uint32_t id, uint32_t param) {
             NamePrompt();
         } else if (!App.startFromLevel.empty()) {
             PrepareGame();
-            GameLevel->LoadScene(App.startFromLevel, true);
+            GameLevel->LoadLocation(App.startFromLevel);
             OnGameEnded(RunGame());
         } else {
             PrepareGame();
@@ -418,7 +418,7 @@ void Menu::StartLevel(const std::string& levelFile) {
     }
     Sounds.StopAll();
     PrepareGame();
-    GameLevel->LoadScene(levelFile, true);
+    GameLevel->LoadLocation(levelFile);
     OnGameEnded(RunGame());
 }
 
@@ -591,7 +591,7 @@ void Menu::ContinueGame() {
                                 : "\nThe game goes on at the start of the place where you last "
                                   "were; what you have found stays yours."),
                        "Continue", MessageBoxButtons::Ok, MessageBoxIcon::Information);
-        GameLevel->LoadScene(location.empty() ? kFirstLevel : location, true);
+        GameLevel->LoadLocation(location.empty() ? kFirstLevel : location);
     }
     OnGameEnded(RunGame());
 }

@@ -1,5 +1,6 @@
 #include "ui/UISoundWidgets.h"
 
+#include "engine/FileSystem.h"
 #include "engine/Parcon.h"
 #include "media/SoundManager.h"
 
@@ -59,6 +60,9 @@ void UIMusic::SetProperty(const ParconCursor& cursor) {
     ForEachKey(cursor, [this](const std::string& key, ParconCursor& values) {
         if (key == "file") {
             files.push_back(values.NextString(true, ""));
+            // Played later, outside the screen's read: checked now, while a refusal can still
+            // name the file that holds it.
+            FileSystem::RequireDataName(files.back());
             return true;
         }
         return false;

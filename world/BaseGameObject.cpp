@@ -2,6 +2,7 @@
 
 #include "engine/CollisionsSystem.h"
 #include "engine/Exception.h"
+#include "engine/FileSystem.h"
 #include "engine/FourCC.h"
 #include "engine/Log.h"
 #include "engine/MouseState.h"
@@ -198,6 +199,9 @@ void BaseGameObject::ReadStateFx(const ParconCursor& key, std::vector<StateFxEnt
         }
         StateFxEntry entry;
         entry.file = fx.NextString(true, "");
+        // Opened when the state comes: checked now, while a refusal can still name the file
+        // that holds it.
+        FileSystem::RequireDataName(entry.file);
         entry.x = fx.NextFloat(true, 0.0f);
         entry.y = fx.NextFloat(true, 0.0f);
         if (entry.x == 0.0f && entry.y == 0.0f) {

@@ -2,6 +2,7 @@
 
 #include "engine/CollisionsSystem.h"
 #include "engine/Exception.h"
+#include "engine/FileSystem.h"
 #include "engine/FourCC.h"
 #include "engine/KeyboardSystem.h"
 #include "engine/Log.h"
@@ -53,14 +54,19 @@ void Level::SetProperty(const std::string& key, const std::string& value) {
     if (key == "Type") {
         type = value;
     }
+    // The exits and the mini-games open later, outside the scene's read: their names are
+    // checked now, while the refusal can still name the scene that holds them.
     if (key == "exitForward") {
+        FileSystem::RequireDataName("levels/" + value);
         exitForward = value;
     }
     if (key == "exitBack") {
+        FileSystem::RequireDataName("levels/" + value);
         exitBack = value;
     }
     for (int i = 0; i < kMiniGames; ++i) {
         if (key == "miniGame" + std::to_string(i + 1) + "Path") {
+            FileSystem::RequireDataName(value);
             miniGamePaths[static_cast<std::size_t>(i)] = value;
         }
     }
@@ -121,6 +127,10 @@ void Level::Clear() {
         path.clear();
     }
     World().DeleteLevelLayers();
+}
+
+void Level::LoadLocation(const std::string& path) {
+    LoadScene(path, true, ObjectsList::Required);
 }
 
 void Level::OnSceneLoaded() {

@@ -25,12 +25,17 @@ public:
     ~Level() override;
 
     // The scene file's Meta keys; each key that matches exactly sets its field.
-    // "renderBluredBackground" sets its flag whatever the value.
+    // "renderBluredBackground" sets its flag whatever the value. An exit or a mini-game path that
+    // leads outside the game's data throws, naming the scene.
     void SetProperty(const std::string& key, const std::string& value) override;
     // Builds the level's systems (the level takes its keyboard system's messages; the gesture
     // system reads "gestures.txt", which must exist) and loads "scripts/objects.txt"; the caller
-    // then loads the scene file (LoadScene).
+    // then loads the scene file (LoadLocation).
     void Load();
+    // Loads a location's scene file in the place of the scene. A location must make objects:
+    // an empty or cut file is refused as a screen without objects is, rather than shown as an
+    // empty place.
+    void LoadLocation(const std::string& path);
     // Hands the message to the level system.
     void OnMessage(const void* sender, uint32_t id, uint32_t param) override;
     // The objects go, the level system clears, levelId, the exits and the mini-game paths

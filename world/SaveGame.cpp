@@ -330,6 +330,6 @@ bool Level::LoadGameState(const std::string& path, std::string* failure, Restore
     if (!save->heldItem.empty() && levelSystem != nullptr) {
         levelSystem->HoldItem(save->heldItem);
     }
-    LoadScene(save->levelPath, true);
+    LoadLocation(save->levelPath);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/CollisionsSystem.h"
 #include "engine/Exception.h"
+#include "engine/FileSystem.h"
 #include "engine/FourCC.h"
 #include "engine/KeyboardSystem.h"
 #include "engine/Log.h"
@@ -87,11 +88,15 @@ void SmartUISlot::SetContainer(SmartUI* owning) {
     container = ObjectLink(owning);
 }
 
+std::string SmartUISlot::PictureOf(const std::string& item) {
+    return "gfx/objects/" + item + ".ani";
+}
+
 void SmartUISlot::SetItem(const std::string& name) {
     item = name;
     // A missing picture leaves the slot without one; it still takes its item.
     try {
-        itemAnim.Load("gfx/objects/" + name + ".ani");
+        itemAnim.Load(PictureOf(name));
     } catch (const Exception& error) {
         DebugLog("%s\n", error.Text());
     }
@@ -186,6 +191,9 @@ void SmartUI::SetProperty(const ParconCursor& cursor) {
         if (k == "slots") {
             while (key.HasNextValue()) {
                 slotNames.push_back(key.NextString(true, ""));
+                // A slot's picture is loaded when the container opens, where a missing one is
+                // only logged: a name outside the data is refused now, with the file holding it.
+                FileSystem::RequireDataName(SmartUISlot::PictureOf(slotNames.back()));
             }
         } else if (k == "finalObject") {
             finalObject = key.NextString(true, "");

@@ -41,6 +41,8 @@ public:
     void Fill(bool fromProfile);
     // The item whose picture and name the slot shows.
     void SetItem(const std::string& name);
+    // The animation file of an item's picture.
+    static std::string PictureOf(const std::string& item);
     SmartUI* Container() const;
     void SetContainer(SmartUI* container);
 

@@ -390,6 +390,39 @@ std::optional<std::vector<int16_t>> DecodeSample(std::span<const uint8_t> bytes)
     return std::nullopt;
 }
 
+bool OggCutShort(std::span<const uint8_t> bytes) {
+    if (!LooksLikeOgg(bytes)) {
+        return false;
+    }
+    // A page: "OggS", version, flags, granule, serial, sequence, checksum, the segment count,
+    // the segment sizes, then the segments.
+    constexpr std::size_t kPageHeader = 27;
+    constexpr uint8_t kEndOfStream = 0x04;
+    std::size_t at = 0;
+    uint8_t lastFlags = 0;
+    while (at < bytes.size()) {
+        const std::span<const uint8_t> rest = bytes.subspan(at);
+        if (rest.size() < kPageHeader || std::memcmp(rest.data(), "OggS", 4) != 0) {
+            return true;
+        }
+        const std::size_t segments = rest[26];
+        if (rest.size() < kPageHeader + segments) {
+            return true;
+        }
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < segments; ++i) {
+            body += rest[kPageHeader + i];
+        }
+        const std::size_t page = kPageHeader + segments + body;
+        if (rest.size() < page) {
+            return true;
+        }
+        lastFlags = rest[5];
+        at += page;
+    }
+    return (lastFlags & kEndOfStream) == 0;
+}
+
 std::unique_ptr<StreamDecoder> OpenStreamDecoder(std::unique_ptr<StreamFile> streamFile) {
     if (streamFile == nullptr) {
         return nullptr;

@@ -29,6 +29,10 @@ constexpr std::size_t kMaxSampleFrames = std::size_t{AudioLayer::kOutputRate} * 
 // kMaxSampleFrames.
 std::optional<std::vector<int16_t>> DecodeSample(std::span<const uint8_t> bytes);
 
+// True for an Ogg file that is cut short: it ends inside a page, or its last page does not end
+// its stream. Such a file still decodes up to the cut. (A WAV file cut short is no sound at all.)
+bool OggCutShort(std::span<const uint8_t> bytes);
+
 // A decoder over a PCM WAV or Ogg Vorbis file, or null (the file then closed) when it is neither
 // or is damaged. The decoder owns the file and closes it when it goes. A WAV file is decoded
 // whole at once; Ogg Vorbis as it is read.

@@ -138,13 +138,15 @@ TEST_F(FileSystemTest, BackslashNamesFindTheSameFiles) {
 }
 
 // A data name may wander with "..", but never above the folder it starts in: the data folder
-// for the plain places, the current folder for the relative ones. An absolute name (a leading
-// '/' or '\', a drive letter) is refused as well. Every entry that takes a name refuses it, with
-// an error naming it.
+// for the plain places, the current folder for the relative ones. A name that begins with '/' or
+// '\' is placed under the data folder (and the pack), never under the current folder or the
+// root; a drive letter names no place and is refused. Every entry that takes a name refuses it,
+// with an error naming it.
 TEST_F(FileSystemTest, DataNamesStayInsideTheData) {
     folder.Write("data/gfx/x.png", "picture");
     folder.Write("data/lead.txt", "lead");
-    // What "../secret.txt" would reach from the data folder, and an absolute name from anywhere.
+    // What "../secret.txt" would reach from the data folder, and what "/secret.txt" would reach
+    // from the current folder: the pack's copy is the data's.
     folder.Write("secret.txt", "secret");
     PackWriter writer;
     writer.AddBytes("pack/y.txt", "packed", Packing::Stored);
@@ -152,6 +154,8 @@ TEST_F(FileSystemTest, DataNamesStayInsideTheData) {
     files.SetDataFolder("data");
     MountPack(writer);
 
+    // Found nowhere, but no error either.
+    const char* const kNowhere = "";
     const struct {
         std::string name;
         const char* read; // null: refused
@@ -173,10 +177,17 @@ TEST_F(FileSystemTest, DataNamesStayInsideTheData) {
         {"a/../../data/lead.txt", nullptr},
         {"..", nullptr},
         {"gfx/../..", nullptr},
-        {folder / "secret.txt", nullptr},
-        {"/secret.txt", nullptr},
-        {"\\lead.txt", nullptr},
-        {"\\\\server\\share\\secret.txt", nullptr},
+        {"/lead.txt", "lead"},
+        {"\\lead.txt", "lead"},
+        {"/gfx/x.png", "picture"},
+        {"\\gfx\\x.png", "picture"},
+        {"//gfx/x.png", "picture"},
+        {"/pack/y.txt", "packed"},
+        {"/secret.txt", "packed secret"},
+        {folder / "secret.txt", kNowhere},
+        {"\\\\server\\share\\secret.txt", kNowhere},
+        {"/../secret.txt", nullptr},
+        {"\\..\\secret.txt", nullptr},
         {"C:\\secret.txt", nullptr},
         {"c:secret.txt", nullptr},
         {"C:/secret.txt", nullptr},
@@ -184,6 +195,13 @@ TEST_F(FileSystemTest, DataNamesStayInsideTheData) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FileSystem::IsDataName(c.name), c.read != nullptr);
+        if (c.read == kNowhere) {
+            EXPECT_EQ(ReadThroughOpen(files, c.name), std::nullopt);
+            EXPECT_EQ(files.ReadAll(c.name), std::nullopt);
+            EXPECT_FALSE(files.Exists(c.name));
+            EXPECT_EQ(files.Size(c.name), 0u);
+            continue;
+        }
         if (c.read != nullptr) {
             EXPECT_EQ(ReadThroughOpen(files, c.name), c.read);
             EXPECT_EQ(AsText(files.ReadAll(c.name)), c.read);
@@ -214,8 +232,8 @@ TEST_F(FileSystemTest, ARefusedNameIsToldWithTheFileThatNamesIt) {
               "levels/room.txt names a file outside the game's data: ../x.png");
     {
         const DataNamesFrom inner(definitions);
-        EXPECT_EQ(ErrorOf([&] { files.Exists("/x.png"); }),
-                  "scripts\\objects.txt names a file outside the game's data: /x.png");
+        EXPECT_EQ(ErrorOf([&] { files.Exists("/../x.png"); }),
+                  "scripts\\objects.txt names a file outside the game's data: /../x.png");
     }
     {
         // An object made from no list names no file: the scene around it still does.

@@ -265,8 +265,8 @@ TEST_F(AnimationDefinitionTest, ANameOutsideTheDataIsRefusedWithTheFileThatNames
     } cases[] = {
         {"a.ani", "(fileAnim a (frame ../pic.png 0 0 8 8 0 0))",
          "a.ani names a file outside the game's data: ../pic.png"},
-        {"b.ani", "(framedAnim b /sheet.png 64 64 (frames 0))",
-         "b.ani names a file outside the game's data: /sheet.png"},
+        {"b.ani", "(framedAnim b /../sheet.png 64 64 (frames 0))",
+         "b.ani names a file outside the game's data: /../sheet.png"},
         {"c.ani", "(emptyAnim idle)", "c.snd names a file outside the game's data: C:\\x.wav"},
     };
     Write("c.snd", "(sound (anims idle) (files C:\\x.wav))\n");

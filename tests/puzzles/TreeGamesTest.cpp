@@ -7,6 +7,7 @@
 #include "puzzles/TreeGames.h"
 #include "engine/Random.h"
 #include "tests/puzzles/MiniGameHarness.h"
+#include "tests/support/TestData.h"
 #include "world/NormalLevelSystem.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +334,18 @@ TEST_F(TreeGames, ComingBackRestoresTheGamesWon) {
     ASSERT_NE(Chain(), nullptr);
     EXPECT_EQ(Chain()->gamesWon, 1);
     EXPECT_EQ(Chain()->gameCount, 3);
+}
+
+// A game of the chain is opened by a click, long after the location was read: a name that leads
+// outside the data is refused as the location loads, with the file that holds it.
+TEST_F(TreeGames, AGameNamedOutsideTheDataIsRefusedWithTheLocation) {
+    const ChainCase chain{.name = "outside"};
+    Prepare(chain);
+    WriteLocation("(Chain (visName chain) (POSI (position 100 100)) (Data (minigame "
+                  "levels/game1.txt ..\\..\\game2.txt)))\n");
+    const std::string location = std::string("levels/") + kLocation + ".txt";
+    EXPECT_EQ(ErrorOf([&] { GameLevel->LoadScene(location, true); }),
+              location + " names a file outside the game's data: ..\\..\\game2.txt");
 }
 
 } // namespace

@@ -516,9 +516,10 @@ TEST_F(MenuTest, DeletingAProfileAsksFirstAndDeletesOnlyOnYes) {
 TEST_F(MenuTest, TheGamesResultDecidesWhatComesNext) {
     WriteData("levels/fwd.txt",
               "(Meta (Name fwd) (exitForward \"/next.txt\") (exitBack \"back.txt\"))"
-              "(Objects)");
+              "(Objects (Piece))");
     // An exit without a leading separator still names a file in "levels/".
-    WriteData("levels/plain.txt", "(Meta (Name plain) (exitForward \"next.txt\"))(Objects)");
+    WriteData("levels/plain.txt",
+              "(Meta (Name plain) (exitForward \"next.txt\"))(Objects (Piece))");
     MakeProfile(0, "Ann");
     struct Case {
         const char* start;

@@ -8,6 +8,7 @@
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/os/Seams.h"
 #include "tests/media/MediaTestSupport.h"
+#include "tests/support/TestData.h"
 #include "tests/world/SceneObjectsFixture.h"
 #include "world/NormalLevelSystem.h"
 #include "world/SmartUI.h"
@@ -411,6 +412,35 @@ TEST_F(Containers, MoreThanEightSlotsIsADefinitionErrorNamingTheContainerAndFile
         EXPECT_NE(text.find("big"), std::string::npos) << text;
         EXPECT_NE(text.find("levels/room.txt"), std::string::npos) << text;
     }
+}
+
+// A slot's picture is loaded only when the container opens, but a name that leads outside the
+// data is refused at once, with the file that holds it: the scene's own list or the definitions.
+TEST_F(Containers, ASlotNamedOutsideTheDataIsRefusedWithTheFileThatHoldsIt) {
+    const struct {
+        const char* definition;
+        const char* entry;
+        const char* error;
+    } cases[] = {
+        {"(Box SmartUI (POSI) (COLI))", "(Box (Data (slots gem ..\\..\\..\\secret)))",
+         "levels/room.txt names a file outside the game's data: "
+         "gfx/objects/..\\..\\..\\secret.ani"},
+        {"(Box SmartUI (POSI) (COLI) (Data (slots ../../../secret)))", "(Box)",
+         "scripts/objects.txt names a file outside the game's data: "
+         "gfx/objects/../../../secret.ani"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        WriteData("scripts/objects.txt", std::string("(Final ") + c.definition + ")\n");
+        WriteData("levels/room.txt",
+                  std::string("(Meta (Name room))\n(Objects ") + c.entry + ")\n");
+        Level& level = MakeGameLevel();
+        EXPECT_EQ(ErrorOf([&] { level.LoadScene("levels/room.txt", true); }), c.error);
+    }
+    // Climbing inside the data is no refusal: the slot waits for its item.
+    WriteData("scripts/objects.txt", "(Final (Box SmartUI (POSI) (COLI)))\n");
+    WriteData("levels/room.txt", "(Meta (Name room))\n(Objects (Box (Data (slots ..\\gem))))\n");
+    EXPECT_NO_THROW(MakeGameLevel().LoadScene("levels/room.txt", true));
 }
 
 TEST_F(Containers, AnEffectWithNoItemsEndsAtItsFirstStepAndOneWhoseItemWentSkipsIt) {

@@ -338,8 +338,8 @@ TEST_F(SceneObjects, ANameOutsideTheDataIsRefusedWithTheFileThatHoldsIt) {
     } cases[] = {
         {"levels/room.txt", "(Lamp BaseGameObject (POSI) (SPRT))",
          "(Lamp (SPRT (file ..\\lamp.ani)))", nullptr, nullptr, "..\\lamp.ani"},
-        {"scripts/objects.txt", "(Lamp BaseGameObject (POSI) (SPRT (file /tmp/lamp.ani)))",
-         "(Lamp)", nullptr, nullptr, "/tmp/lamp.ani"},
+        {"scripts/objects.txt", "(Lamp BaseGameObject (POSI) (SPRT (file /../tmp/lamp.ani)))",
+         "(Lamp)", nullptr, nullptr, "/../tmp/lamp.ani"},
         {"gfx/fx/glow.prt", "(Glow BaseGameObject (POSI) (PART (file gfx/fx/glow.prt)))",
          "(Glow)", "gfx/fx/glow.prt", "(max_parts 4) (texture C:\\glow.png)", "C:\\glow.png"},
     };

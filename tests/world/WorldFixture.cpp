@@ -147,9 +147,10 @@ Level& WorldTest::MakeGameLevel() {
 
 void WorldTest::WriteScene(const std::string& name, const std::string& type,
                            const std::string& objects) {
+    // A location without objects is refused: an inert one stands in when none is given.
     WriteData("levels/" + name + ".txt", "(Meta\n (Name " + name + ")\n (levelPath levels\\" +
                                              name + ".txt)\n (Type " + type + "))\n(Objects " +
-                                             objects + ")\n");
+                                             (objects.empty() ? "(Piece)" : objects) + ")\n");
 }
 
 void WorldTest::WriteItemArt(const std::string& item) {

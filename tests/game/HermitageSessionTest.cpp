@@ -106,4 +106,21 @@ TEST_F(HermitageSession, ThePlayerLeavesTheOrgansRhythmGameByItsWayOut) {
     ExpectLooksLikeReference(pictures + "organ_left_again.png", "hermitage_organ_left_again.png");
 }
 
+// The lantern, cold while the room's games are not won, answers a click with what it waits for.
+TEST_F(HermitageSession, TheColdLanternTellsWhatItWaitsFor) {
+    game = folder / "game";
+    fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
+    {
+        std::ofstream config(game + "/config.txt", std::ios::app);
+        config << "(start_from_level \"levels\\z1-hermitage-in.txt\")\n";
+    }
+    ASSERT_TRUE(MakeSessionProfile(folder / "profile/Saved Games/Vostrel Games/Orvex/"));
+
+    const char* keep = std::getenv("HERMITAGE_PICTURES");
+    const std::string pictures = keep != nullptr ? keep : std::string(folder / "");
+    ASSERT_EQ(Run("hermitage_lantern_cold.txt", "100:" + pictures + "lantern_cold.png", 120), 0);
+    // Looked at: the room with the lantern's word over it.
+    ExpectLooksLikeReference(pictures + "lantern_cold.png", "hermitage_lantern_cold.png");
+}
+
 } // namespace

@@ -126,8 +126,7 @@ protected:
             const bool named = !list.elements.empty() &&
                                list.elements.front().kind == ParconNode::kValue &&
                                list.Text(list.elements.front()) == "clickEvent";
-            if (named && list.elements.size() > 1 &&
-                list.elements[1].kind == ParconNode::kValue) {
+            if (named && list.elements.size() > 1 && list.elements[1].kind == ParconNode::kValue) {
                 events.emplace_back(list.Text(list.elements[1]));
             }
             for (const ParconNode& node : list.elements) {
@@ -210,9 +209,9 @@ TEST_F(DemoNames, EveryThingThatCanReachTheBarOrThePointerHasTheTextsItsTipsAskF
     for (const Thing& thing : things) {
         sources.insert(thing.from.substr(0, thing.from.find(' ')));
     }
-    EXPECT_TRUE(std::any_of(sources.begin(), sources.end(),
-                            [](const std::string& from) { return from.starts_with("menus/"); }))
-        << "no dialogue gives a thing";
+    EXPECT_TRUE(std::any_of(sources.begin(), sources.end(), [](const std::string& from) {
+        return from.starts_with("menus/");
+    })) << "no dialogue gives a thing";
 
     for (const Thing& thing : things) {
         const std::string bar = Hud::ItemToolTip(thing.item);
@@ -224,8 +223,8 @@ TEST_F(DemoNames, EveryThingThatCanReachTheBarOrThePointerHasTheTextsItsTipsAskF
     }
     for (const Thing& wanted : slotItems) {
         const std::string slot = SmartUISlot::ToolTipKey(wanted.item);
-        EXPECT_TRUE(HasText(slot)) << wanted.item << " (" << wanted.from
-                                   << ") in its container's slot asks for " << slot;
+        EXPECT_TRUE(HasText(slot))
+            << wanted.item << " (" << wanted.from << ") in its container's slot asks for " << slot;
     }
     for (const NamedTip& tip : ownTips) {
         EXPECT_TRUE(HasText(tip.key)) << tip.from << " under the pointer asks for " << tip.key;

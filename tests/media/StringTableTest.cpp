@@ -66,8 +66,8 @@ TEST_F(StringTableTest, AMissingKeyIsNamedInTheLogOnce) {
     StringTable::Load();
     LogCapture log;
     for (int frame = 0; frame < 3; ++frame) {
-        for (const char* text : {"str.known", "str.blank", "plain text", "str.missing_one",
-                                 "str.missing_two"}) {
+        for (const char* text :
+             {"str.known", "str.blank", "plain text", "str.missing_one", "str.missing_two"}) {
             StringTable::Translate(text);
         }
     }

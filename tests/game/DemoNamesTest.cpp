@@ -1,6 +1,7 @@
 // Every thing of the demo that can reach the bar or the pointer has the texts its tips ask for:
 // the things hidden in the scenes (gears and the wand among them), the things a container's slots
-// wait for, and the gifts of dialogues, quests and won mini-games (the multitool's parts). The
+// wait for, the gifts of dialogues, quests and won mini-games (the multitool's parts), and the
+// tools lying in the scenes, whose own tip is all they show. The
 // keys are built by the game's own routines, so a name the data gives and a key the string table
 // holds can never drift apart unseen.
 
@@ -21,6 +22,7 @@
 #include "ui/UserInterface.h"
 #include "ui/hud/HudSupport.h"
 #include "world/GameHiddenObject.h"
+#include "world/GamePermanentObject.h"
 #include "world/Level.h"
 #include "world/NormalLevelSystem.h"
 #include "world/SmartUI.h"
@@ -168,13 +170,19 @@ TEST_F(DemoNames, EveryThingThatCanReachTheBarOrThePointerHasTheTextsItsTipsAskF
                 continue;
             }
             const auto* hidden = dynamic_cast<const GameHiddenObject*>(object.get());
+            const auto* tool = dynamic_cast<const GamePermanentObject*>(object.get());
             // A hidden object without a name (the steam machine's own fixed gears) is no item.
-            if (hidden == nullptr || object->visName.empty()) {
+            if ((hidden == nullptr && tool == nullptr) || object->visName.empty()) {
                 continue;
             }
-            things.push_back({object->visName, file});
+            // A tool goes to its slot of the HUD, which shows no tip: only its own tip counts.
+            if (hidden != nullptr) {
+                things.push_back({object->visName, file});
+            }
+            const BaseGameObject& thing =
+                hidden != nullptr ? static_cast<const BaseGameObject&>(*hidden) : *tool;
             for (const std::string* tip :
-                 {&hidden->toolTip, &hidden->toolTip2, &hidden->toolTip3, &hidden->toolTip4}) {
+                 {&thing.toolTip, &thing.toolTip2, &thing.toolTip3, &thing.toolTip4}) {
                 if (tip->starts_with("str.")) {
                     ownTips.push_back({*tip, file + " " + object->visName});
                 }
@@ -202,9 +210,13 @@ TEST_F(DemoNames, EveryThingThatCanReachTheBarOrThePointerHasTheTextsItsTipsAskF
         }
     }
 
-    // The scenes' things, the containers' slots, a trade and a mini-game's reward at least.
+    // The scenes' things, the containers' slots, a trade and a mini-game's reward at least; the
+    // tools' own tips among the scenes' tips.
     EXPECT_GE(things.size(), 40u);
     EXPECT_GE(slotItems.size(), 2u);
+    EXPECT_TRUE(std::any_of(ownTips.begin(), ownTips.end(), [](const NamedTip& tip) {
+        return tip.from.ends_with(" chromatic_lens");
+    })) << "no tool's tip was read";
     std::set<std::string> sources;
     for (const Thing& thing : things) {
         sources.insert(thing.from.substr(0, thing.from.find(' ')));

@@ -1,9 +1,8 @@
 // Every thing of the demo that can reach the bar or the pointer has the texts its tips ask for:
 // the things hidden in the scenes (gears and the wand among them), the things a container's slots
 // wait for, the gifts of dialogues, quests and won mini-games (the multitool's parts), and the
-// tools lying in the scenes, whose own tip is all they show. The
-// keys are built by the game's own routines, so a name the data gives and a key the string table
-// holds can never drift apart unseen.
+// tools lying in the scenes, whose own tip is all they show. The keys are built by the game's own
+// routines, so a name the data gives and a key the string table holds never drift apart unseen.
 
 #include "engine/Application.h"
 #include "engine/FileSystem.h"

@@ -47,6 +47,8 @@ std::string_view Translate(std::string_view text) {
     }
     auto found = entries.find(text);
     if (found == entries.end()) {
+        // Named once: from now on the table holds the key, so the next missing one stands out.
+        DebugLog("The string table has no key %s: it shows as itself\n", MessagePart(text).c_str());
         found = entries.emplace(std::string(text), std::string()).first;
     }
     // An untranslated key shows as its own name.

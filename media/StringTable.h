@@ -15,9 +15,9 @@ namespace StringTable {
 void Load();
 
 // The text to show: a text that does not begin with "str." is itself. Otherwise it is a key:
-// a missing key is added with an empty text, and a key whose text is empty shows as the key
-// itself. The view is valid until the table is loaded or cleared again (or, for a text that is
-// not translated, as long as the text).
+// a missing key is added with an empty text (and named in the log, once), and a key whose text
+// is empty shows as the key itself. The view is valid until the table is loaded or cleared again
+// (or, for a text that is not translated, as long as the text).
 std::string_view Translate(std::string_view text);
 
 // The table as it stands.

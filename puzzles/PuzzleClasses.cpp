@@ -40,6 +40,7 @@ void RegisterPuzzleClasses() {
     static const Registerer<RockbandObject> note;
     static const Registerer<RockbandKey> noteKey;
     static const Registerer<RockbandMngr> rhythmManager;
+    static const Registerer<RockbandLeave> rhythmLeave;
     static const Registerer<Organ> organ;
     static const Registerer<PuzzleGameChunk> mapPiece;
     static const Registerer<PuzzleGameSlot> mapSlot;

@@ -328,6 +328,32 @@ bool RockbandMngr::Update(float dt) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// RockbandLeave
+
+RockbandLeave::RockbandLeave(ObjectsManager* owner) : Object(owner) {
+    SetCreator(static_cast<OCreator<RockbandLeave>*>(this), 0, 0);
+}
+
+void RockbandLeave::OnMessage(const void*, uint32_t id, uint32_t param) {
+    if (owner == nullptr || MiniGameManager::LeaveRequested()) {
+        return;
+    }
+    RockbandMngr* manager = nullptr;
+    for (const std::unique_ptr<Object>& object : owner->Objects()) {
+        manager = dynamic_cast<RockbandMngr*>(object.get());
+        if (manager != nullptr) {
+            break;
+        }
+    }
+    if (manager == nullptr || manager->finished || !LeaveByBackdrop(id, param)) {
+        return;
+    }
+    // Finished, its notes and keys stop at once; nothing is left to wait for.
+    manager->finished = true;
+    RequestLeave();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Organ
 
 Organ::Organ(ObjectsManager* owner) : GameButtonX(owner) {

@@ -129,6 +129,21 @@ private:
     std::vector<std::vector<Cell>> cells; // by column, then row
 };
 
+// The rhythm game's way out, an object of its scene beside the board: the manager takes no input,
+// so this one leaves the game as the forge and the telescope's views are left (LeaveByBackdrop:
+// Escape, or a left press well outside the board), while the game runs. A game left so is lost:
+// the close flag, the manager finished, and at once the leave request.
+class RockbandLeave : public Object, public OCreator<RockbandLeave> {
+public:
+    static constexpr std::string_view kClassName = "RockbandLeave";
+
+    explicit RockbandLeave(ObjectsManager* owner);
+
+    // No keys of its own.
+    void SetProperty(const ParconCursor&) override {}
+    void OnMessage(const void* sender, uint32_t id, uint32_t param) override;
+};
+
 // The organ of a location: one of its activator items used on it opens the rhythm game
 // "levels/rockband1.txt"; its wins are counted in the location's flags.
 class Organ : public GameButtonX, public OCreator<Organ> {

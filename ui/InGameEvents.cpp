@@ -157,11 +157,11 @@ bool GiveItem(const char* item) {
 }
 
 // An item traded for another: the old one goes; when a slot is free, energy and the new one.
-void TradeItem(const char* given, const char* received) {
-    RemoveItem(given);
+void TradeItem(const ItemGift& trade) {
+    RemoveItem(trade.taken);
     if (InventorySlotPart* slot = FreeInventorySlot()) {
         AddEnergy();
-        GiveItem(*slot, received);
+        GiveItem(*slot, trade.given);
     }
     CloseDialogue();
     RestoreHud();
@@ -276,7 +276,7 @@ void PourWater() {
 
 void FillBucket() {
     if (NormalLevelSystem* system = GameLevelSystem()) {
-        system->HoldItem("fobucket_water");
+        system->HoldItem(ItemGiftOf(FourCC("FOWA"))->given);
     }
 }
 
@@ -448,7 +448,9 @@ void UserInterface::HandleEvent(const void* sender, uint32_t id, uint32_t param)
             SetLocationFlag("guardian_task_start");
             break;
         case FourCC("RECR"):
-            TradeItem("orvexian_crystal", "multitool_crystal");
+        case FourCC("REBL"):
+        case FourCC("RESE"):
+            TradeItem(*ItemGiftOf(id));
             break;
         case FourCC("RER1"):
             RemoveItem("multitool_rod");
@@ -458,12 +460,6 @@ void UserInterface::HandleEvent(const void* sender, uint32_t id, uint32_t param)
             AddEnergy();
             CloseDialogue();
             RestoreHud();
-            break;
-        case FourCC("REBL"):
-            TradeItem("fire_bloom", "multitool_horns");
-            break;
-        case FourCC("RESE"):
-            TradeItem("seed", "multitool_gear");
             break;
         case FourCC("REMO"):
         case FourCC("AVI1"):
@@ -543,7 +539,7 @@ void UserInterface::HandleEvent(const void* sender, uint32_t id, uint32_t param)
     case FourCC("ADK3"):
         CloseDialogue();
         RestoreHud();
-        GiveItem(id == FourCC("ADK2") ? "librarian_key_red" : "librarian_key_green");
+        GiveItem(ItemGiftOf(id)->given);
         break;
     case FourCC("TEIN"):
         LoadScene("menus/tele_in.txt", true);

@@ -386,11 +386,15 @@ void NormalLevelSystem::DrawLensView() {
     lensMouseY = Mouse.y;
 }
 
+std::string NormalLevelSystem::HeldItemToolTipKey(const std::string& item) {
+    return item.compare(0, 12, "library_book") == 0 ? "str." + item : std::string();
+}
+
 void NormalLevelSystem::DrawBookToolTip() const {
-    if (heldItemName.compare(0, 12, "library_book") != 0 || TooltipFont == nullptr) {
+    const std::string key = HeldItemToolTipKey(heldItemName);
+    if (key.empty() || TooltipFont == nullptr) {
         return;
     }
-    const std::string key = "str." + heldItemName;
     const std::string_view text = StringTable::Translate(key);
     const TextRectangle size = TooltipFont->TextRect(text, 0.0f, 0.0f, 1.0f);
     const float w = size.right - size.left;

@@ -58,6 +58,9 @@ public:
 
     // Whether a mini-game level of that Type has a way back to the game level.
     static bool KnowsMiniGameType(std::string_view type);
+    // The key of the tool-tip under the pointer while the item is held: "str." and its name for
+    // a library book, which the player must tell from the others; empty for anything else.
+    static std::string HeldItemToolTipKey(const std::string& item);
 
     // 'PUFX' starts the hint path over the mini-game; every other message is ignored.
     void OnMessage(const void* sender, uint32_t id, uint32_t param) override;

@@ -157,9 +157,13 @@ void SmartUISlot::Draw() {
                   0xFFFFFFFFu);
 }
 
+std::string SmartUISlot::ToolTipKey(const std::string& item) {
+    return "str." + item;
+}
+
 void SmartUISlot::PostDraw() {
     if (hovered && ready && TooltipFont != nullptr) {
-        const std::string text = "str." + item;
+        const std::string text = ToolTipKey(item);
         const TextRectangle rect = TooltipFont->TextRect(text, 0.0f, 0.0f, 1.0f);
         const float w = rect.right - rect.left;
         const float h = rect.bottom - rect.top;

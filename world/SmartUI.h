@@ -35,6 +35,8 @@ public:
     void Draw() override;
     // The item's tool-tip.
     void PostDraw() override;
+    // The key of the tool-tip a slot waiting for the item shows: "str." and the item's name.
+    static std::string ToolTipKey(const std::string& item);
 
     // Filled: from a click (only once arrived), the flag set, the cursor emptied; from the
     // profile, the flag set again.

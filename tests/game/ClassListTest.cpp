@@ -49,7 +49,8 @@ constexpr std::string_view kGameClasses[] = {
     "GameVideoEvent", "PuzzleGameChunk", "PuzzleGameSlot", "PuzzleGameMngr", "SlyderMngr",
     "TreeGamesManager", "PuzzleChunk", "PuzzleFrame", "PuzzleMngr", "CrystalSlot",
     "CrystalSlotsMngr", "SequenceAnimMngr", "SmartUISlot", "ScreenPuzzle", "ScreenPuzzleMngr",
-    "LightPoint", "RockbandObject", "RockbandKey", "RockbandMngr", "Organ", "GestureGameElement",
+    "LightPoint", "RockbandObject", "RockbandKey", "RockbandMngr", "RockbandLeave", "Organ",
+    "GestureGameElement",
     "GestureGameMngr", "GameTutorial", "Background", "SwitchPuzzleChunk", "SwitchPuzzleMngr",
     "PlacedSymbol", "PlacedSymbolsGroup", "SingleStoneMngr", "AllStonesMngr", "WheelOfTimeSegment",
     "WheelOfTimeMngr", "PipesPuzzleChunk", "PipesPuzzleMngr", "TetrisPuzzleChunk",
@@ -75,7 +76,7 @@ TEST_F(GameClasses, TheFactoryKnowsExactlyTheGamesClasses) {
     }
     const std::set<std::string, std::less<>> game(std::begin(kGameClasses), std::end(kGameClasses));
     EXPECT_EQ(known, game);
-    EXPECT_EQ(known.size(), 142u);
+    EXPECT_EQ(known.size(), 143u);
 }
 
 } // namespace

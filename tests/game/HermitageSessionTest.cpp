@@ -1,8 +1,8 @@
 // The real orvexgame at the hermitage's inner room, started there by its configuration with a
 // profile the test made (the wand and the chromatic lens handed out earlier in the demo): a
 // scripted player wins the organ's rhythm game with a music sheet, searches the sky, finds the
-// filter's glyph and forges the rod. What the player keeps (the profile) and sees (the room, the
-// glyph) and the exit status.
+// filter's glyph and forges the rod; another leaves the rhythm game by its way out. What the
+// player keeps (the profile) and sees (the room, the glyph, the organ's word) and the exit status.
 
 #include "engine/Application.h"
 #include "tests/game/ProgramRun.h"
@@ -76,6 +76,51 @@ TEST_F(HermitageSession, APlayerInTheHermitageWinsItsOrganForgeAndTelescopesView
     ExpectLooksLikeReference(pictures + "room.png", "hermitage_room.png");
     ExpectLooksLikeReference(pictures + "glyph.png", "hermitage_glyph.png");
     ExpectLooksLikeReference(pictures + "rod.png", "hermitage_rod.png");
+}
+
+// The rhythm game's way out: Escape, or a press well outside its board, leaves it unplayed, back
+// in the room with the organ's word that the tune broke off, and the music sheet is not lost.
+TEST_F(HermitageSession, ThePlayerLeavesTheOrgansRhythmGameByItsWayOut) {
+    game = folder / "game";
+    fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
+    {
+        std::ofstream config(game + "/config.txt", std::ios::app);
+        config << "(start_from_level \"levels\\z1-hermitage-in.txt\")\n";
+    }
+    const std::string saves = folder / "profile/Saved Games/Vostrel Games/Orvex/";
+    ASSERT_TRUE(MakeSessionProfile(saves));
+
+    const char* keep = std::getenv("HERMITAGE_PICTURES");
+    const std::string pictures = keep != nullptr ? keep : std::string(folder / "");
+    ASSERT_EQ(Run("hermitage_organ_left.txt",
+                  "365:" + pictures + "organ_left.png;790:" + pictures + "organ_left_again.png",
+                  800),
+              0);
+    // Neither game counts as played.
+    const std::string flags = ReadFileBytes(saves + "0.pla");
+    EXPECT_THAT(flags, ::testing::Not(::testing::HasSubstr("organ_game_music_sheet_completed")));
+    EXPECT_THAT(flags, ::testing::Not(::testing::HasSubstr("(z1-hermitage-in:OrganGame 1)")));
+    // Looked at: the room with the organ's word over it, once left by Escape; the room again
+    // once left by the press beside the board and the word answered, the sheet on the pointer.
+    ExpectLooksLikeReference(pictures + "organ_left.png", "hermitage_organ_left.png");
+    ExpectLooksLikeReference(pictures + "organ_left_again.png", "hermitage_organ_left_again.png");
+}
+
+// The lantern, cold while the room's games are not won, answers a click with what it waits for.
+TEST_F(HermitageSession, TheColdLanternTellsWhatItWaitsFor) {
+    game = folder / "game";
+    fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
+    {
+        std::ofstream config(game + "/config.txt", std::ios::app);
+        config << "(start_from_level \"levels\\z1-hermitage-in.txt\")\n";
+    }
+    ASSERT_TRUE(MakeSessionProfile(folder / "profile/Saved Games/Vostrel Games/Orvex/"));
+
+    const char* keep = std::getenv("HERMITAGE_PICTURES");
+    const std::string pictures = keep != nullptr ? keep : std::string(folder / "");
+    ASSERT_EQ(Run("hermitage_lantern_cold.txt", "100:" + pictures + "lantern_cold.png", 120), 0);
+    // Looked at: the room with the lantern's word over it.
+    ExpectLooksLikeReference(pictures + "lantern_cold.png", "hermitage_lantern_cold.png");
 }
 
 } // namespace

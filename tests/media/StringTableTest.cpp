@@ -59,6 +59,22 @@ TEST_F(StringTableTest, AMissingKeyShowsItselfAndIsAdded) {
     EXPECT_EQ(StringTable::Translate("str.unknown"), "str.unknown");
 }
 
+// A missing key is one log line naming it, however often it is drawn; a known key, a key with
+// an empty text and a text that is no key are not logged.
+TEST_F(StringTableTest, AMissingKeyIsNamedInTheLogOnce) {
+    WriteStrings("(str.known Known)\n(str.blank \"\")\n");
+    StringTable::Load();
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame) {
+        for (const char* text :
+             {"str.known", "str.blank", "plain text", "str.missing_one", "str.missing_two"}) {
+            StringTable::Translate(text);
+        }
+    }
+    EXPECT_EQ(log.Text(), "The string table has no key str.missing_one: it shows as itself\n"
+                          "The string table has no key str.missing_two: it shows as itself\n");
+}
+
 TEST_F(StringTableTest, OnlyTextsBeginningWithTheKeyPrefixAreLookedUp) {
     WriteStrings("(Play \"Translated\")\n(str.x X)\n");
     StringTable::Load();

@@ -6,6 +6,7 @@
 #include "engine/FourCC.h"
 #include "engine/PositionSystem.h"
 #include "media/SpriteRenderSystem.h"
+#include "puzzles/Background.h"
 #include "puzzles/Rockband.h"
 #include "tests/puzzles/MiniGameHarness.h"
 #include "tests/puzzles/PuzzleFixture.h"
@@ -335,6 +336,60 @@ TEST_F(RockbandTest, KeysAndNotesReadAManagerThatHasGoneAsFinished) {
     EXPECT_TRUE(All<RockbandObject>().empty());
     Press(432.0f, 420.0f);
     EXPECT_FALSE(Key(0).manager.Finished(ModalLevel));
+}
+
+// The way out beside the board (a 400 x 300 backdrop about (512, 384): 312..712 x 234..534, and
+// grown by 100 pixels 212..812 x 134..634): while the game runs and its board is shown, Escape or a
+// left press outside the grown board above the HUD leaves it, unplayed: the close flag, the
+// manager finished and the leave request at once, no win. A press on the board or beside it, over
+// the HUD, before the board is shown, or once the game is over keeps it.
+TEST_F(RockbandTest, TheWayOutLeavesARunningGameByEscapeOrAPressWellOutsideTheBoard) {
+    WriteData("gfx/board.ani", "(fileAnim idle (frame gfx\\board.png 0 0 400 300 200 150))\n");
+    const std::string definitions =
+        std::string(kDefinitions) +
+        "(Board Background (POSI (position 512 384)) (SPRT (file gfx\\board.ani) (animName idle))"
+        " (COLI))\n(Out RockbandLeave (KEYB))\n";
+    const auto load = [&] {
+        WriteData("levels/rock_board.txt", BoardText(2, 3, 64.0f));
+        LoadMiniGame(definitions, "(Board)\n" + BandScene() + "\n(Out)");
+    };
+    struct Case {
+        const char* what;
+        float x, y, alpha;
+        bool over;
+        bool leaves;
+    };
+    const std::vector<Case> cases = {
+        {"left of the board", 100, 300, 1.0f, false, true},
+        {"above the board", 500, 120, 1.0f, false, true},
+        {"on a key of the board", 432, 420, 1.0f, false, false},
+        {"beside the board", 250, 300, 1.0f, false, false},
+        {"over the HUD", 100, 750, 1.0f, false, false},
+        {"before the board is shown", 100, 300, 0.5f, false, false},
+        {"once the game is over", 100, 300, 1.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load();
+        static_cast<SpriteRenderChunk*>(All<Background>().at(0)->GetChunk(FourCC("SPRT"), 0))
+            ->alpha = c.alpha;
+        Band().finished = c.over;
+        Press(c.x, c.y);
+        EXPECT_EQ(ModalLevel->returnFlag, c.leaves);
+        EXPECT_EQ(LeaveArmed(), c.leaves);
+        EXPECT_EQ(Band().finished, c.leaves || c.over);
+        EXPECT_FALSE(ModalLevel->won);
+    }
+    load();
+    Step(60);
+    ASSERT_FALSE(Band().Notes().empty());
+    PressEscape();
+    EXPECT_TRUE(ModalLevel->returnFlag);
+    EXPECT_TRUE(LeaveArmed());
+    EXPECT_FALSE(ModalLevel->won);
+    // Finished, the manager stops its notes.
+    Step();
+    EXPECT_TRUE(All<RockbandObject>().empty());
 }
 
 TEST_F(RockbandTest, AllNotesHitOrNoneToPlayWinAfterTwoSecondsAndALostNoteClosesTheGame) {

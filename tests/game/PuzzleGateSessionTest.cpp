@@ -1,7 +1,8 @@
 // The real orvexgame at the demo's sealed gate, started there by its configuration with a profile
 // the test made: a scripted player opens both mini-games by their seals, wins them and comes back;
 // what the player keeps (the profile), what the player saw (the watered pipes, the gate without
-// its seals) and the exit status. With neither game won, the gate is shut: no click leads on.
+// its seals), that the open gate leads on, and the exit status. With neither game won, the gate
+// is shut: no click leads on.
 
 #include "engine/Application.h"
 #include "tests/game/ProgramRun.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 // The passes of the session "puzzle_gate.txt".
 constexpr int kWateredPass = 448;
 constexpr int kOpenGatePass = 1380;
-constexpr int kEndPass = 1400;
+constexpr int kEndPass = 1600;
 // The passes of the session "puzzle_gate_shut.txt".
 constexpr int kShutGatePass = 300;
 constexpr int kShutEndPass = 320;
@@ -86,6 +87,8 @@ TEST_F(PuzzleGateSession, APlayerAtTheGateWinsBothGamesAndKeepsThem) {
     EXPECT_EQ(CurrentPlayer->GetFlag("z1-puzzlegate:minigame1_completed"), 1);
     EXPECT_EQ(CurrentPlayer->GetFlag("z1-puzzlegate:minigame2_completed"), 1);
     EXPECT_EQ(CurrentPlayer->GetEnergy(), 2);
+    // The open gate is the way on: its click led to the workshop.
+    EXPECT_EQ(CurrentPlayer->GetLastLevelId(), "z2-workshop");
 
     // Looked at: the pipes all watered in one line from the top left to the bottom left; the gate
     // with both seals gone, standing open on the daylight beyond, and no tip.

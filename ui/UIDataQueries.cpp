@@ -306,8 +306,7 @@ std::string UserInterface::AnswerData(uint32_t id) const {
     case FourCC("PREV"):
         return Truth(GameLevel != nullptr && !GameLevel->exitBack.empty() && ModalLevel == nullptr);
     case FourCC("NEXT"):
-        return Truth(GameLevel != nullptr && !GameLevel->exitForward.empty() &&
-                     ModalLevel == nullptr);
+        return Truth(GameLevel != nullptr && GameLevel->ForwardWayOpen() && ModalLevel == nullptr);
     case FourCC("STG1"):
         return Truth(!LocationFlag("minigame1_completed"));
     case FourCC("STG2"):

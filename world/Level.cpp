@@ -21,6 +21,7 @@
 #include "world/PlayerFile.h"
 #include "world/WorldServices.h"
 
+#include <algorithm>
 #include <memory>
 
 Level* GameLevel = nullptr;
@@ -104,6 +105,27 @@ void Level::Load() {
     won = false;
     crystalsPlaced = 0;
     blendOutPending = false;
+}
+
+std::vector<const BaseGameObject*> Level::WaysForward() const {
+    std::vector<const BaseGameObject*> ways;
+    for (const auto& object : Objects()) {
+        const auto* thing = dynamic_cast<const BaseGameObject*>(object.get());
+        if (thing != nullptr && thing->clickEvent == FourCC("NEXT")) {
+            ways.push_back(thing);
+        }
+    }
+    return ways;
+}
+
+bool Level::ForwardWayOpen() const {
+    if (exitForward.empty()) {
+        return false;
+    }
+    const std::vector<const BaseGameObject*> ways = WaysForward();
+    return ways.empty() || std::any_of(ways.begin(), ways.end(), [](const BaseGameObject* way) {
+               return way->enabled && !way->dead;
+           });
 }
 
 void Level::OnMessage(const void* sender, uint32_t id, uint32_t param) {

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class BaseGameObject;
 class NormalLevelSystem;
 
 // One playable scene with its own systems and its definition keys: the location the player
@@ -45,6 +47,14 @@ public:
     // level whose Type has no way back to the game is refused (Exception naming the file).
     void OnSceneLoaded() override;
     std::string GetName() const { return name; }
+
+    // The things of the location's picture that are its way forward: those whose click posts
+    // 'NEXT' (an open gate, a passage).
+    std::vector<const BaseGameObject*> WaysForward() const;
+    // The location's way forward ("exitForward") can be taken now. Where the picture holds the
+    // way, it is open only while one of those things is enabled: a way drawn shut stays shut, and
+    // the HUD's forward arrow with it.
+    bool ForwardWayOpen() const;
 
     // The game level while a dialogue is shown over it: only its "GameAnim" and "FxPulseAlpha2"
     // objects update, its "GameButtonX" objects keep their hover, and its particles run.

@@ -1,9 +1,10 @@
-// The real orvexgame, run headless on the demo data through the barrow's inner chamber: the
-// glyph stone won, the lock door left by Escape and then won, the wall filled; its flags in the
+// The real orvexgame, run headless on the demo data through the barrow's inner chamber (its door
+// opened by the barrow's offering on the way in): the glyph stone won, the lock door left by Escape and then won, the wall filled; its flags in the
 // profile and its pictures against their references (both looked at: the stone screen with its
 // symbol buttons and the fire sigil under the cursor, over the standing stone with its two
-// panels of empty places; the wall broken open on the dark passage behind it and the doors of
-// the stone and the lock golden).
+// panels of empty places, the wand in its tool slot; the wall broken open on the dark passage
+// behind it, the way onwards with the forward arrow back, and the doors of the stone and the
+// lock golden).
 // Then, started in the chamber itself, the games played with things kept in the inventory bar:
 // the steam machine, the clock door, the wheel of time left by Escape and then won.
 
@@ -51,7 +52,7 @@ TEST(BarrowSessionTest, TheStoneAndTheLockAreWonAndTheWallIsFilled) {
     };
     const std::string player = profile + "/Saved Games/Vostrel Games/Orvex/0.pla";
 
-    ASSERT_EQ(run("barrow_stones.txt", "1500:" + folder / "stones.png", "2540"), 0);
+    ASSERT_EQ(run("barrow_stones.txt", "2300:" + folder / "stones.png", "3340"), 0);
     EXPECT_THAT(ReadFileBytes(player),
                 ::testing::HasSubstr("(z1-barrow-in:barrow_stones_completed 1)"));
     ASSERT_EQ(run("barrow_lock.txt", "", "2250"), 0);

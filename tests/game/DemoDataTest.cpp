@@ -49,6 +49,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -748,6 +749,94 @@ TEST_F(DemoDataTest, EveryWayToTheCreditsWinsEveryGameOfTheStory) {
     EXPECT_GE(games, 20u);
 }
 
+// The story's order of the locations, as the walkthrough tells it: what the story has done before
+// a player enters each one (the games won, and the steps that open its way: the barrow's offering,
+// the chamber's wall), and the games of earlier locations that may still wait, with the reason.
+struct StoryOrderRow {
+    std::string location;
+    std::vector<std::string> before;
+    std::vector<std::string> mayWait;
+    std::string whyTheyMayWait;
+};
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+std::vector<StoryOrderRow> StoryOrder() {
+    const std::vector<std::string> offering = {"z1-barrow-out:barrow_offering_killed"};
+    const std::vector<std::string> wall = {"z1-barrow-in:barrow_wall_done"};
+    const std::vector<std::string> chamber = {
+        "z1-barrow-in:barrow_stones_completed", "z1-barrow-in:steam_machine_completed",
+        "z1-barrow-in:clock_door_completed", "z1-barrow-in:wheel_of_time_completed",
+        "z1-barrow-in:lock_door_completed"};
+    const std::vector<std::string> gate = {"z1-puzzlegate:minigame1_completed",
+                                           "z1-puzzlegate:minigame2_completed"};
+    const std::vector<std::string> workshop = {"z2-workshop:minigame1_completed",
+                                               "z2-workshop:switchpuzzle_completed",
+                                               "z2-workshop:maze_completed"};
+    const std::vector<std::string> mapGame = {"map_metal:minigame4_completed"};
+    const std::vector<std::string> cave = {"z2-crystal-cave:crystals_completed",
+                                           "z2-crystal-cave:minigame2_completed",
+                                           "z2-crystal-cave:minigame3_completed"};
+    const std::vector<std::string> oldStone = {"z1-hermitage-out:hermitage_pipes_completed",
+                                               "z1-hermitage-out:hermitage_tiles_completed"};
+    const std::string hermitageWaits = "the hermitage opens only once they are all won";
+    const std::vector<std::string> beforeTheHermitage =
+        Joined({chamber, gate, workshop, cave, mapGame});
+    return {
+        {"levels/z1-wood-glyphstone.txt", {}, {}, ""},
+        {"levels/z1-barrow-out.txt", {}, {}, ""},
+        {"levels/z1-barrow-in.txt", offering, {}, ""},
+        {"levels/z1-puzzlegate.txt", Joined({offering, wall}), chamber, hermitageWaits},
+        {"levels/z2-workshop.txt", Joined({offering, wall, gate}), chamber, hermitageWaits},
+        {"levels/z2-crystal-cave.txt", Joined({offering, wall, gate}),
+         Joined({chamber, workshop, mapGame}), hermitageWaits},
+        {"levels/z1-hermitage-out.txt", beforeTheHermitage, {}, ""},
+        {"levels/z1-hermitage-in.txt", beforeTheHermitage, oldStone,
+         "the lantern burns only once they are won"},
+    };
+}
+
+// No way reaches a location before the story does what it puts before it. From wherever a game
+// can begin, every way into each location (its ways drawn shut open only with their flags, the
+// maps' places need theirs) holds the flags of its row; and each row names every game of the
+// locations before it, as done before or as one that may wait.
+TEST_F(DemoDataTest, EveryWayIntoALocationFollowsTheStorysOrder) {
+    DemoStory story;
+    ASSERT_NO_THROW(story = ReadDemoStory(DataFilesEndingWith(".txt", "levels/"),
+                                          DataFilesEndingWith(".txt", "menus/")));
+    const auto arrival = FlagsHeldOnArrival(story);
+    const std::vector<StoryOrderRow> order = StoryOrder();
+    ASSERT_EQ(order.size(), kWalkthroughOrder.size());
+    std::set<std::string> earlierGames;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const StoryOrderRow& row = order[i];
+        SCOPED_TRACE(row.location);
+        ASSERT_EQ(row.location, "levels/" + kWalkthroughOrder[i] + ".txt");
+        ASSERT_TRUE(arrival.contains(row.location));
+        const std::optional<std::set<std::string>>& held = arrival.at(row.location);
+        ASSERT_TRUE(held.has_value()) << "no way reaches it";
+        for (const std::string& flag : row.before) {
+            EXPECT_TRUE(held->contains(flag)) << "a way reaches it before " << flag;
+        }
+        for (const std::string& game : earlierGames) {
+            const bool named =
+                std::find(row.before.begin(), row.before.end(), game) != row.before.end() ||
+                std::find(row.mayWait.begin(), row.mayWait.end(), game) != row.mayWait.end();
+            EXPECT_TRUE(named) << game << " comes earlier in the story but is not in the row";
+        }
+        EXPECT_EQ(row.mayWait.empty(), row.whyTheyMayWait.empty());
+        for (const StoryGame& game : story.places.at(row.location).games) {
+            earlierGames.insert(game.winFlag);
+        }
+    }
+}
+
 // No click leaves the game on a missing file: over every location the HUD's arrows show only for
 // the ways the location has, and each way, each place of a map and each location's event that
 // goes somewhere (a travel, a mini-game) names a file that exists.
@@ -778,9 +867,10 @@ TEST_F(DemoDataTest, EveryArrowExitMapPlaceAndEventLeadsToAFileThatExists) {
                     continue;
                 }
                 ++arrows;
-                const std::string& exit =
-                    button->clickEvent == FourCC("NEXT") ? level.exitForward : level.exitBack;
-                EXPECT_EQ(button->enabled, !exit.empty()) << FourCCText(button->clickEvent);
+                // Forward only while the way is open (a way drawn shut opens with its flags).
+                const bool open = button->clickEvent == FourCC("NEXT") ? level.ForwardWayOpen()
+                                                                       : !level.exitBack.empty();
+                EXPECT_EQ(button->enabled, open) << FourCCText(button->clickEvent);
             }
         }
         for (const auto& object : level.Objects()) {

@@ -184,10 +184,23 @@ void ReadPlace(const std::string& file, const Level& level, DemoStory& story) {
         return keys;
     };
     if (level.type == "normal") {
-        for (const auto& [exit, what] :
-             {std::pair{level.exitForward, "forward"}, std::pair{level.exitBack, "back"}}) {
-            if (!exit.empty()) {
-                story.ways.push_back({file, LocationFile(exit), {}, what});
+        if (!level.exitBack.empty()) {
+            story.ways.push_back({file, LocationFile(level.exitBack), {}, "back"});
+        }
+        // Forward: where the picture holds the way, the arrow opens with it, and the thing is a
+        // way of its own; elsewhere the arrow goes at any time.
+        if (!level.exitForward.empty()) {
+            const std::string to = LocationFile(level.exitForward);
+            const std::vector<const BaseGameObject*> drawn = level.WaysForward();
+            if (drawn.empty()) {
+                story.ways.push_back({file, to, {}, "forward"});
+            }
+            for (const BaseGameObject* way : drawn) {
+                if (EverEnabled(*way)) {
+                    story.ways.push_back(
+                        {file, to, EnableNeeds(*way, name), "forward with " + way->visName});
+                    story.ways.push_back({file, to, ClickNeeds(*way, name), way->visName});
+                }
             }
         }
     }

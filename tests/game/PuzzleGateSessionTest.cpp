@@ -1,7 +1,8 @@
 // The real orvexgame at the demo's sealed gate, started there by its configuration with a profile
 // the test made: a scripted player opens both mini-games by their seals, wins them and comes back;
 // what the player keeps (the profile), what the player saw (the watered pipes, the gate without
-// its seals) and the exit status.
+// its seals), that the open gate leads on, and the exit status. With neither game won, the gate
+// is shut: no click leads on.
 
 #include "engine/Application.h"
 #include "tests/game/ProgramRun.h"
@@ -25,7 +26,10 @@ namespace fs = std::filesystem;
 // The passes of the session "puzzle_gate.txt".
 constexpr int kWateredPass = 448;
 constexpr int kOpenGatePass = 1380;
-constexpr int kEndPass = 1400;
+constexpr int kEndPass = 1600;
+// The passes of the session "puzzle_gate_shut.txt".
+constexpr int kShutGatePass = 300;
+constexpr int kShutEndPass = 320;
 
 class PuzzleGateSession : public testing::Test {
 protected:
@@ -44,17 +48,20 @@ protected:
         ResetWorldGlobals();
     }
 
+    // A game folder of the test's own: the demo's, started at the gate; its path.
+    std::string MakeGameAtTheGate() {
+        const std::string game = folder / "game";
+        fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
+        std::ofstream config(game + "/config.txt", std::ios::app);
+        config << "(start_from_level \"levels\\z1-puzzlegate.txt\")\n";
+        return game;
+    }
+
     TempFolder folder;
 };
 
 TEST_F(PuzzleGateSession, APlayerAtTheGateWinsBothGamesAndKeepsThem) {
-    // A game folder of the test's own: the demo's, started at the gate.
-    const std::string game = folder / "game";
-    fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
-    {
-        std::ofstream config(game + "/config.txt", std::ios::app);
-        config << "(start_from_level \"levels\\z1-puzzlegate.txt\")\n";
-    }
+    const std::string game = MakeGameAtTheGate();
     const std::string saves = folder / "profile/Saved Games/Vostrel Games/Orvex/";
     MakeProfile(saves);
 
@@ -80,11 +87,36 @@ TEST_F(PuzzleGateSession, APlayerAtTheGateWinsBothGamesAndKeepsThem) {
     EXPECT_EQ(CurrentPlayer->GetFlag("z1-puzzlegate:minigame1_completed"), 1);
     EXPECT_EQ(CurrentPlayer->GetFlag("z1-puzzlegate:minigame2_completed"), 1);
     EXPECT_EQ(CurrentPlayer->GetEnergy(), 2);
+    // The open gate is the way on: its click led to the workshop.
+    EXPECT_EQ(CurrentPlayer->GetLastLevelId(), "z2-workshop");
 
     // Looked at: the pipes all watered in one line from the top left to the bottom left; the gate
     // with both seals gone, standing open on the daylight beyond, and no tip.
     ExpectLooksLikeReference(folder / "pipes.png", "puzzle_gate_pipes.png");
     ExpectLooksLikeReference(folder / "gate.png", "puzzle_gate_open.png");
+}
+
+TEST_F(PuzzleGateSession, WithNeitherSealWonNoClickLeadsThroughTheGate) {
+    const std::string game = MakeGameAtTheGate();
+    const std::string saves = folder / "profile/Saved Games/Vostrel Games/Orvex/";
+    MakeProfile(saves);
+
+    const ProgramRun run = ScriptedSession(
+        game, folder / "profile", "orvex-puzzle-gate-shut",
+        std::string(ORVEX_TEST_SESSIONS) + "/puzzle_gate_shut.txt", std::to_string(kShutGatePass) + ":" + folder / "shut.png",
+        kShutEndPass);
+    ASSERT_EQ(RunProgram(run), 0);
+
+    // The player is still at the gate: the way on was never taken.
+    App.saveFolder = saves;
+    Player::LoadNames();
+    ASSERT_TRUE(Player::SelectProfile(0));
+    EXPECT_EQ(CurrentPlayer->GetLastLevelId(), "z1-puzzlegate");
+    EXPECT_EQ(CurrentPlayer->GetFlag("z1-puzzlegate:minigame1_completed"), 0);
+
+    // Looked at: the gate shut behind its two seals, and no forward arrow in the HUD's bar (only
+    // the way back), though the pointer rests where it would be.
+    ExpectLooksLikeReference(folder / "shut.png", "puzzle_gate_shut.png");
 }
 
 } // namespace

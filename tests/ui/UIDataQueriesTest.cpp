@@ -3,6 +3,7 @@
 #include "media/Renderer.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/UserInterface.h"
+#include "world/BaseGameObject.h"
 #include "world/GameSettings.h"
 #include "world/Level.h"
 #include "world/Player.h"
@@ -45,6 +46,14 @@ protected:
             const std::size_t colon = key.find(':');
             CurrentPlayer->SetFlag(key.substr(0, colon), key.substr(colon + 1), 1);
         }
+    }
+
+    // A thing of the location's picture whose click goes forward, enabled by its flags or not.
+    static void DrawWayForward(bool open) {
+        auto way = std::make_unique<BaseGameObject>(GameLevel);
+        way->clickEvent = FourCC("NEXT");
+        way->enabled = open;
+        GameLevel->AddObject(std::move(way));
     }
 
     static void ToAct(int act) {
@@ -158,6 +167,20 @@ TEST_F(DataQueries, LocationAndProgressIdsAnswerOneOrZero) {
              OpenMiniGame("normal");
          },
          "NEXT", "0"},
+        {"a way forward drawn shut",
+         [] {
+             GameLevel->exitForward = "next.txt";
+             DrawWayForward(false);
+         },
+         "NEXT", "0"},
+        {"a way forward drawn twice, one open",
+         [] {
+             GameLevel->exitForward = "next.txt";
+             DrawWayForward(false);
+             DrawWayForward(true);
+         },
+         "NEXT", "1"},
+        {"a way drawn open but none forward", [] { DrawWayForward(true); }, "NEXT", "0"},
         {"first mini-game open", [] {}, "STG1", "1"},
         {"first mini-game won", [] { SetFlags({"here:minigame1_completed"}); }, "STG1", "0"},
         {"second before the first", [] {}, "STG2", "0"},

@@ -102,6 +102,8 @@ void LibraryShelf::OnMessage(const void*, uint32_t id, uint32_t param) {
     placed = std::min(placed + 1, activatorCount);
     Sounds.PlayByName("paper_place", false, kFullVolume, 0);
     StorePlaced();
+    // The count alone cannot tell which book stands in its gap when they go in any order.
+    SetLevelFlag(visName + "_" + held, 1);
     SpawnParticles(owner, kSparks, Mouse.x, Mouse.y, kSparkEmission, kSparkLife);
     if (placed >= activatorCount) {
         Kill();

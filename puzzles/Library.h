@@ -37,7 +37,8 @@ private:
 };
 
 // The shelf takes the listed books: each is used up with "paper_place" and sparks, counted in
-// "<name>_actBooks"; with all of them in place the shelf is killed.
+// "<name>_actBooks" and marked in "<name>_<book>", so that the location can show each book on the
+// shelf as it is put; with all of them in place the shelf is killed.
 class LibraryShelf : public LibraryObject, public OCreator<LibraryShelf> {
 public:
     static constexpr std::string_view kClassName = "LibraryShelf";

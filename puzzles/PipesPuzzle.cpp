@@ -101,7 +101,11 @@ bool PipesPuzzleChunk::Update(float dt) {
         sprite->alpha = 0.0f;
     }
     if (sprite != nullptr) {
-        const std::string picture = watered && index != 0 ? type + "_connected" : type;
+        // The source is where the water comes from, full whatever the trace says: hidden as it
+        // is, a fade of the whole board (the win's, or a leave's) still shows it for a moment,
+        // over the slab's picture of it full of water.
+        const bool full = watered || index == 0;
+        const std::string picture = full ? type + "_connected" : type;
         sprite->player.Play(picture, true, false, true, 0.0f);
     }
     openings = OpeningsOf(type, Rotation(), BoardVersion());

@@ -29,8 +29,8 @@ public:
     void OnMessage(const void* sender, uint32_t id, uint32_t param) override;
     // The button's keys, then "type".
     void SetProperty(const ParconCursor& cursor) override;
-    // Once collected: the source hidden, the picture of the type (watered or not) and the ends
-    // at the present rotation. Always true.
+    // Once collected: the source hidden, the picture of the type (watered or not; the source
+    // always watered) and the ends at the present rotation. Always true.
     bool Update(float dt) override;
     void OnObjectGoing(Object* going) override;
     // Set by the turn effect while it turns the piece.

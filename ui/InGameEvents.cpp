@@ -305,6 +305,13 @@ void OpenInGameMenu(UserInterface& layer) {
         system->menuOpen = true;
     }
     CloseDialogue();
+    // The location takes no step while the menu is over it, so it shows as it was last swept.
+    // A mini-game left by Escape reads the save game back: the location comes anew with the
+    // things already taken marked dead, and only its next step's sweep takes them away. The menu
+    // opened before that step would show them all lying there again.
+    if (GameLevel != nullptr) {
+        GameLevel->RemoveDead();
+    }
     if (!InGameMenuOpen) {
         InGameMenuOpen = true;
         RunModal("menus/ingame_options_menu.txt", false);

@@ -6,7 +6,8 @@
 // behind it, the way onwards with the forward arrow back, and the doors of the stone and the
 // lock golden).
 // Then, started in the chamber itself, the games played with things kept in the inventory bar:
-// the steam machine, the clock door, the wheel of time left by Escape and then won.
+// the steam machine, the clock door, the wheel of time left by Escape and then won; and the
+// in-game menu opened as the glyph stones fade away, over the chamber as it is.
 
 #include "engine/Application.h"
 #include "tests/game/ProgramRun.h"
@@ -176,6 +177,42 @@ TEST_F(BarrowBarSession, TheMenuPressedAsTheStonesFadeAwayOpens) {
     StartInTheChamber();
     ASSERT_EQ(Run("barrow_stones_menu.txt", "500:" + folder / "menu.png", "520"), 0);
     ExpectLooksLikeReference(folder / "menu.png", "barrow_stones_menu.png");
+}
+
+// The menu opened some seconds after the glyph stones were left by Escape, as they fade away,
+// shows the chamber as it is: the location read back from the save game as the stones went has
+// not taken a step yet, and what the bar holds must not lie in the chamber behind the menu.
+// Looked at: the options over the chamber, the sun, moon and star, two gears and the three keys
+// gone from it and held in the bar. Where each of them lay, the chamber behind the menu is the
+// chamber after Resume.
+TEST_F(BarrowBarSession, TheMenuAfterTheStonesShowsTheChamberAsItIs) {
+    StartInTheChamber();
+    {
+        Player ann;
+        ASSERT_TRUE(ann.Load(0, false));
+        ann.SetFlag("z1-barrow-in", "barrow_wall_done", 1);
+    }
+    ASSERT_EQ(Run("barrow_taken_stones_menu.txt",
+                  "1070:" + folder / "menu.png;1280:" + folder / "resumed.png", "1300"),
+              0);
+    ExpectLooksLikeReference(folder / "menu.png", "barrow_taken_stones_menu.png");
+
+    const Picture menu = ReadPicture(folder / "menu.png");
+    const Picture resumed = ReadPicture(folder / "resumed.png");
+    const struct {
+        const char* thing;
+        int x, y;
+    } places[] = {{"sun", 90, 640},       {"moon", 196, 612},      {"star", 940, 630},
+                  {"small gear", 300, 620}, {"medium gear", 250, 130}, {"red key", 60, 420},
+                  {"green key", 964, 420}, {"blue key", 780, 620}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.thing);
+        const PictureDifference difference =
+            ComparePictures(CropPicture(menu, place.x - 20, place.y - 20, 40, 40),
+                            CropPicture(resumed, place.x - 20, place.y - 20, 40, 40));
+        ASSERT_TRUE(difference.sameSize);
+        EXPECT_LT(difference.meanChannelDifference, 2.0);
+    }
 }
 
 } // namespace

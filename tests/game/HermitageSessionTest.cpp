@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -121,6 +123,38 @@ TEST_F(HermitageSession, TheColdLanternTellsWhatItWaitsFor) {
     ASSERT_EQ(Run("hermitage_lantern_cold.txt", "100:" + pictures + "lantern_cold.png", 120), 0);
     // Looked at: the room with the lantern's word over it.
     ExpectLooksLikeReference(pictures + "lantern_cold.png", "hermitage_lantern_cold.png");
+}
+
+// The end credits after the lantern's cut-scene: the fireworks burst in the sky either side of
+// the panel, and the two cards turned up at a time lie side by side.
+TEST_F(HermitageSession, TheLanternEndsTheStoryWithCreditsClearOfTheirWords) {
+    game = folder / "game";
+    fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
+    {
+        std::ofstream config(game + "/config.txt", std::ios::app);
+        config << "(start_from_level \"levels\\z1-hermitage-in.txt\")\n";
+    }
+    const std::string saves = folder / "profile/Saved Games/Vostrel Games/Orvex/";
+    std::vector<std::pair<std::string, std::string>> done;
+    for (const char* flag :
+         {"OrganGame", "library_shelf_killed", "library_machine_actCards", "forging_rod_completed",
+          "telescope_completed", "telescope_view_completed", "minigame1_completed",
+          "star_sign_completed", "lens_rune_killed"}) {
+        done.emplace_back("z1-hermitage-in", flag);
+    }
+    done.emplace_back("z1-hermitage-out", "hermitage_pipes_completed");
+    done.emplace_back("z1-hermitage-out", "hermitage_tiles_completed");
+    ASSERT_TRUE(MakeSessionProfile(saves, done));
+
+    ASSERT_EQ(Run("hermitage_lantern_credits.txt",
+                  "560:" + folder / "credits.png;620:" + folder / "credits_later.png", 640),
+              0);
+    // Looked at: the end told on the panel; a golden burst in the sky right of it and then a
+    // blue one left of it, each clear of the title and of every line of text; the two cards
+    // turned up side by side at the bottom left, neither over the other, a second later the
+    // next pair in the same two places.
+    ExpectLooksLikeReference(folder / "credits.png", "hermitage_end_credits.png");
+    ExpectLooksLikeReference(folder / "credits_later.png", "hermitage_end_credits_later.png");
 }
 
 } // namespace

@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 
 // The passes of the session "puzzle_gate.txt".
 constexpr int kWateredPass = 448;
+// The win's fade: the location shows blurred behind the board, every piece shown again.
+constexpr int kWonPass = 480;
 constexpr int kOpenGatePass = 1380;
 constexpr int kEndPass = 1600;
 // The passes of the session "puzzle_gate_shut.txt".
@@ -75,6 +77,7 @@ TEST_F(PuzzleGateSession, APlayerAtTheGateWinsBothGamesAndKeepsThem) {
         {"ORVEX_STEP_CLOCK", "1"},
         {"ORVEX_SCRIPT", std::string(ORVEX_TEST_SESSIONS) + "/puzzle_gate.txt"},
         {"ORVEX_SCREENSHOT", std::to_string(kWateredPass) + ":" + folder / "pipes.png;" +
+                                 std::to_string(kWonPass) + ":" + folder / "pipes_won.png;" +
                                  std::to_string(kOpenGatePass) + ":" + folder / "gate.png"},
         {"ORVEX_END", std::to_string(kEndPass)},
     };
@@ -90,9 +93,11 @@ TEST_F(PuzzleGateSession, APlayerAtTheGateWinsBothGamesAndKeepsThem) {
     // The open gate is the way on: its click led to the workshop.
     EXPECT_EQ(CurrentPlayer->GetLastLevelId(), "z2-workshop");
 
-    // Looked at: the pipes all watered in one line from the top left to the bottom left; the gate
-    // with both seals gone, standing open on the daylight beyond, and no tip.
+    // Looked at: the pipes all watered in one line from the top left to the bottom left; the
+    // same in the win's fade over the blurred gate, the source at the top left still full; the
+    // gate with both seals gone, standing open on the daylight beyond, and no tip.
     ExpectLooksLikeReference(folder / "pipes.png", "puzzle_gate_pipes.png");
+    ExpectLooksLikeReference(folder / "pipes_won.png", "puzzle_gate_pipes_won.png");
     ExpectLooksLikeReference(folder / "gate.png", "puzzle_gate_open.png");
 }
 

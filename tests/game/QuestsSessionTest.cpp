@@ -117,7 +117,10 @@ TEST_F(QuestsSession, TheChainTheFurnaceTheLibraryAndTheClearingsQuestPlayThroug
     ExpectLooksLike("quests_furnace.png");
 
     // Inside: the shelf filled, the machine's one tune won.
-    ASSERT_EQ(Run({"z1-hermitage-in", "quests_library.txt", 1120, {{1100, "quests_library.png"}}}),
+    ASSERT_EQ(Run({"z1-hermitage-in",
+                   "quests_library.txt",
+                   1120,
+                   {{340, "quests_library_one_book.png"}, {1100, "quests_library.png"}}}),
               0);
     {
         Player& player = Profile();
@@ -129,8 +132,10 @@ TEST_F(QuestsSession, TheChainTheFurnaceTheLibraryAndTheClearingsQuestPlayThroug
         // The tune's reward and the machine's for its last card.
         EXPECT_EQ(player.GetEnergy(), 5);
     }
-    // Looked at: the full shelf, the two library books in its gaps and the machine's book on it,
-    // the machine gone.
+    // Looked at: the shelf with the first book put standing in its gap, the other gap empty,
+    // its tip counting the one gap left and the second book in hand; then the full shelf, the two
+    // library books in its gaps and the machine's book on it, the machine gone.
+    ExpectLooksLike("quests_library_one_book.png");
     ExpectLooksLike("quests_library.png");
 
     // The clearing: its three things found, its quest done with its tip.

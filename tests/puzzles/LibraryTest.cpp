@@ -132,6 +132,15 @@ TEST_F(LibraryObjects, TheShelfTakesItsListedBooksAndGoesWhenFull) {
         if (taken > 0) {
             EXPECT_EQ(Flag("shelf_actBooks"), c.placedAfter);
         }
+        // Each book put is marked by its name, so that the location can show just that one.
+        for (const std::string& book : c.books) {
+            EXPECT_EQ(Flag("shelf_" + book), taken > 0 ? 1 : 0) << book;
+        }
+        for (const char* book : {"library_book1", "library_book2", "library_book3"}) {
+            if (std::find(c.books.begin(), c.books.end(), book) == c.books.end()) {
+                EXPECT_EQ(Flag(std::string("shelf_") + book), 0) << book;
+            }
+        }
         // The next case starts from a fresh profile.
         StartAgain();
         RegisterWorldClasses();

@@ -6,6 +6,7 @@
 #include "engine/Exception.h"
 #include "engine/FourCC.h"
 #include "media/RenderChunk.h"
+#include "media/SpriteRenderSystem.h"
 #include "tests/puzzles/PuzzleFixture.h"
 #include "world/FxBlend.h"
 #include "world/FxPath.h"
@@ -42,7 +43,7 @@ const std::vector<Pipe> kSolved2 = {{"A", 270}, {"B", 0},   {"B", 0},   {"B", 0}
 
 // 25 pipes of 80 x 80 from (260, 160), labelled "PUZZ", a backdrop and a frame.
 const char* const kDefinitions =
-    "(Pipe PipesPuzzleChunk (POSI) (KEYB ()) (SPRT) (Name PUZZ)"
+    "(Pipe PipesPuzzleChunk (POSI) (KEYB ()) (SPRT (file gfx\\pipes.ani)) (Name PUZZ)"
     " (COLI (left -40) (right 40) (top -40) (bottom 40)) (Data (clickEvent PROT)))\n"
     "(Backdrop Background (POSI) (SPRT) (Name BACK))\n"
     "(Frame BaseGameObject (POSI) (SPRT) (Name FINN))\n"
@@ -51,6 +52,12 @@ const char* const kDefinitions =
 
 class PipesPuzzleTest : public PuzzleTest {
 protected:
+    void SetUp() override {
+        PuzzleTest::SetUp();
+        WriteData("gfx/pipes.ani",
+                  "(emptyAnim A)\n(emptyAnim A_connected)\n(emptyAnim B)\n(emptyAnim B_connected)\n");
+    }
+
     static float X(int i) { return 260.0f + static_cast<float>(i % 5) * 80.0f; }
     static float Y(int i) { return 160.0f + static_cast<float>(i / 5) * 80.0f; }
 
@@ -199,6 +206,35 @@ TEST_F(PipesPuzzleTest, TheSourceIsHiddenHeldAndDeafToClicks) {
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->alpha, 0.0f);
     }
+}
+
+// Hidden as it is, the source shows for a moment as the whole board fades (a win's fade or a
+// leave's): over the slab's picture of it full of water, it must show full too, even when the
+// water goes no further.
+TEST_F(PipesPuzzleTest, TheSourceShowsItsWaterWheneverTheBoardFades) {
+    const auto picture = [this](int i) {
+        return Piece(i).RequireChunk<SpriteRenderChunk>(FourCC("SPRT")).player.CurrentAnimName();
+    };
+    LoadBoard(1, kSolved01);
+    std::vector<Pipe> pipes = kSolved01;
+    pipes[1].rotation = 0; // upright: the water stops at the source
+    Turn(pipes);
+    ASSERT_FALSE(Piece(0).watered);
+    EXPECT_EQ(picture(0), "A_connected");
+    EXPECT_EQ(picture(1), "B");
+    Turn(kSolved01);
+    Step(); // the pieces show the trace of the step before
+    EXPECT_EQ(picture(0), "A_connected");
+    EXPECT_EQ(picture(1), "B_connected");
+
+    LoadBoard(1, kSolved01);
+    Turn(pipes);
+    ModalLevel->blendFinished = true;
+    PressEscape();
+    Step(5);
+    EXPECT_GT(Piece(0).RequireChunk<SpriteRenderChunk>(FourCC("SPRT")).alpha, 0.0f)
+        << "the fade shows the source";
+    EXPECT_EQ(picture(0), "A_connected");
 }
 
 TEST_F(PipesPuzzleTest, ClicksTurnAPieceEitherWayWithItsSoundOneTurnAtATime) {

@@ -313,6 +313,38 @@ TEST_F(ScreenEffects, FireworksLaunchInTurnWithTheirBang) {
     EXPECT_EQ(SoundsPlayed("fireworks"), fireworks.launches);
 }
 
+// The menus stand their panel from x 218 to 806 with the title above it: a burst that went up
+// over them would hide their words, so every one goes up in the sky either side, on both sides.
+TEST_F(ScreenEffects, FireworksBurstBesideTheMenuPanelNeverOverIt) {
+    WriteData("gfx/fx/burst.prt", "(max_parts 8) (flow 0 100) (alpha 0 1) (alpha 1 0)");
+    SeedRandom(3);
+    UserInterface& layer = Screen("(UIFireworksFX (Data (particles1 gfx\\fx\\burst.prt)"
+                                  "  (timeGap 0.05)))");
+    const UIFireworksFX& fireworks = *Find<UIFireworksFX>(layer);
+    int left = 0;
+    int right = 0;
+    int seen = 0;
+    while (fireworks.launches < 200) {
+        Run(layer, kStepTime);
+        if (fireworks.launches == seen) {
+            continue;
+        }
+        seen = fireworks.launches;
+        const ParticleEmitter& burst =
+            fireworks.emitters[static_cast<std::size_t>((fireworks.nextEmitter + 11) % 12)];
+        SCOPED_TRACE(testing::Message() << "launch " << seen << " at " << burst.x << ", "
+                                        << burst.y);
+        EXPECT_TRUE(burst.x < 218.0f - 30.0f || burst.x > 806.0f + 30.0f);
+        EXPECT_GT(burst.x, 30.0f);
+        EXPECT_LT(burst.x, 1024.0f - 30.0f);
+        EXPECT_GT(burst.y, 30.0f);
+        EXPECT_LT(burst.y, 320.0f);
+        (burst.x < 512.0f ? left : right) += 1;
+    }
+    EXPECT_GT(left, 50);
+    EXPECT_GT(right, 50);
+}
+
 // ---------------------------------------------------------------------------------------------
 // UIMapZoomFX
 

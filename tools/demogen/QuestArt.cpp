@@ -109,7 +109,23 @@ void WriteOutsideThings(const std::string& out) {
 void WriteLibrary(const std::string& out) {
     const std::string dir = out + "/gfx/levels/hermitage_out/";
     // The shelf: its top row of books with two gaps, each with the mark of the book it lacks;
-    // full, the two library books (their covers' colours) stand in them.
+    // full, the two library books (their covers' colours) stand in them. Each book also alone,
+    // drawn where it stands in the full shelf, to lie over the shelf once it is put.
+    const auto gapX = [](int book) { return 24.0f + 15.5f * static_cast<float>(book); };
+    const auto placeBook = [](Canvas& canvas, float x, const Colour& cover) {
+        canvas.Polygon({x, 22, x + 14, 22, x + 14, 70, x, 70}, cover);
+        canvas.Line(x + 2, 32, x + 12, 32, 2, Rgb(0xE0C060));
+    };
+    const struct {
+        int gap;
+        uint32_t cover;
+        const char* file;
+    } gaps[] = {{3, 0x7A2A22, "shelf_book1.png"}, {7, 0x2A6A3A, "shelf_book2.png"}};
+    for (const auto& [gap, cover, file] : gaps) {
+        Canvas book(200, 220);
+        placeBook(book, gapX(gap), Rgb(cover));
+        WritePng(dir + file, book);
+    }
     for (const bool full : {false, true}) {
         Canvas shelf(200, 220);
         shelf.Polygon({6, 6, 194, 6, 194, 214, 6, 214}, Rgb(0x5A3A22));
@@ -120,12 +136,11 @@ void WriteLibrary(const std::string& out) {
         }
         const Colour spines[] = {Rgb(0x7A2A22), Rgb(0x2A4A7A), Rgb(0x3A6A2A), Rgb(0x8A7A2A)};
         for (int book = 0; book < 10; ++book) {
-            const float x = 24.0f + 15.5f * static_cast<float>(book);
+            const float x = gapX(book);
             if (book == 3 || book == 7) {
                 const Colour cover = book == 3 ? Rgb(0x7A2A22) : Rgb(0x2A6A3A);
                 if (full) {
-                    shelf.Polygon({x, 22, x + 14, 22, x + 14, 70, x, 70}, cover);
-                    shelf.Line(x + 2, 32, x + 12, 32, 2, Rgb(0xE0C060));
+                    placeBook(shelf, x, cover);
                 } else {
                     shelf.Ellipse(x + 7, 64, 4, 2, Mix(cover, Rgb(0x2E1E12), 0.4f));
                 }

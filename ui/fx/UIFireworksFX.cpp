@@ -49,7 +49,9 @@ void UIFireworksFX::Launch() {
     nextEmitter = (nextEmitter + 1) % kEmitters;
     ParticleEmitter& emitter = emitters[slot];
     emitter.Load(*given[pick]->Root(), 0);
-    emitter.x = RandomBetween(kLeft, kRight);
+    // One draw picks the strip and the place in it alike.
+    const float across = RandomBetween(0.0f, 2.0f * kSideWidth);
+    emitter.x = across < kSideWidth ? kLeftSide + across : kRightSide + (across - kSideWidth);
     emitter.y = RandomBetween(kTop, kBottom);
     emitter.emitting = true;
     bursts[slot] = kBurst;

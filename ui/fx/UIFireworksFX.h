@@ -19,11 +19,14 @@ public:
     static constexpr int kEffects = 5;
     // How long a launched emitter emits: one burst.
     static constexpr float kBurst = 0.25f;
-    // Where bursts go: the upper part of the screen, clear of its edges.
-    static constexpr float kLeft = 150.0f;
-    static constexpr float kRight = 874.0f;
-    static constexpr float kTop = 100.0f;
-    static constexpr float kBottom = 400.0f;
+    // Where bursts go: the sky either side of the screen's middle, where the menus stand their
+    // panel with its title and texts (x 218 to 806) and the title over it; a burst spreads some
+    // 90 pixels, so it stays clear of them, and of the screen's edges.
+    static constexpr float kSideWidth = 134.0f;
+    static constexpr float kLeftSide = 40.0f;   // the left strip, to kLeftSide + kSideWidth
+    static constexpr float kRightSide = 850.0f; // the right strip, to kRightSide + kSideWidth
+    static constexpr float kTop = 70.0f;
+    static constexpr float kBottom = 300.0f;
 
     explicit UIFireworksFX(ObjectsManager* owner);
     ~UIFireworksFX() override;

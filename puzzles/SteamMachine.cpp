@@ -238,11 +238,7 @@ void SteamMachineSlot::Draw() {
                 right = at->x + static_cast<float>(frame.right) - kToolTipMargin;
             }
         }
-        float x = Mouse.x + 20.0f;
-        if (x > right - width) {
-            x = right - width;
-        }
-        x = std::max(x, left);
+        const float x = KeepToolTipAcross(Mouse.x + 20.0f, width, left, right);
         float y = Mouse.y + 30.0f;
         if (Mouse.y > kScreenHeight - height - 30.0f) {
             y = kScreenHeight - height;

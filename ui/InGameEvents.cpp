@@ -28,6 +28,7 @@
 #include "ui/UILabel.h"
 #include "ui/UserInterface.h"
 #include "ui/fx/UIFlyInFX.h"
+#include "world/BaseGameObject.h"
 #include "world/FullScreenKey.h"
 #include "world/FxParticles.h"
 #include "world/GameSettings.h"
@@ -210,7 +211,7 @@ float HudBarTop() {
 // inside the picture and above the HUD bar and the slots that rise from it, so that a tip shown
 // where the player clicked the bar can still be read.
 void ShowTip(const char* screen) {
-    constexpr float kTipMargin = 8.0f;
+    constexpr float kTipMargin = BaseGameObject::kToolTipMargin;
     constexpr float kHudRise = 32.0f;
     constexpr float kScreenWidth = 1024.0f;
     if (LevelOverlayUI != nullptr) {

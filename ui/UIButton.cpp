@@ -172,15 +172,11 @@ uint32_t UIButton::TaskTipColour() const {
 }
 
 void UIButton::PlaceToolTip(float mouseX, float mouseY, float w, float h, float& x, float& y) {
-    x = mouseX + 20.0f;
+    x = BaseGameObject::KeepToolTipAcross(mouseX + 20.0f, w);
     y = mouseY + 30.0f;
-    if (x + w > BaseGameObject::kToolTipRight) {
-        x = BaseGameObject::kToolTipRight - w;
-    }
     if (y + h > kScreenHeight) {
         y = kScreenHeight - h;
     }
-    x = std::max(x, BaseGameObject::kToolTipLeft);
 }
 
 void UIButton::PostDraw() {

@@ -313,18 +313,16 @@ void BaseGameObject::DrawToolTipBlock(const std::vector<const std::string*>& lin
             if (Mouse.x + 32.0f > kToolTipRight - w) {
                 x = kToolTipRight - w;
             }
+            x = std::max(x, kToolTipLeft);
             if (Mouse.y > kScreenHeight - h - 30.0f) {
                 y = kScreenHeight - h;
             }
         } else {
-            if (x > kToolTipRight - w) {
-                x = kToolTipRight - w;
-            }
+            x = KeepToolTipAcross(x, w);
             if (y > kScreenHeight - h - 30.0f) {
                 y = kScreenHeight - h;
             }
         }
-        x = std::max(x, kToolTipLeft);
     }
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (!lines[k]->empty()) {

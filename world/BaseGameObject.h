@@ -3,6 +3,7 @@
 #include "engine/ClassFactory.h"
 #include "engine/Object.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +38,12 @@ public:
     static constexpr float kToolTipMargin = 8.0f;
     static constexpr float kToolTipLeft = kToolTipMargin;
     static constexpr float kToolTipRight = 1024.0f - kToolTipMargin;
+    // A tool-tip's left edge x, for a text that wide, moved in between left and right: left of
+    // right by its width, and never left of left.
+    static float KeepToolTipAcross(float x, float width, float left = kToolTipLeft,
+                                   float right = kToolTipRight) {
+        return std::max(std::min(x, right - width), left);
+    }
 
     explicit BaseGameObject(ObjectsManager* owner);
     // An object outside any scene, with the same defaults.

@@ -158,13 +158,11 @@ void SmartUISlot::PostDraw() {
         const TextRectangle rect = TooltipFont->TextRect(text, 0.0f, 0.0f, 1.0f);
         const float w = rect.right - rect.left;
         const float h = rect.bottom - rect.top;
-        float x = Mouse.x + 10.0f;
+        const float x = KeepToolTipAcross(Mouse.x + 10.0f, w);
         float y = Mouse.y + 30.0f;
-        x = std::fmin(x, kToolTipRight - w);
         if (y > kScreenHeight - h - 30.0f) {
             y = kScreenHeight - h;
         }
-        x = std::fmax(x, kToolTipLeft);
         TooltipFont->DrawText(text, x, y, kToolTipDepth, 0xFFFFFFFFu);
     }
     hovered = false;

@@ -213,14 +213,14 @@ float HudBarTop() {
 void ShowTip(const char* screen) {
     constexpr float kTipMargin = BaseGameObject::kToolTipMargin;
     constexpr float kHudRise = 32.0f;
-    constexpr float kScreenWidth = 1024.0f;
     if (LevelOverlayUI != nullptr) {
         LevelOverlayUI->Clear();
         DeleteLayer(LevelOverlayUI);
     }
     UserInterface& tip = EnsureLayer(LevelOverlayUI);
     tip.LoadScene(screen, true);
-    const float lowest = HudBarTop() - kHudRise - kTipMargin;
+    const ToolTipArea area{kTipMargin, BaseGameObject::kToolTipRight, kTipMargin,
+                           HudBarTop() - kHudRise - kTipMargin};
     for (const std::unique_ptr<Object>& slot : tip.Objects()) {
         if (slot == nullptr) {
             continue;
@@ -238,10 +238,10 @@ void ShowTip(const char* screen) {
             const float left = centred ? extent.width / 2.0f
                                        : (text->align == 2 ? extent.width : 0.0f);
             const float top = text->align == 3 ? extent.height / 2.0f : 0.0f;
-            const float rightmost = kScreenWidth - kTipMargin - extent.width + left;
-            x = std::clamp(x, kTipMargin + left, std::max(kTipMargin + left, rightmost));
-            const float lowestY = lowest - extent.height + top;
-            y = std::clamp(y, kTipMargin + top, std::max(kTipMargin + top, lowestY));
+            const ToolTipPlace place = BaseGameObject::KeepToolTipOnScreen(
+                x - left, y - top, extent.width, extent.height, area);
+            x = place.x + left;
+            y = place.y + top;
         }
         position->x = x;
         position->y = y;

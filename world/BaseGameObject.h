@@ -157,7 +157,7 @@ protected:
     // True while this object's tool-tip must not show though the mouse is over it: once its
     // killed flag is set while it fades away (what takes its place has the word, so that one tip
     // shows at a time), and for the pieces of a mini-game that is over and fading away.
-    bool ToolTipSilenced() const;
+    virtual bool ToolTipSilenced() const;
 
 private:
     void ReadStateFx(const ParconCursor& key, std::vector<StateFxEntry>& entries);

@@ -288,6 +288,10 @@ bool SmartUI::HoverSparklePaused() const {
     return name == kClassName ? open : BaseGameObject::HoverSparklePaused();
 }
 
+bool SmartUI::ToolTipSilenced() const {
+    return opening || open || BaseGameObject::ToolTipSilenced();
+}
+
 void SmartUI::Open() {
     opening = true;
     Play("backpack_open");

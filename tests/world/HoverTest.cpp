@@ -11,6 +11,7 @@
 #include "tests/media/MediaTestSupport.h"
 #include "tests/world/SceneObjectsFixture.h"
 #include "world/BaseGameObject.h"
+#include "world/SmartUI.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +305,25 @@ TEST_F(Hover, OneTipAtATimeWhenAKilledThingFadesAwayOverWhatItLetsIn) {
     ASSERT_TRUE(dynamic_cast<BaseGameObject&>(*Find("chest")).enabled); // still fading away
     ASSERT_TRUE(dynamic_cast<BaseGameObject&>(*Find("ring")).enabled);
     EXPECT_EQ(DrawnLines(), (std::vector<std::string>{"120 140 1"}));
+}
+
+// An open container's hollows lie about it with tips of their own; its own tip would cover the
+// nearest of them.
+TEST_F(Hover, AContainerShowsItsTipOnlyWhileClosed) {
+    Load("(Box SmartUI (POSI) (KEYB) (COLI (left 0) (right 1024) (top 0) (bottom 768)) "
+         "(Data (toolTip AAAA) (slots a b)))",
+         "(Box (visName box))");
+    auto& box = dynamic_cast<SmartUI&>(*Find("box"));
+    MouseAt(100, 100);
+    Run(1);
+    EXPECT_EQ(DrawnLines(), (std::vector<std::string>{"120 140 4"}));
+    // Set as the opening sets them, for the frame after an update with the mouse over it.
+    for (const bool opening : {true, false}) {
+        box.opening = opening;
+        box.open = !opening;
+        box.mouseOver = true;
+        EXPECT_TRUE(DrawnLines().empty()) << (opening ? "opening" : "open");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

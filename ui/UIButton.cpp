@@ -171,7 +171,8 @@ uint32_t UIButton::TaskTipColour() const {
 }
 
 void UIButton::PlaceToolTip(float mouseX, float mouseY, float w, float h, float& x, float& y) {
-    const ToolTipPlace place = BaseGameObject::KeepToolTipOnScreen(mouseX + 20.0f, mouseY + 30.0f, w, h);
+    const ToolTipPlace place =
+        BaseGameObject::KeepToolTipOnScreen(mouseX + 20.0f, mouseY + 30.0f, w, h);
     x = place.x;
     y = place.y;
 }

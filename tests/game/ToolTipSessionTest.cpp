@@ -72,7 +72,8 @@ protected:
 TEST_F(ToolTipSession, TipsAtTheBottomEdgeAreWholeAndOneShowsAtATime) {
     fs::create_directories(profile);
     ASSERT_EQ(Run("tips_map_and_chest.txt",
-                  {{640, "tips_map_back.png"}, {1440, "tips_chest_key.png"},
+                  {{640, "tips_map_back.png"},
+                   {1440, "tips_chest_key.png"},
                    {1700, "tips_bar_bottom.png"}},
                   3000),
               0);

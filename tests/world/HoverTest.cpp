@@ -294,8 +294,8 @@ TEST_F(Hover, ToolTipIsNotShownOffTheObjectWhileDisabledOrUnderAMiniGame) {
 // each other.
 TEST_F(Hover, OneTipAtATimeWhenAKilledThingFadesAwayOverWhatItLetsIn) {
     const std::string area = "(POSI) (COLI (left 0) (right 1024) (top 0) (bottom 768))";
-    Load("(Chest BaseGameObject " + area + " (Data (toolTip AAAA))) (Ring BaseGameObject " +
-             area + " (Data (toolTip A) (enableFlag chest_killed)))",
+    Load("(Chest BaseGameObject " + area + " (Data (toolTip AAAA))) (Ring BaseGameObject " + area +
+             " (Data (toolTip A) (enableFlag chest_killed)))",
          "(Chest (visName chest)) (Ring (visName ring))");
     MouseAt(100, 100);
     Run(1);

@@ -101,9 +101,10 @@ void PaintCell(Canvas& page, int cellX, int cellY, int w, int h, const std::vect
                         const float d = std::hypot(static_cast<float>(dx), static_cast<float>(dy));
                         const float solid = style.haloSolidWithin;
                         const float falloff =
-                            d <= solid ? 1.0f
-                                       : std::max(0.0f, 1.0f - (d - solid) /
-                                                               (style.haloRadius + 1.0f - solid));
+                            d <= solid
+                                ? 1.0f
+                                : std::max(0.0f,
+                                           1.0f - (d - solid) / (style.haloRadius + 1.0f - solid));
                         strongest = std::max(
                             strongest, coverage[static_cast<std::size_t>(sy * w + sx)] * falloff);
                     }

@@ -31,7 +31,6 @@ constexpr float kJamSlack = 5.0f;
 constexpr float kMeshReach = 1.1f;
 constexpr float kDegreesPerSpeed = 30.0f;
 constexpr float kToolTipWidth = 300.0f;
-constexpr float kScreenHeight = 768.0f;
 constexpr const char* kFixedGearArt = "gfx\\objects\\gear_medium1.ani";
 
 bool StartsWith(std::string_view text, std::string_view start) {
@@ -215,7 +214,7 @@ bool SteamMachineSlot::Update(float) {
 }
 
 void SteamMachineSlot::Draw() {
-    if (hovered && enabled && !toolTip.empty() && TooltipFont != nullptr) {
+    if (hovered && enabled && !toolTip.empty() && TooltipFont != nullptr && !ToolTipSilenced()) {
         // Wrapped as it is shown: a string key is a single word until it is translated.
         const std::vector<std::string> lines =
             WrapText(*TooltipFont, std::string(StringTable::Translate(toolTip)), kToolTipWidth);
@@ -227,28 +226,21 @@ void SteamMachineSlot::Draw() {
         const float lineHeight = static_cast<float>(TooltipFont->LineHeight());
         const float height = lineHeight * static_cast<float>(lines.size());
         // The tip stays on the machine's board, where there is one, as others stay on the screen.
-        float left = kToolTipLeft;
-        float right = kToolTipRight;
+        ToolTipArea area = kToolTipScreen;
         if (SceneBackground != nullptr) {
             const PositionChunk* at = PositionOf(*SceneBackground);
             const SpriteRenderChunk* board = SpriteOf(*SceneBackground);
             if (at != nullptr && board != nullptr) {
                 const FrameRect frame = board->player.GetFrameRect(board->player.CurrentAnimName());
-                left = at->x + static_cast<float>(frame.left) + kToolTipMargin;
-                right = at->x + static_cast<float>(frame.right) - kToolTipMargin;
+                area.left = at->x + static_cast<float>(frame.left) + kToolTipMargin;
+                area.right = at->x + static_cast<float>(frame.right) - kToolTipMargin;
             }
         }
-        float x = Mouse.x + 20.0f;
-        if (x > right - width) {
-            x = right - width;
-        }
-        x = std::max(x, left);
-        float y = Mouse.y + 30.0f;
-        if (Mouse.y > kScreenHeight - height - 30.0f) {
-            y = kScreenHeight - height;
-        }
+        const ToolTipPlace place =
+            KeepToolTipOnScreen(Mouse.x + 20.0f, Mouse.y + 30.0f, width, height, area);
+        float y = place.y;
         for (const std::string& line : lines) {
-            TooltipFont->DrawText(line, x, y, kToolTipDepth, kToolTipColour);
+            TooltipFont->DrawText(line, place.x, y, kToolTipDepth, kToolTipColour);
             y += lineHeight;
         }
     }

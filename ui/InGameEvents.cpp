@@ -28,6 +28,7 @@
 #include "ui/UILabel.h"
 #include "ui/UserInterface.h"
 #include "ui/fx/UIFlyInFX.h"
+#include "world/BaseGameObject.h"
 #include "world/FullScreenKey.h"
 #include "world/FxParticles.h"
 #include "world/GameSettings.h"
@@ -210,16 +211,16 @@ float HudBarTop() {
 // inside the picture and above the HUD bar and the slots that rise from it, so that a tip shown
 // where the player clicked the bar can still be read.
 void ShowTip(const char* screen) {
-    constexpr float kTipMargin = 8.0f;
+    constexpr float kTipMargin = BaseGameObject::kToolTipMargin;
     constexpr float kHudRise = 32.0f;
-    constexpr float kScreenWidth = 1024.0f;
     if (LevelOverlayUI != nullptr) {
         LevelOverlayUI->Clear();
         DeleteLayer(LevelOverlayUI);
     }
     UserInterface& tip = EnsureLayer(LevelOverlayUI);
     tip.LoadScene(screen, true);
-    const float lowest = HudBarTop() - kHudRise - kTipMargin;
+    const ToolTipArea area{kTipMargin, BaseGameObject::kToolTipRight, kTipMargin,
+                           HudBarTop() - kHudRise - kTipMargin};
     for (const std::unique_ptr<Object>& slot : tip.Objects()) {
         if (slot == nullptr) {
             continue;
@@ -237,10 +238,10 @@ void ShowTip(const char* screen) {
             const float left = centred ? extent.width / 2.0f
                                        : (text->align == 2 ? extent.width : 0.0f);
             const float top = text->align == 3 ? extent.height / 2.0f : 0.0f;
-            const float rightmost = kScreenWidth - kTipMargin - extent.width + left;
-            x = std::clamp(x, kTipMargin + left, std::max(kTipMargin + left, rightmost));
-            const float lowestY = lowest - extent.height + top;
-            y = std::clamp(y, kTipMargin + top, std::max(kTipMargin + top, lowestY));
+            const ToolTipPlace place = BaseGameObject::KeepToolTipOnScreen(
+                x - left, y - top, extent.width, extent.height, area);
+            x = place.x + left;
+            y = place.y + top;
         }
         position->x = x;
         position->y = y;

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr uint32_t kLeftDown = FourCC("LMBD");
-constexpr float kScreenHeight = 768.0f;
 
 SpriteRenderChunk* Sprite(Object& object, uint32_t index = 0) {
     return dynamic_cast<SpriteRenderChunk*>(object.GetChunk(FourCC("SPRT"), index));
@@ -172,15 +171,10 @@ uint32_t UIButton::TaskTipColour() const {
 }
 
 void UIButton::PlaceToolTip(float mouseX, float mouseY, float w, float h, float& x, float& y) {
-    x = mouseX + 20.0f;
-    y = mouseY + 30.0f;
-    if (x + w > BaseGameObject::kToolTipRight) {
-        x = BaseGameObject::kToolTipRight - w;
-    }
-    if (y + h > kScreenHeight) {
-        y = kScreenHeight - h;
-    }
-    x = std::max(x, BaseGameObject::kToolTipLeft);
+    const ToolTipPlace place =
+        BaseGameObject::KeepToolTipOnScreen(mouseX + 20.0f, mouseY + 30.0f, w, h);
+    x = place.x;
+    y = place.y;
 }
 
 void UIButton::PostDraw() {
@@ -214,9 +208,17 @@ void UIButton::TopDraw() {
     const bool tipToShow = specialToolTip || !toolTips[0].empty();
     if (hoveredForToolTip && tipToShow && (enabledId != 0 || enabled) && TooltipFont != nullptr) {
         const TextRectangle rect = TooltipFont->TextRect(toolTips[0], 0.0f, 0.0f, 1.0f);
+        float w = rect.right - rect.left;
+        float h = rect.bottom - rect.top;
+        if (specialToolTip) {
+            // The panel holds the lines: it is what is kept on the screen whole.
+            const FrameRect panel = toolTipPanel.GetFrameRect(toolTipPanel.CurrentAnimName());
+            w = static_cast<float>(panel.right);
+            h = static_cast<float>(panel.bottom);
+        }
         float x = 0.0f;
         float y = 0.0f;
-        PlaceToolTip(Mouse.x, Mouse.y, rect.right - rect.left, rect.bottom - rect.top, x, y);
+        PlaceToolTip(Mouse.x, Mouse.y, w, h, x, y);
         if (specialToolTip) {
             toolTipPanel.Draw(x, y, 400.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu);
             float lineY = y + 45.0f;

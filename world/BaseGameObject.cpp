@@ -18,14 +18,13 @@
 #include "world/FxParticles.h"
 #include "world/GameModalDialog.h"
 #include "world/Level.h"
+#include "world/NormalLevelSystem.h"
 #include "world/Player.h"
 #include "world/WorldServices.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr float kScreenHeight = 768.0f;
 
 // Flag lists take every following word of the key's list.
 void ReadWords(ParconCursor key, std::vector<std::string>& words, const std::string& keyName) {
@@ -286,7 +285,7 @@ void BaseGameObject::Draw() {
     if (highlightEmitter != nullptr && !ModalLevelOpenOtherThan(owner)) {
         highlightEmitter->Draw();
     }
-    if (mouseOver) {
+    if (mouseOver && !ToolTipSilenced()) {
         if (!enableEnergyToolTip.empty() && enableClickEnergy > 0 && CurrentPlayer != nullptr &&
             CurrentPlayer->GetEnergy() < enableClickEnergy) {
             DrawToolTipBlock({&enableEnergyToolTip, &enableEnergyToolTip2});
@@ -298,41 +297,36 @@ void BaseGameObject::Draw() {
     mouseOver = false;
 }
 
+bool BaseGameObject::ToolTipSilenced() const {
+    const bool miniGameOver = ModalLevel != nullptr && owner == ModalLevel &&
+                              ModalLevel->levelSystem != nullptr &&
+                              ModalLevel->levelSystem->leaveArmed;
+    return miniGameOver || (!visName.empty() && GetLevelFlag(visName + "_killed") != 0);
+}
+
 void BaseGameObject::DrawToolTipBlock(const std::vector<const std::string*>& lines) const {
     if (TooltipFont == nullptr) {
         return;
     }
-    float x = Mouse.x + 20.0f;
-    float y = Mouse.y + 30.0f;
+    // Line k is drawn 10 + 20 k below the block's place. The block is kept on the screen whole:
+    // as wide as its widest line, as high as from its first line to the bottom of its last.
+    constexpr float kFirstLineDrop = 10.0f;
+    constexpr float kLineStep = 20.0f;
+    float width = 0.0f;
+    float height = 0.0f;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        const std::string& line = *lines[k];
-        if (line.empty() && k > 0) {
+        if (lines[k]->empty()) {
             continue;
         }
-        const TextRectangle size = TooltipFont->TextRect(line, 0.0f, 0.0f, 1.0f);
-        const float w = size.right - size.left;
-        const float h = size.bottom - size.top;
-        if (k == 1) {
-            // The second line is placed from the mouse, not from the first line's place.
-            if (Mouse.x + 32.0f > kToolTipRight - w) {
-                x = kToolTipRight - w;
-            }
-            if (Mouse.y > kScreenHeight - h - 30.0f) {
-                y = kScreenHeight - h;
-            }
-        } else {
-            if (x > kToolTipRight - w) {
-                x = kToolTipRight - w;
-            }
-            if (y > kScreenHeight - h - 30.0f) {
-                y = kScreenHeight - h;
-            }
-        }
-        x = std::max(x, kToolTipLeft);
+        const TextRectangle size = TooltipFont->TextRect(*lines[k], 0.0f, 0.0f, 1.0f);
+        width = std::max(width, size.right - size.left);
+        height = kLineStep * static_cast<float>(k) + (size.bottom - size.top);
     }
+    const ToolTipPlace place =
+        KeepToolTipOnScreen(Mouse.x + 20.0f, Mouse.y + 30.0f + kFirstLineDrop, width, height);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (!lines[k]->empty()) {
-            TooltipFont->DrawTextEx(*lines[k], x, y + 10.0f + 20.0f * static_cast<float>(k),
+            TooltipFont->DrawTextEx(*lines[k], place.x, place.y + kLineStep * static_cast<float>(k),
                                     kToolTipDepth, kToolTipColour, kToolTipColour, 1.0f);
         }
     }

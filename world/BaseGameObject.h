@@ -3,6 +3,7 @@
 #include "engine/ClassFactory.h"
 #include "engine/Object.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,18 @@ struct StateFxEntry {
     std::string file;
     float x = 0.0f;
     float y = 0.0f;
+};
+
+// The part of the screen a tool-tip is kept inside, and the top-left corner it is drawn at.
+struct ToolTipArea {
+    float left;
+    float right;
+    float top;
+    float bottom;
+};
+struct ToolTipPlace {
+    float x;
+    float y;
 };
 
 // The interactive scene object: shown and clickable only while the current player's flags
@@ -37,6 +50,18 @@ public:
     static constexpr float kToolTipMargin = 8.0f;
     static constexpr float kToolTipLeft = kToolTipMargin;
     static constexpr float kToolTipRight = 1024.0f - kToolTipMargin;
+    // The screen a tool-tip is kept on: in from the sides by the margin, and whole from top to
+    // bottom.
+    static constexpr ToolTipArea kToolTipScreen{kToolTipLeft, kToolTipRight, 0.0f, 768.0f};
+    // Where a tool-tip's block, that wide and that high (every line of it, from the top of the
+    // first to the bottom of the last), is drawn when it is wanted with its top-left corner at
+    // (x, y): pulled left and up so that it ends inside the area, and never starting left of or
+    // above it. Every tip of the game is placed through here, so none is cut at an edge.
+    static ToolTipPlace KeepToolTipOnScreen(float x, float y, float width, float height,
+                                            const ToolTipArea& area = kToolTipScreen) {
+        return {std::max(std::min(x, area.right - width), area.left),
+                std::max(std::min(y, area.bottom - height), area.top)};
+    }
 
     explicit BaseGameObject(ObjectsManager* owner);
     // An object outside any scene, with the same defaults.
@@ -129,6 +154,10 @@ protected:
                     const std::string& dialogName = "");
     // The hover sparkle pauses while this holds: for most objects, while a dialogue is shown.
     virtual bool HoverSparklePaused() const;
+    // True while this object's tool-tip must not show though the mouse is over it: once its
+    // killed flag is set while it fades away (what takes its place has the word, so that one tip
+    // shows at a time), and for the pieces of a mini-game that is over and fading away.
+    virtual bool ToolTipSilenced() const;
 
 private:
     void ReadStateFx(const ParconCursor& key, std::vector<StateFxEntry>& entries);

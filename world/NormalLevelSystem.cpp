@@ -399,16 +399,9 @@ void NormalLevelSystem::DrawBookToolTip() const {
     const TextRectangle size = TooltipFont->TextRect(text, 0.0f, 0.0f, 1.0f);
     const float w = size.right - size.left;
     const float h = size.bottom - size.top;
-    float x = Mouse.x - 20.0f;
-    float y = Mouse.y + 60.0f;
-    if (BaseGameObject::kToolTipRight - w < Mouse.x) {
-        x = BaseGameObject::kToolTipRight - w;
-    }
-    if (kScreenHeight - h - 30.0f < Mouse.y) {
-        y = kScreenHeight - h;
-    }
-    x = std::max(x, BaseGameObject::kToolTipLeft);
-    TooltipFont->DrawText(text, x, y, 500.0f, kNoTint);
+    const ToolTipPlace place =
+        BaseGameObject::KeepToolTipOnScreen(Mouse.x - 20.0f, Mouse.y + 60.0f, w, h);
+    TooltipFont->DrawText(text, place.x, place.y, 500.0f, kNoTint);
 }
 
 void NormalLevelSystem::ObjectAdded(Object* object) {

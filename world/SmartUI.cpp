@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kFullVolume = 100;
 constexpr int kWand = 0;
-constexpr float kScreenHeight = 768.0f;
 
 void Play(const std::string& sound) {
     Sounds.PlayByName(sound, false, kFullVolume, 0);
@@ -167,14 +166,8 @@ void SmartUISlot::PostDraw() {
         const TextRectangle rect = TooltipFont->TextRect(text, 0.0f, 0.0f, 1.0f);
         const float w = rect.right - rect.left;
         const float h = rect.bottom - rect.top;
-        float x = Mouse.x + 10.0f;
-        float y = Mouse.y + 30.0f;
-        x = std::fmin(x, kToolTipRight - w);
-        if (y > kScreenHeight - h - 30.0f) {
-            y = kScreenHeight - h;
-        }
-        x = std::fmax(x, kToolTipLeft);
-        TooltipFont->DrawText(text, x, y, kToolTipDepth, 0xFFFFFFFFu);
+        const ToolTipPlace place = KeepToolTipOnScreen(Mouse.x + 10.0f, Mouse.y + 30.0f, w, h);
+        TooltipFont->DrawText(text, place.x, place.y, kToolTipDepth, 0xFFFFFFFFu);
     }
     hovered = false;
 }
@@ -305,6 +298,10 @@ void SmartUI::CloseOthers() {
 
 bool SmartUI::HoverSparklePaused() const {
     return name == kClassName ? open : BaseGameObject::HoverSparklePaused();
+}
+
+bool SmartUI::ToolTipSilenced() const {
+    return opening || open || BaseGameObject::ToolTipSilenced();
 }
 
 void SmartUI::Open() {

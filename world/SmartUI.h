@@ -115,6 +115,9 @@ protected:
     // A container defined as "SmartUI" sparkles only while closed, dialogue or not; one of a
     // definition of its own waits for the dialogue as other objects do.
     bool HoverSparklePaused() const override;
+    // Open, its ring of hollows lies about it with tips of their own: the container's tip would
+    // cover the nearest of them.
+    bool ToolTipSilenced() const override;
 
 private:
     // A particle effect of the scene at (x, y), emitting for the seconds given.

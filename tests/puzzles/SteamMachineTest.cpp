@@ -12,6 +12,7 @@
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/os/Seams.h"
 #include "tests/puzzles/PlacingFixture.h"
+#include "world/NormalLevelSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,54 @@ protected:
         ResetMedia();
     }
 
+    // Slots 110 apart at y, each with the tip key str.slottip standing for that many words of
+    // ten "A"s (49 pixels each).
+    void LoadTippedMachine(int words, float y) {
+        std::string text;
+        for (int word = 0; word < words; ++word) {
+            text += (word == 0 ? "" : " ") + std::string(10, 'A');
+        }
+        WriteData("strings-utf8.txt", "(str.slottip \"" + text + "\")\n");
+        StringTable::Load();
+        std::string objects = kBackdropEntry;
+        for (int i = 0; i < 10; ++i) {
+            objects += "(Slot (POSI (position " + std::to_string(10 + 110 * i) + " " +
+                       std::to_string(y) + ")) (Data (index " + std::to_string(i) +
+                       ") (toolTip str.slottip)))\n";
+        }
+        LoadGame(kMachineDefinitions, objects + "(Machine)", "steam_machine");
+    }
+
+    // The glyphs of the tool-tip font one frame of the mini-game draws: the tops of their rows
+    // and the box they fill.
+    struct DrawnTip {
+        std::set<float> rows;
+        float left = 1e9f;
+        float right = -1e9f;
+        float bottom = -1e9f;
+    };
+    DrawnTip DrawTip() {
+        script.draws.clear();
+        ModalLevel->Render();
+        DrawnTip tip;
+        for (const RecordedDraw& draw : script.draws) {
+            if (draw.texture != RecordedTextureId(TooltipFont->Pages()[0].Texture())) {
+                continue;
+            }
+            for (std::size_t i = 0; i < draw.vertices.size(); ++i) {
+                const float x = draw.vertices[i].x + 0.5f;
+                const float y = draw.vertices[i].y + 0.5f;
+                tip.left = std::min(tip.left, x);
+                tip.right = std::max(tip.right, x);
+                tip.bottom = std::max(tip.bottom, y);
+                if (i % 4 == 1) {
+                    tip.rows.insert(y);
+                }
+            }
+        }
+        return tip;
+    }
+
     RecordingScript script;
 };
 
@@ -286,45 +335,42 @@ protected:
 // stays on the board, 8 pixels in from its sides (x 320 to 704 here), though the mouse stands
 // near the board's right side.
 TEST_F(SteamMachineTipTest, ATranslatedTipIsWrappedAndStaysOnTheBoard) {
-    std::string words;
-    for (int word = 0; word < 12; ++word) {
-        words += (word == 0 ? "" : " ") + std::string(10, 'A');
-    }
-    WriteData("strings-utf8.txt", "(str.slottip \"" + words + "\")\n");
-    StringTable::Load();
-    std::string objects = kBackdropEntry;
-    for (int i = 0; i < 10; ++i) {
-        objects += "(Slot (POSI (position " + std::to_string(10 + 110 * i) + " " +
-                   std::to_string(kSlotY) + ")) (Data (index " + std::to_string(i) +
-                   ") (toolTip str.slottip)))\n";
-    }
-    LoadGame(kMachineDefinitions, objects + "(Machine)", "steam_machine");
+    LoadTippedMachine(12, kSlotY);
     // Over slot 6, at x 670.
     Mouse.x = 700.0f;
     Mouse.y = kSlotY;
     Step();
-    script.draws.clear();
-    ModalLevel->Render();
-    std::set<float> rows;
-    float left = 1e9f;
-    float right = -1e9f;
-    for (const RecordedDraw& draw : script.draws) {
-        if (draw.texture != RecordedTextureId(TooltipFont->Pages()[0].Texture())) {
-            continue;
-        }
-        for (std::size_t i = 0; i < draw.vertices.size(); ++i) {
-            left = std::min(left, draw.vertices[i].x + 0.5f);
-            right = std::max(right, draw.vertices[i].x + 0.5f);
-            if (i % 4 == 1) {
-                rows.insert(draw.vertices[i].y);
-            }
-        }
-    }
+    const DrawnTip tip = DrawTip();
     // Twelve words of 49 pixels: five to a line of 265.
-    EXPECT_EQ(rows.size(), 3u);
-    EXPECT_GE(left, 320.0f);
-    EXPECT_LE(right, 704.0f);
-    EXPECT_LE(right - left, 300.0f);
+    EXPECT_EQ(tip.rows.size(), 3u);
+    EXPECT_GE(tip.left, 320.0f);
+    EXPECT_LE(tip.right, 704.0f);
+    EXPECT_LE(tip.right - tip.left, 300.0f);
+}
+
+// Thirty words make six lines of 8 pixels: from 30 below the mouse they would run 10 pixels past
+// the bottom of the screen; the whole block is pulled up to end on it.
+TEST_F(SteamMachineTipTest, AWrappedTipNearTheBottomIsKeptWholeOnTheScreen) {
+    LoadTippedMachine(30, 720.0f);
+    Mouse.x = 670.0f;
+    Mouse.y = 730.0f;
+    Step();
+    const DrawnTip tip = DrawTip();
+    EXPECT_EQ(tip.rows.size(), 6u);
+    EXPECT_FLOAT_EQ(tip.bottom, 768.0f);
+}
+
+// Once the game is over its pieces fade away with the board; a tip drawn whole over them would
+// stay behind alone.
+TEST_F(SteamMachineTipTest, NoTipIsDrawnOnceTheGameIsOverAndFading) {
+    LoadTippedMachine(1, kSlotY);
+    Mouse.x = 670.0f;
+    Mouse.y = kSlotY;
+    Step();
+    ASSERT_EQ(DrawTip().rows.size(), 1u);
+    Step();
+    ModalLevel->levelSystem->leaveArmed = true;
+    EXPECT_TRUE(DrawTip().rows.empty());
 }
 
 } // namespace

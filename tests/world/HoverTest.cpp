@@ -11,6 +11,7 @@
 #include "tests/media/MediaTestSupport.h"
 #include "tests/world/SceneObjectsFixture.h"
 #include "world/BaseGameObject.h"
+#include "world/SmartUI.h"
 
 #include <gtest/gtest.h>
 
@@ -150,22 +151,41 @@ INSTANTIATE_TEST_SUITE_P(
         // "AAAA" is 19 wide: a start past 1024 - 8 - 19 is pulled back to 997, the tips' margin
         // in from the edge.
         ToolTipCase{"PulledLeftAtTheRightEdge", "(toolTip AAAA)", 0, 1000, 100, {"997 140 4"}},
-        // A start below 768 - 8 - 30 puts the block at 768 - 8.
-        ToolTipCase{"PulledUpAtTheBottom", "(toolTip AAAA)", 0, 100, 720, {"120 770 4"}},
-        ToolTipCase{"KeptAtTheBottomEdgeAbove", "(toolTip AAAA)", 0, 100, 700, {"120 740 4"}},
+        // The block is kept whole on the screen: a line 8 high ends on its bottom edge at most.
+        ToolTipCase{"PulledUpAtTheBottom", "(toolTip AAAA)", 0, 100, 750, {"120 760 4"}},
+        ToolTipCase{"KeptAtTheBottomEdgeAbove", "(toolTip AAAA)", 0, 100, 720, {"120 760 4"}},
+        ToolTipCase{"UntouchedJustAboveTheBottom", "(toolTip AAAA)", 0, 100, 719, {"120 759 4"}},
+        // Four lines are 68 high from the first line's top: all of them are pulled up together.
+        ToolTipCase{"LinesPulledUpTogetherAtTheBottom",
+                    "(toolTip A) (toolTip2 AA) (toolTip3 AAA) (toolTip4 AAAA)",
+                    0,
+                    100,
+                    740,
+                    {"120 700 1", "120 720 2", "120 740 3", "120 760 4"}},
+        // A last line left empty leaves no room below the block's last drawn line.
+        ToolTipCase{"EmptyLastLinesTakeNoRoom",
+                    "(toolTip A) (toolTip2 AA)",
+                    0,
+                    100,
+                    740,
+                    {"120 740 1", "120 760 2"}},
+        ToolTipCase{"AtTheBottomRightCorner",
+                    "(toolTip A) (toolTip2 " + As(10) + ")",
+                    0,
+                    1020,
+                    765,
+                    {"967 740 1", "967 760 10"}},
         // Wider than the screen: it starts at the margin.
         ToolTipCase{"NeverLeftOfTheMargin", "(toolTip " + As(210) + ")", 0, 500, 100,
                     {"8 140 210"}},
-        // The second line is tested from the mouse + 32: 1012 > 997 pulls the block to 997,
-        // though the first line at 1000 fitted.
-        ToolTipCase{"SecondLinePlacedFromTheMouse",
+        // The widest line keeps the block on the screen, whichever line it is.
+        ToolTipCase{"WidestSecondLinePullsTheBlockLeft",
                     "(toolTip A) (toolTip2 AAAA)",
                     0,
                     980,
                     100,
                     {"997 140 1", "997 160 4"}},
-        // The third is placed as the first: 990 fits 19 wide, though the mouse + 32 would not.
-        ToolTipCase{"ThirdLinePlacedAsTheFirst",
+        ToolTipCase{"BlockLeftWhereItsWidestLineFits",
                     "(toolTip A) (toolTip3 AAAA)",
                     0,
                     970,
@@ -191,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     990,
                     100,
-                    {"1012 140 10", "1012 160 1", "1010 140 1"}},
+                    {"967 140 10", "967 160 1", "1010 140 1"}},
         ToolTipCase{"EnoughEnergyDrawsOnlyTheToolTip",
                     "(toolTip AAAA) (enableClickEnergy 5) (enableEnergyToolTip AA)",
                     5,
@@ -211,6 +231,40 @@ INSTANTIATE_TEST_SUITE_P(
                     100,
                     {"120 140 4"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The one routine every tip of the game is placed through: a block wanted at (x, y) is pulled
+// left and up until it ends inside the area, and never starts left of or above it.
+TEST(ToolTipPlacement, KeepsTheWholeBlockInsideItsArea) {
+    struct Case {
+        const char* name;
+        float x, y, width, height;
+        ToolTipArea area;
+        float placedX, placedY;
+    };
+    const ToolTipArea screen = BaseGameObject::kToolTipScreen;
+    const ToolTipArea board{300.0f, 700.0f, 50.0f, 600.0f};
+    const Case cases[] = {
+        {"inside", 120, 130, 100, 20, screen, 120, 130},
+        {"right edge", 1000, 130, 100, 20, screen, 916, 130},
+        {"left edge", -30, 130, 100, 20, screen, 8, 130},
+        {"bottom edge", 120, 760, 100, 20, screen, 120, 748},
+        {"top edge", 120, -40, 100, 20, screen, 120, 0},
+        {"bottom right corner", 1000, 760, 100, 20, screen, 916, 748},
+        {"several lines at the bottom", 120, 740, 100, 68, screen, 120, 700},
+        {"ending on the edges", 916, 748, 100, 20, screen, 916, 748},
+        {"wider than the screen", 500, 130, 1100, 20, screen, 8, 130},
+        {"higher than the screen", 120, 500, 100, 900, screen, 120, 0},
+        {"a board's right side", 650, 130, 100, 20, board, 600, 130},
+        {"a board's bottom", 400, 590, 100, 20, board, 400, 580},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolTipPlace place =
+            BaseGameObject::KeepToolTipOnScreen(c.x, c.y, c.width, c.height, c.area);
+        EXPECT_FLOAT_EQ(place.x, c.placedX);
+        EXPECT_FLOAT_EQ(place.y, c.placedY);
+    }
+}
 
 TEST_F(Hover, ToolTipIsDrawnOnlyForTheFrameAfterAnUpdateWithTheMouseOver) {
     Sign("(toolTip AAAA)");
@@ -232,6 +286,43 @@ TEST_F(Hover, ToolTipIsNotShownOffTheObjectWhileDisabledOrUnderAMiniGame) {
         Run(1);
         EXPECT_TRUE(DrawnLines().empty());
         ModalLevel = nullptr;
+    }
+}
+
+// A click that kills a thing for good sets its killed flag at once and fades it away; what its
+// flag enables fades in at the same place. Only the newcomer's tip shows, not both on top of
+// each other.
+TEST_F(Hover, OneTipAtATimeWhenAKilledThingFadesAwayOverWhatItLetsIn) {
+    const std::string area = "(POSI) (COLI (left 0) (right 1024) (top 0) (bottom 768))";
+    Load("(Chest BaseGameObject " + area + " (Data (toolTip AAAA))) (Ring BaseGameObject " + area +
+             " (Data (toolTip A) (enableFlag chest_killed)))",
+         "(Chest (visName chest)) (Ring (visName ring))");
+    MouseAt(100, 100);
+    Run(1);
+    EXPECT_EQ(DrawnLines(), (std::vector<std::string>{"120 140 4"}));
+    BaseGameObject::SetLevelFlag("chest_killed", 1);
+    Run(30);
+    ASSERT_TRUE(dynamic_cast<BaseGameObject&>(*Find("chest")).enabled); // still fading away
+    ASSERT_TRUE(dynamic_cast<BaseGameObject&>(*Find("ring")).enabled);
+    EXPECT_EQ(DrawnLines(), (std::vector<std::string>{"120 140 1"}));
+}
+
+// An open container's hollows lie about it with tips of their own; its own tip would cover the
+// nearest of them.
+TEST_F(Hover, AContainerShowsItsTipOnlyWhileClosed) {
+    Load("(Box SmartUI (POSI) (KEYB) (COLI (left 0) (right 1024) (top 0) (bottom 768)) "
+         "(Data (toolTip AAAA) (slots a b)))",
+         "(Box (visName box))");
+    auto& box = dynamic_cast<SmartUI&>(*Find("box"));
+    MouseAt(100, 100);
+    Run(1);
+    EXPECT_EQ(DrawnLines(), (std::vector<std::string>{"120 140 4"}));
+    // Set as the opening sets them, for the frame after an update with the mouse over it.
+    for (const bool opening : {true, false}) {
+        box.opening = opening;
+        box.open = !opening;
+        box.mouseOver = true;
+        EXPECT_TRUE(DrawnLines().empty()) << (opening ? "opening" : "open");
     }
 }
 

@@ -56,12 +56,13 @@ void Wav(const std::string& path, Track& track) {
 void WritePictures(const std::string& out) {
     const std::string gfx = out + "/gfx/";
     {
-        // The speaker's window along the bottom of the screen.
+        // The speaker's window along the bottom of the screen. It is opaque: it lies over the
+        // HUD's bar, whose slots would otherwise show through under the speaker's words and the
+        // hint to click on.
         Canvas window(1024, 128);
         for (int y = 0; y < 128; ++y) {
             for (int x = 0; x < 1024; ++x) {
-                const float t = static_cast<float>(y) / 128.0f;
-                window.At(x, y) = Rgb(0x0C1024, 0.55f + 0.35f * t);
+                window.At(x, y) = Rgb(0x0C1024);
             }
         }
         window.Line(0, 2, 1024, 2, 3, Rgb(0xD8B25E, 0.9f));

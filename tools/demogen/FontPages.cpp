@@ -99,7 +99,12 @@ void PaintCell(Canvas& page, int cellX, int cellY, int w, int h, const std::vect
                             continue;
                         }
                         const float d = std::hypot(static_cast<float>(dx), static_cast<float>(dy));
-                        const float falloff = std::max(0.0f, 1.0f - d / (style.haloRadius + 1.0f));
+                        const float solid = style.haloSolidWithin;
+                        const float falloff =
+                            d <= solid
+                                ? 1.0f
+                                : std::max(0.0f,
+                                           1.0f - (d - solid) / (style.haloRadius + 1.0f - solid));
                         strongest = std::max(
                             strongest, coverage[static_cast<std::size_t>(sy * w + sx)] * falloff);
                     }

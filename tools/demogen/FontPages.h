@@ -12,6 +12,8 @@ struct FontStyle {
     // A soft halo of this colour around every glyph (alpha 0: none).
     Colour halo{0.0f, 0.0f, 0.0f, 0.0f};
     float haloRadius = 0.0f;
+    // The halo keeps its full strength this far from the glyph, then fades out by the radius.
+    float haloSolidWithin = 0.0f;
     int spacing = 0; // the ".fnt" character spacing
 };
 

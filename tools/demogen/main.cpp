@@ -54,11 +54,14 @@ void WriteFonts(const std::string& out, const std::string& fonts) {
     menuHigh.haloRadius = 3.0f;
     WriteBitmapFont(out + "/gfx/fonts/menu_hi", menuHigh, kPageSize);
 
+    // Tips are drawn white wherever the pointer is, the pale parchment of the maps too: a full,
+    // dark halo keeps them readable there (the glyph cells keep their size).
     FontStyle tooltip;
     tooltip.fontFile = sans;
     tooltip.pixelSize = 15;
-    tooltip.halo = Rgb(0x000000, 0.8f);
-    tooltip.haloRadius = 1.5f;
+    tooltip.halo = Rgb(0x000000, 1.0f);
+    tooltip.haloRadius = 2.0f;
+    tooltip.haloSolidWithin = 1.5f;
     WriteBitmapFont(out + "/gfx/fonts/tooltip", tooltip, kPageSize);
 }
 

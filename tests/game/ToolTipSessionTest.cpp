@@ -1,0 +1,105 @@
+// Tips as a player reads them in the real program, headless, on the demo data: whole at the
+// bottom edge of the screen, one at a time, gone with a mini-game that fades away, and the
+// clearing's tip gone a while after it showed. What the player sees is the point: each run is
+// held against reference pictures, each of them looked at when it was kept.
+
+#include "tests/game/ProgramRun.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shot {
+    int pass;
+    std::string name; // the reference picture's file name
+};
+
+// The part of a picture where a tip shows or must not: held closer than the whole picture, in
+// which a line of text is too small a share to tell.
+struct Region {
+    int x, y, width, height;
+};
+
+class ToolTipSession : public testing::Test {
+protected:
+    // Starts from the player files a stage of the whole game left, when one is named.
+    void StartFrom(const std::string& stage) {
+        fs::copy(fs::path(ORVEX_TEST_WHOLE) / stage / "profile", profile,
+                 fs::copy_options::recursive);
+    }
+
+    int Run(const std::string& script, const std::vector<Shot>& shots, int endPass) const {
+        std::string screenshots;
+        for (const Shot& shot : shots) {
+            screenshots += (screenshots.empty() ? "" : ";") + std::to_string(shot.pass) + ":" +
+                           folder / shot.name;
+        }
+        return RunProgram(ScriptedSession(DEMO_GAME_FOLDER, profile, "orvex-tips-session",
+                                          std::string(ORVEX_TEST_SESSIONS) + "/" + script,
+                                          screenshots, endPass));
+    }
+
+    void ExpectLooksAsReference(const std::string& name, const Region& tip) const {
+        SCOPED_TRACE(name);
+        const Picture shot = ReadPicture(folder / name);
+        const Picture reference = ReadPicture(std::string(ORVEX_TEST_REFERENCES) + "/" + name);
+        const PictureDifference whole = ComparePictures(shot, reference);
+        ASSERT_TRUE(whole.sameSize);
+        EXPECT_LT(whole.meanChannelDifference, 2.0);
+        EXPECT_LT(whole.shareOfDifferentPixels, 0.005);
+        const PictureDifference near =
+            ComparePictures(CropPicture(shot, tip.x, tip.y, tip.width, tip.height),
+                            CropPicture(reference, tip.x, tip.y, tip.width, tip.height));
+        ASSERT_TRUE(near.sameSize);
+        EXPECT_LT(near.meanChannelDifference, 4.0);
+        EXPECT_LT(near.shareOfDifferentPixels, 0.01);
+    }
+
+    TempFolder folder;
+    std::string profile = folder / "profile";
+};
+
+// Looked at: the map's way back with "Go back" whole above the bottom edge, in its dark halo on
+// the parchment; the chest fading away over the ring, with only "A silver ring" under the
+// pointer; the ring in the bar's first slot with "A silver ring" whole above the bottom edge.
+TEST_F(ToolTipSession, TipsAtTheBottomEdgeAreWholeAndOneShowsAtATime) {
+    fs::create_directories(profile);
+    ASSERT_EQ(Run("tips_map_and_chest.txt",
+                  {{640, "tips_map_back.png"},
+                   {1440, "tips_chest_key.png"},
+                   {1700, "tips_bar_bottom.png"}},
+                  3000),
+              0);
+    ExpectLooksAsReference("tips_map_back.png", {900, 720, 124, 48});
+    ExpectLooksAsReference("tips_chest_key.png", {180, 470, 200, 40});
+    ExpectLooksAsReference("tips_bar_bottom.png", {140, 730, 200, 38});
+}
+
+// Looked at: the steam machine's board half faded over the chamber, the pointer over the last
+// gear and no tip left over it.
+TEST_F(ToolTipSession, AMiniGamesTipsGoAsItFadesAwayWon) {
+    fs::create_directories(profile);
+    StartFrom("barrow_in");
+    ASSERT_EQ(Run("tips_win_fade.txt", {{1850, "tips_win_fade.png"}}, 1860), 0);
+    ExpectLooksAsReference("tips_win_fade.png", {480, 520, 340, 70});
+}
+
+// Looked at: "All three found!" above the pointer over the emptied bar, then the same clearing
+// without it.
+TEST_F(ToolTipSession, TheClearingsTipForItsFindsFadesAway) {
+    fs::create_directories(profile);
+    ASSERT_EQ(Run("tips_finds.txt", {{1380, "tips_finds_shown.png"}, {1720, "tips_finds_gone.png"}},
+                  1730),
+              0);
+    ExpectLooksAsReference("tips_finds_shown.png", {160, 610, 220, 40});
+    ExpectLooksAsReference("tips_finds_gone.png", {160, 610, 220, 40});
+}
+
+} // namespace

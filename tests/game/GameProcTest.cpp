@@ -480,7 +480,8 @@ TEST_F(GameProcess, TheLevelsWordEndsTheProcessInTheStepItIsSet) {
 
 TEST_F(GameProcess, EndClearsTheScenesAndKeepsThem) {
     WriteData("scripts/ui_objects.txt", "(Final (UIStatic (POSI) (SPRT)))\n");
-    WriteData("scripts/objects.txt", "(Final (Thing BaseGameObject (POSI)))\n");
+    WriteData("scripts/objects.txt",
+              "(Final (Thing BaseGameObject (POSI)) (Piece BaseGameObject (POSI)))\n");
     WriteData("menus/game.txt", "(Objects (UIStatic))\n");
     WriteData("menus/dialogue.txt", "(Objects (UIStatic))\n");
     GameProc& game = Start();

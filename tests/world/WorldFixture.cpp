@@ -5,6 +5,7 @@
 #include "world/GameSettings.h"
 #include "world/NormalLevelSystem.h"
 #include "world/PlayerFile.h"
+#include "world/WorldClasses.h"
 
 #include <unistd.h>
 
@@ -56,6 +57,9 @@ void WorldTest::SetUp() {
     ASSERT_TRUE(CreatePlayerFileFolder());
     ResetWorldGlobals();
     InstallHooks();
+    // The inert object that stands in a scene without objects of its own needs its class, which a
+    // test run alone has not registered yet.
+    RegisterWorldClasses();
     WriteData("scripts/objects.txt", "(Final (Piece BaseGameObject (POSI)))\n");
     WriteData("gestures.txt", ""); // every level reads its gesture templates; none is valid
 }

@@ -23,9 +23,11 @@ using ::testing::Not;
 constexpr const char* kSaveFolder = "/Saved Games/Vostrel Games/Orvex/";
 
 // One thing to pick up: where the play starts, the script that picks it up at the pass, and the
-// profile's flag that counts it taken.
+// profile's flag that counts it taken. The continued location is pictured as "<picture>_held.png"
+// with the thing on the cursor, as "<picture>_on_the_ground.png" with it where it was found.
 struct Find {
     const char* name;
+    const char* picture;
     const char* startProfile; // a stage's player files, or "" for a first start
     const char* script;
     int pickUpPass;
@@ -36,8 +38,9 @@ struct Find {
 // The acorn of the clearing, which stacks, picked up by a new profile; the old key of the barrow,
 // the only one, without which the chest and the rest of the story stay shut.
 const Find kFinds[] = {
-    {"acorn", "", "kill_in_location.txt", 520, "acorn", "(z1-wood-glyphstone:acorn_killed 1)"},
-    {"old key", "new_profile", "whole_barrow_out.txt", 1120, "old_key",
+    {"acorn", "kill_acorn", "", "kill_in_location.txt", 520, "acorn",
+     "(z1-wood-glyphstone:acorn_killed 1)"},
+    {"old key", "kill_old_key", "new_profile", "whole_barrow_out.txt", 1120, "old_key",
      "(z1-barrow-out:old_key_killed 1)"},
 };
 
@@ -117,6 +120,9 @@ TEST_F(KillSession, AThingPickedUpIsHeldAfterAKillAtAnyStepOfItsWriteOrStillOnTh
                 EXPECT_THAT(save, Not(HasSubstr(std::string(" ") + find.item + " ")))
                     << "in the bar, though not counted taken";
             }
+            ExpectLooksLikeReference(folder / "continued.png",
+                                     std::string(find.picture) +
+                                         (kill.taken ? "_held.png" : "_on_the_ground.png"));
         }
     }
 }

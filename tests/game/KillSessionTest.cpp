@@ -81,6 +81,20 @@ protected:
         EXPECT_EQ(RunProgram(run), 0);
     }
 
+    // The run of the find's script, killed at the step of the pick-up's write of "0.pla".
+    int RunKilledAtPickUp(const Find& find, const Kill& kill) {
+        profile = folder / (std::string(find.name) + " " + kill.step);
+        fs::create_directories(profile);
+        if (*find.startProfile != '\0') {
+            fs::copy(fs::path(ORVEX_TEST_WHOLE) / find.startProfile / "profile", profile,
+                     fs::copy_options::recursive);
+        }
+        ProgramRun run = Run(find.script, 5000); // the end pass only when no kill comes
+        run.environment["ORVEX_KILL_AT_WRITE"] =
+            std::to_string(find.pickUpPass) + ":0.pla:" + kill.step;
+        return RunProgram(run);
+    }
+
     TempFolder folder;
     std::string profile;
 };
@@ -89,16 +103,7 @@ TEST_F(KillSession, AThingPickedUpIsHeldAfterAKillAtAnyStepOfItsWriteOrStillOnTh
     for (const Find& find : kFinds) {
         for (const Kill& kill : kKills) {
             SCOPED_TRACE(std::string(find.name) + ", killed " + kill.step);
-            profile = folder / (std::string(find.name) + " " + kill.step);
-            fs::create_directories(profile);
-            if (*find.startProfile != '\0') {
-                fs::copy(fs::path(ORVEX_TEST_WHOLE) / find.startProfile / "profile", profile,
-                         fs::copy_options::recursive);
-            }
-            ProgramRun run = Run(find.script, 5000); // the end pass only when no kill comes
-            run.environment["ORVEX_KILL_AT_WRITE"] =
-                std::to_string(find.pickUpPass) + ":0.pla:" + kill.step;
-            ASSERT_EQ(RunProgram(run), -1) << "the run was not killed";
+            ASSERT_EQ(RunKilledAtPickUp(find, kill), -1) << "the run was not killed";
             EXPECT_EQ(fs::exists(profile + kSaveFolder + "0.pla.tmp"),
                       std::string(kill.step) == "temporary");
             if (kill.taken) {
@@ -125,6 +130,17 @@ TEST_F(KillSession, AThingPickedUpIsHeldAfterAKillAtAnyStepOfItsWriteOrStillOnTh
                                          (kill.taken ? "_held.png" : "_on_the_ground.png"));
         }
     }
+}
+
+// With no save game to continue (lost, damaged) the game goes on at the start of the last
+// location with what the profile holds: the acorn that it recorded held is held again.
+TEST_F(KillSession, WithoutASaveGameTheThingRecordedHeldIsHeldAgain) {
+    const Find& acorn = kFinds[0];
+    ASSERT_EQ(RunKilledAtPickUp(acorn, kKills[2]), -1) << "the run was not killed";
+    fs::remove(profile + kSaveFolder + "0.sav");
+    Continue();
+    EXPECT_THAT(PlayerFile("0.sav"), HasSubstr(acorn.takenFlag));
+    EXPECT_THAT(PlayerFile("0.sav"), HasSubstr("(itemspr\r\nacorn\r\n )"));
 }
 
 } // namespace

@@ -591,6 +591,13 @@ void Menu::ContinueGame() {
                                 : "\nThe game goes on at the start of the place where you last "
                                   "were; what you have found stays yours."),
                        "Continue", MessageBoxButtons::Ok, MessageBoxIcon::Information);
+        // What the profile recorded on the cursor is the player's too; on the cursor before the
+        // scene loads, its save game records it.
+        const std::string held = CurrentPlayer != nullptr ? CurrentPlayer->GetHeldItem() : "";
+        if (!held.empty() && GameLevel->levelSystem != nullptr &&
+            Files.Exists("gfx/objects/" + held + ".ani")) {
+            GameLevel->levelSystem->HoldItem(held);
+        }
         GameLevel->LoadLocation(location.empty() ? kFirstLevel : location);
     }
     OnGameEnded(RunGame());

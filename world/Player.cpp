@@ -80,6 +80,7 @@ void Player::Reset() {
     energy = 0;
     actWorld = 0;
     lastLevelId = "unknown";
+    heldItem.clear();
     flags.clear();
     saving = false;
     energyMax = kEnergyMax;
@@ -171,6 +172,15 @@ void Player::AddItemToSlot(const std::string& item, int i) {
         slot.item = item;
     }
     slot.count = SaturatedAdd(slot.count, 1);
+    Save();
+}
+
+void Player::TradeSlot(const std::string& item, int i) {
+    if (!IsSlot(i) || !IsSafeItemName(item)) {
+        DebugLog("Item %s refused for inventory slot %d\n", MessagePart(item).c_str(), i);
+        return;
+    }
+    inventory[static_cast<std::size_t>(i)] = {item, 1};
     Save();
 }
 
@@ -306,8 +316,23 @@ void Player::SetLastLevelId(const std::string& id) {
     Save();
 }
 
+void Player::TakeHeldItemFromCursor() {
+    // Before the game level's first scene its cursor is empty only because nothing was played
+    // yet: what the file said stands until Continue puts it back.
+    if (this == CurrentPlayer && GameLevel != nullptr && GameLevel->sceneLoaded) {
+        if (const NormalLevelSystem* system = GameLevelSystem()) {
+            heldItem = system->heldItemName;
+        }
+    }
+}
+
 void Player::RestoreFrom(const SaveGame& save) {
     Reset();
+    // On the cursor before the write, so that the write records it.
+    heldItem = save.heldItem;
+    if (NormalLevelSystem* system = GameLevelSystem(); system != nullptr && !heldItem.empty()) {
+        system->HoldItem(heldItem);
+    }
     inventoryBack = save.inventoryBack;
     inventory = save.inventoryBack;
     permanentSlots = save.permanentSlots;
@@ -323,9 +348,11 @@ void RefreshInventorySlots() {
     if (CurrentPlayer == nullptr) {
         return;
     }
-    CurrentPlayer->CopyBackToInventory();
+    // The cursor is emptied first, so that the write of the restored inventory does not also
+    // record the item as held.
     if (NormalLevelSystem* system = GameLevelSystem()) {
         system->DropHeldItem();
     }
+    CurrentPlayer->CopyBackToInventory();
     World().RefillInventorySlots();
 }

@@ -79,6 +79,9 @@ public:
     // Slot i takes the item's name when it is free or holds the item's kind, and its count rises
     // by 1; then Save. Nothing for an index outside 0..7 or a name that is not an item.
     void AddItemToSlot(const std::string& item, int i);
+    // Slot i holds one of the item in place of whatever it held; then Save. Nothing for an index
+    // outside 0..7 or a name that is not an item.
+    void TradeSlot(const std::string& item, int i);
     // Takes one item out of slot i, freeing the slot when none is left, and saves; the item
     // taken, or "" when the slot was free (nothing saved) or i is outside 0..7.
     std::string TakeOneFromSlot(int i);
@@ -115,6 +118,10 @@ public:
     int GetProfileNumber() const { return profileNumber; }
     int32_t GetRandomId() const { return randomId; }
     bool IsSaving() const { return saving; }
+    // The item on the game level's cursor as the profile's file records it ("" when none): what
+    // the cursor carried at the last write, or what the file said when it was read and no scene
+    // has been played since.
+    const std::string& GetHeldItem() const { return heldItem; }
     const GameStateFlags& Flags() const { return flags; }
     FileCondition GetFileCondition() const { return fileCondition; }
 
@@ -137,7 +144,7 @@ public:
     static bool IsValidProfileName(std::string_view name);
 
     // Resets the profile and takes the progress of a checked save game (its backup inventory
-    // also as the inventory), then saves once.
+    // also as the inventory) and its item on the game level's cursor, then saves once.
     void RestoreFrom(const SaveGame& save);
 
 private:
@@ -149,6 +156,8 @@ private:
     void KeepDamagedFile(std::string_view bytes);
     bool IsSlot(int i) const { return i >= 0 && i < kInventorySlots; }
     void DropHeldItemIf(const std::string& item) const;
+    // heldItem from the game level's cursor, once a scene of it is played.
+    void TakeHeldItemFromCursor();
 
     std::array<InventorySlot, kInventorySlots> inventory;
     std::array<InventorySlot, kInventorySlots> inventoryBack;
@@ -162,6 +171,7 @@ private:
     int32_t randomId = 0;
     bool saving = false;
     std::string name;
+    std::string heldItem;
     GameStateFlags flags;
     FileCondition fileCondition = FileCondition::Missing;
 };

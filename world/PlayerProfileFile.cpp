@@ -15,8 +15,15 @@
 // The profile file "N.pla": six lines (the random id, the name, and the four settings that
 // "settings.dat" holds for the game), one list per flag, then the inventories, the tools and the
 // counters.
+//
+// The item on the game level's cursor is written among the flags as "(itemspr:<item> 1)", in the
+// same write as the change that put it there, so that a thing picked up and marked taken is never
+// on disk as taken without being held. Written as a flag, the file keeps the layout every reader
+// of profiles knows.
 
 namespace {
+
+constexpr std::string_view kHeldItemKey = "itemspr:";
 
 std::string ProfileFileName(int n) {
     return std::to_string(n) + ".pla";
@@ -43,6 +50,7 @@ bool Player::Save() {
         DebugLog("Profile %d not saved: its damaged file could not be kept aside\n", profileNumber);
         return false;
     }
+    TakeHeldItemFromCursor();
     saving = true;
     const bool written =
         WritePlayerFile(PlayerFilePath(ProfileFileName(profileNumber)), FormatProfile());
@@ -63,7 +71,12 @@ std::string Player::FormatProfile() const {
     text += FormatFloat(GameSettings.musicVolume) + "\n";
     text += FormatFloat(GameSettings.soundVolume) + "\n";
     for (const auto& [key, value] : flags) {
-        AppendFlag(text, key, value);
+        if (!key.starts_with(kHeldItemKey)) {
+            AppendFlag(text, key, value);
+        }
+    }
+    if (IsSafeItemName(heldItem)) {
+        AppendFlag(text, std::string(kHeldItemKey) + heldItem, 1);
     }
     text += "(inventory\n";
     AppendSlots(text, inventory);
@@ -205,6 +218,17 @@ bool Player::ParseProfile(std::string_view text) {
         } else {
             reader.ReadFlag(*section, flags);
         }
+    }
+    // The held item's entry is no flag.
+    for (auto flag = flags.lower_bound(std::string(kHeldItemKey));
+         flag != flags.end() && flag->first.starts_with(kHeldItemKey);) {
+        const std::string item = flag->first.substr(kHeldItemKey.size());
+        if (!IsSafeItemName(item)) {
+            reader.Problem("the held item \"" + MessagePart(item) + "\" cannot be held");
+        } else if (flag->second != 0) {
+            heldItem = item;
+        }
+        flag = flags.erase(flag);
     }
     for (const char* required : kProfileSections) {
         if (found.count(required) == 0) {

@@ -88,7 +88,7 @@ bool SaveGameHoldsProfile(const SaveGame& save, const Player& profile) {
         inventory[static_cast<std::size_t>(i)] = profile.GetInventorySlot(i);
     }
     const auto saved = ItemsByKind(save.inventoryBack, save.heldItem);
-    for (const auto& [kind, count] : ItemsByKind(inventory, "")) {
+    for (const auto& [kind, count] : ItemsByKind(inventory, profile.GetHeldItem())) {
         const auto found = saved.find(kind);
         if (found == saved.end() || found->second < count) {
             return false;
@@ -117,6 +117,7 @@ SaveGame ResumeState(const SaveGame& save, const Player& profile) {
     resumed.energy = profile.GetEnergy();
     resumed.actWorld = profile.GetActWorld();
     resumed.lastLevelId = profile.GetLastLevelId();
+    resumed.heldItem = profile.GetHeldItem();
     return resumed;
 }
 
@@ -305,6 +306,11 @@ bool Level::LoadGameState(const std::string& path, std::string* failure, Restore
     if (!save) {
         return refuse(problem);
     }
+    if (restore == Restore::Resume && !SaveGameHoldsProfile(*save, *CurrentPlayer)) {
+        DebugLog("Save game %s is older than the profile: the profile's progress stands\n",
+                 path.c_str());
+        *save = ResumeState(*save, *CurrentPlayer);
+    }
     if (!save->heldItem.empty()) {
         const std::string art = "gfx/objects/" + save->heldItem + ".ani";
         if (!IsSafeItemName(save->heldItem) || !Files.Exists(art)) {
@@ -314,21 +320,12 @@ bool Level::LoadGameState(const std::string& path, std::string* failure, Restore
         }
     }
 
-    if (restore == Restore::Resume && !SaveGameHoldsProfile(*save, *CurrentPlayer)) {
-        DebugLog("Save game %s is older than the profile: the profile's progress stands\n",
-                 path.c_str());
-        *save = ResumeState(*save, *CurrentPlayer);
-    }
-
-    // Everything is checked: from here on the save game is applied. The reset also takes the
-    // item off the game level's cursor.
+    // Everything is checked: from here on the save game is applied, the item on the game
+    // level's cursor with the progress.
     CurrentPlayer->RestoreFrom(*save);
     if (save->renderBluredBackground) {
         renderBluredBackground = *save->renderBluredBackground;
         blurredBackgroundAlpha = 0.0f;
-    }
-    if (!save->heldItem.empty() && levelSystem != nullptr) {
-        levelSystem->HoldItem(save->heldItem);
     }
     LoadLocation(save->levelPath);
     return true;

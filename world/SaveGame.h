@@ -40,11 +40,12 @@ std::optional<SaveGame> ParseSaveGame(std::string_view text, const std::string& 
 // profile is written at every change, the save game only at its save points, so after a run that
 // could not write it (killed, crashed) the save game is the older one. It stands as saved while it
 // holds everything the profile records: the same flags, tools, counters, act and last level, and
-// at least the profile's items of each kind (in its backup or on its cursor), so that items out of
-// the inventory only for a while (on the cursor, on an unfinished mini-game's board) come back.
+// at least the profile's items of each kind, its cursor's item among them (in the save game's
+// backup or on its cursor), so that items out of the inventory only for a while (on the cursor,
+// on an unfinished mini-game's board) come back.
 // Otherwise the profile's progress stands, with any flag it lacks taken from the save game (flags
-// are never taken back in play), at the save game's level and with nothing on the cursor: the
-// profile cannot tell whether the saved cursor's item was put down or used since.
+// are never taken back in play), at the save game's level and with the item on the cursor that
+// the profile recorded (the saved cursor's item may have been put down or used since).
 SaveGame ResumeState(const SaveGame& save, const Player& profile);
 // The save game holds everything the profile records, as ResumeState tells it.
 bool SaveGameHoldsProfile(const SaveGame& save, const Player& profile);

@@ -128,11 +128,13 @@ void SmartUISlot::Fill(bool fromProfile) {
         return;
     }
     filled = true;
-    SetLevelFlag(item + "_filled", 1);
+    // Off the cursor before the flag's write, so that the profile never records the item both
+    // in its slot and held.
     if (!fromProfile) {
         Play(clickSoundName);
         DropHeldItem();
     }
+    SetLevelFlag(item + "_filled", 1);
 }
 
 bool SmartUISlot::Update(float dt) {

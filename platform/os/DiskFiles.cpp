@@ -8,8 +8,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
+
+std::function<void(const std::string& path, FileWriteStep step)> writeObserver;
+
+void NoteFileWriteStep(const std::string& path, FileWriteStep step) {
+    if (writeObserver) {
+        writeObserver(path, step);
+    }
+}
 
 std::string Reason(const char* what, const std::string& path, int error) {
     return std::string(what) + " " + path + ": " + std::system_category().message(error);
@@ -64,8 +73,14 @@ std::string FolderOf(const std::string& path) {
 
 } // namespace
 
+void SetFileWriteObserver(
+    std::function<void(const std::string& path, FileWriteStep step)> observer) {
+    writeObserver = std::move(observer);
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
     const std::string temporary = path + ".tmp";
+    NoteFileWriteStep(path, FileWriteStep::Before);
     // Whatever an earlier crash left under the temporary name goes first, so that the new file is
     // ours alone (never a link that leads elsewhere).
     ::unlink(temporary.c_str());
@@ -86,6 +101,9 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
         failure = closeFailure;
         step = "Cannot close";
     }
+    if (failure == 0) {
+        NoteFileWriteStep(path, FileWriteStep::Temporary);
+    }
     if (failure == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
         failure = errno;
         step = "Cannot rename over";
@@ -103,6 +121,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
     if (folder.Get() >= 0) {
         ::fsync(folder.Get());
     }
+    NoteFileWriteStep(path, FileWriteStep::After);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,13 @@
 // synced. On failure (a full disk, a folder that cannot be written) the old file stays as it was,
 // the temporary file is removed, error says why, and the result is false.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+
+// The steps of ReplaceFileAtomically: before anything is written; the temporary file written in
+// full beside the old one, not yet renamed; the new file in place.
+enum class FileWriteStep { Before, Temporary, After };
+// Told of each step of every replacement as it is reached (a test seam: scripted runs stop the
+// program there); none by default. Null removes it.
+void SetFileWriteObserver(std::function<void(const std::string& path, FileWriteStep step)> observer);
 
 // Appends the bytes to the file at path, made when missing. Only a regular file is written: a
 // symbolic link at the path is replaced by a new file, as ReplaceFileAtomically replaces one,

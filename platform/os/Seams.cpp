@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,39 @@ std::optional<std::vector<PlatformSeams::ScreenshotRequest>> ParseScreenshots(
     }
 }
 
+struct KillAtWrite {
+    int pass = 0;
+    std::string fileName;
+    FileWriteStep step = FileWriteStep::Before;
+};
+
+// "PASS:NAME:STEP", the name without a folder.
+std::optional<KillAtWrite> ParseKillAtWrite(std::string_view text) {
+    const std::size_t first = text.find(':');
+    const std::size_t last = text.rfind(':');
+    if (first == std::string_view::npos || first == last) {
+        return std::nullopt;
+    }
+    KillAtWrite kill;
+    const std::optional<int> pass = ParseNumber(text.substr(0, first), 0, INT_MAX);
+    kill.fileName = std::string(text.substr(first + 1, last - first - 1));
+    const std::string_view step = text.substr(last + 1);
+    if (step == "before") {
+        kill.step = FileWriteStep::Before;
+    } else if (step == "temporary") {
+        kill.step = FileWriteStep::Temporary;
+    } else if (step == "after") {
+        kill.step = FileWriteStep::After;
+    } else {
+        return std::nullopt;
+    }
+    if (!pass || kill.fileName.empty() || kill.fileName.find('/') != std::string::npos) {
+        return std::nullopt;
+    }
+    kill.pass = *pass;
+    return kill;
+}
+
 } // namespace
 
 PlatformSeams& Seams() {
@@ -97,6 +131,7 @@ PlatformSeams& Seams() {
 
 void ResetSeams() {
     seams = PlatformSeams();
+    SetFileWriteObserver(nullptr);
 }
 
 std::vector<std::string> ReadSeamsFromEnvironment() {
@@ -185,8 +220,25 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
             malformed.emplace_back("ORVEX_SOUNDS");
         }
     }
+    bool killAtWrite = false;
+    if (const char* request = std::getenv("ORVEX_KILL_AT_WRITE")) {
+        if (const std::optional<KillAtWrite> kill = ParseKillAtWrite(request)) {
+            killAtWrite = true;
+            SetFileWriteObserver([kill = *kill](const std::string& path, FileWriteStep step) {
+                const std::size_t slash = path.find_last_of('/');
+                const std::string_view name =
+                    slash == std::string::npos ? std::string_view(path)
+                                               : std::string_view(path).substr(slash + 1);
+                if (Seams().pass >= kill.pass && step == kill.step && name == kill.fileName) {
+                    std::raise(SIGKILL);
+                }
+            });
+        } else {
+            malformed.emplace_back("ORVEX_KILL_AT_WRITE");
+        }
+    }
     // Passes are counted whenever something is placed by them.
-    if (scripted || stepClock || seams.endPass || !seams.screenshots.empty()) {
+    if (scripted || stepClock || seams.endPass || !seams.screenshots.empty() || killAtWrite) {
         InstallScriptedRun(std::move(events), stepClock);
     }
     return malformed;

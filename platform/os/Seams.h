@@ -108,6 +108,10 @@ void ResetSeams();
 //   ORVEX_END          a pass number at which the run quits, or "first-frame"
 //   ORVEX_SOUNDS       a file that receives a line "PASS sound|music NAME" for every sound set
 //                      and music started, written as it happens
+//   ORVEX_KILL_AT_WRITE "PASS:NAME:STEP": at the first step STEP ("before", "temporary" or
+//                      "after", see FileWriteStep) of a write of the file NAME (its name without
+//                      the folder) at or after the pass, the program kills itself with SIGKILL,
+//                      as a crash or a power cut would end it there
 // A variable that is present but malformed sets nothing and its name is returned in the error
 // list (with the reason for a script).
 std::vector<std::string> ReadSeamsFromEnvironment();

@@ -1,5 +1,6 @@
 #include "platform/os/Seams.h"
 
+#include "platform/os/DiskFiles.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Window.h"
 #include "tests/support/TempFolder.h"
@@ -7,7 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -18,6 +21,7 @@ protected:
         unsetenv("ORVEX_DESKTOP");
         unsetenv("ORVEX_MESSAGE_BOX");
         unsetenv("ORVEX_SOUNDS");
+        unsetenv("ORVEX_KILL_AT_WRITE");
         ResetSeams();
     }
 };
@@ -98,6 +102,58 @@ TEST_F(SeamsTest, MessageBoxesTakeTheSeamsAnswerUnshown) {
 
     setenv("ORVEX_MESSAGE_BOX", "maybe", 1);
     EXPECT_THAT(ReadSeamsFromEnvironment(), ::testing::ElementsAre("ORVEX_MESSAGE_BOX"));
+}
+
+// A scripted run stops itself at a step of a file's write, from the pass on, as a crash would:
+// before the write, with the new text complete in the temporary file, or with it in place.
+// Writes of other files, and of the file before the pass, go on.
+TEST_F(SeamsTest, AKillAtAWriteEndsTheRunThereFromThePassOn) {
+    struct Case {
+        const char* step;
+        const char* inPlace;   // the file after the kill
+        const char* temporary; // the temporary file after the kill; null: none
+    };
+    const Case cases[] = {
+        {"before", "earlier", nullptr},
+        {"temporary", "earlier", "last"},
+        {"after", "last", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        TempFolder folder;
+        const std::string profile = folder / "0.pla";
+        EXPECT_EXIT(
+            {
+                setenv("ORVEX_KILL_AT_WRITE", (std::string("5:0.pla:") + c.step).c_str(), 1);
+                if (!ReadSeamsFromEnvironment().empty()) {
+                    std::_Exit(2);
+                }
+                std::string error;
+                Seams().pass = 4;
+                ReplaceFileAtomically(profile, "earlier", error);
+                Seams().pass = 5;
+                ReplaceFileAtomically(folder / "0.sav", "other", error);
+                ReplaceFileAtomically(profile, "last", error);
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        EXPECT_EQ(ReadFileBytes(profile), c.inPlace);
+        EXPECT_EQ(ReadFileBytes(folder / "0.sav"), "other");
+        EXPECT_EQ(std::filesystem::exists(profile + ".tmp"), c.temporary != nullptr);
+        if (c.temporary != nullptr) {
+            EXPECT_EQ(ReadFileBytes(profile + ".tmp"), c.temporary);
+        }
+    }
+}
+
+TEST_F(SeamsTest, AKillAtAWriteNeedsAPassAFileNameAndAStep) {
+    for (const char* text : {"5:0.pla", "5:0.pla:during", "x:0.pla:after", "5::after",
+                             "5:saves/0.pla:after", ""}) {
+        SCOPED_TRACE(text);
+        ResetSeams();
+        setenv("ORVEX_KILL_AT_WRITE", text, 1);
+        EXPECT_THAT(ReadSeamsFromEnvironment(), ::testing::ElementsAre("ORVEX_KILL_AT_WRITE"));
+    }
 }
 
 } // namespace

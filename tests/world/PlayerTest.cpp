@@ -121,6 +121,59 @@ TEST_F(PlayerTest, AWrittenProfileReadsBackToTheSameState) {
     EXPECT_EQ(read.GetLastLevelId(), "z1-swamp");
 }
 
+// The item on the game level's cursor goes into the same write as the change that comes with it
+// (a pick-up marks the thing taken), so that no kill finds it taken and nowhere. It is written as
+// one more list of a flag's shape, a name and a number, which every reader of the layout takes
+// (as a flag); this one takes it back as the cursor's item.
+TEST_F(PlayerTest, TheCursorsItemIsWrittenWithEachChangeAndReadBackAsNoFlag) {
+    Player& player = MakeProfile(0, "Bo");
+    Level& level = MakeGameLevel();
+    level.sceneLoaded = true;
+    level.levelSystem->heldItemName = "old_key";
+    player.SetFlag("z1-barrow-out", "old_key_killed", 1);
+    EXPECT_NE(PlayerBytes("0.pla").find("(z1-barrow-out:old_key_killed 1)\r\n"
+                                        "(itemspr:old_key 1)\r\n(inventory\r\n"),
+              std::string::npos)
+        << PlayerBytes("0.pla");
+    Player read;
+    ASSERT_TRUE(read.Load(0, false));
+    EXPECT_EQ(read.GetFileCondition(), Player::FileCondition::Whole);
+    EXPECT_EQ(read.GetHeldItem(), "old_key");
+    EXPECT_EQ(read.Flags(), (GameStateFlags{{"z1-barrow-out:old_key_killed", 1}}));
+
+    // Put down into a slot: the same write takes it off the cursor.
+    level.levelSystem->heldItemName.clear();
+    player.AddItemToSlot("old_key", 0);
+    EXPECT_EQ(PlayerBytes("0.pla").find("itemspr"), std::string::npos);
+    read.Load(0, false);
+    EXPECT_EQ(read.GetHeldItem(), "");
+    EXPECT_EQ(Inventory(read), "old_key:1 - - - - - - -");
+}
+
+// Until the game level plays a scene (Continue has not yet put the item back) the cursor is empty
+// only because nothing was played: the item the file recorded stays written.
+TEST_F(PlayerTest, BeforeTheFirstSceneTheRecordedCursorItemStaysWritten) {
+    Player& player = MakeProfile(0, "Bo");
+    Level& level = MakeGameLevel();
+    level.sceneLoaded = true;
+    level.levelSystem->heldItemName = "acorn";
+    player.SetFlag("z1", "acorn_killed", 1);
+
+    MakeGameLevel();
+    ASSERT_TRUE(Player::SelectProfile(0));
+    CurrentPlayer->AddEnergy(1, false);
+    Player read;
+    read.Load(0, false);
+    EXPECT_EQ(read.GetHeldItem(), "acorn");
+    EXPECT_EQ(read.GetEnergy(), 1);
+
+    // A new game starts with nothing on the cursor.
+    CurrentPlayer->Reset();
+    CurrentPlayer->Save();
+    read.Load(0, false);
+    EXPECT_EQ(read.GetHeldItem(), "");
+}
+
 TEST_F(PlayerTest, EveryChangeIsOnDiskAtOnce) {
     Player& player = MakeProfile(0, "Bo");
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
@@ -377,6 +430,7 @@ TEST_F(PlayerTest, AFreeBackupSlotHoldsNothing) {
 TEST_F(PlayerTest, RefreshingTheInventoryRestoresTheBackupSavesAndRefillsTheHud) {
     Player& player = MakeProfile(0, "Bo");
     Level& level = MakeGameLevel();
+    level.sceneLoaded = true;
     player.AddItemToSlot("key", 0);
     player.CopyInventoryToBack();
     player.AddItemToSlot("gear", 1);
@@ -389,6 +443,7 @@ TEST_F(PlayerTest, RefreshingTheInventoryRestoresTheBackupSavesAndRefillsTheHud)
     Player read;
     read.Load(0, false);
     EXPECT_EQ(Inventory(read), "key:1 - - - - - - -");
+    EXPECT_EQ(read.GetHeldItem(), "") << "the gear written as held as well as in the backup";
 }
 
 TEST_F(PlayerTest, ResetEmptiesTheProgressAndTheCursorButKeepsTheProfile) {

@@ -143,6 +143,7 @@ TEST_F(ProfileReadTest, DamageOtherThanCuttingIsFoundToo) {
         {"(energy\r\n", "stray (energy\r\n"},
         {"16838", "x16838"},
         {"(inventoryBack", "(inventoryBak"},
+        {"(z1-swamp:door_killed 1)", "(z1-swamp:door_killed 1)(\"itemspr:..\\key\" 1)"},
     };
     for (const auto& [from, to] : damage) {
         SCOPED_TRACE(to);

@@ -376,6 +376,73 @@ TEST_F(SaveGameTest, ContinueNeverRollsBackWhatTheProfileRecordedSince) {
     }
 }
 
+// A kill ends the run with the save game of the last scene load and the profile as its last write
+// left it, the cursor's item recorded with it: Continue puts that item back on the cursor. A thing
+// picked up is held again, not lost; one put down or used since is not given again.
+TEST_F(SaveGameTest, AfterAKillContinueHoldsTheItemTheProfileRecordedOnTheCursor) {
+    struct Case {
+        const char* since;
+        std::function<void(Player&, NormalLevelSystem&)> play;
+        const char* held;
+        const char* slot4;
+    };
+    const Case cases[] = {
+        {"an acorn picked up",
+         [](Player& p, NormalLevelSystem& cursor) {
+             cursor.heldItemName = "acorn";
+             p.SetFlag("z1-swamp", "acorn_killed", 1);
+         },
+         "acorn", "-"},
+        {"an acorn picked up, then a page answered",
+         [](Player& p, NormalLevelSystem& cursor) {
+             cursor.heldItemName = "acorn";
+             p.SetFlag("z1-swamp", "acorn_killed", 1);
+             p.SetFlag("z1-swamp", "page_killed", 1);
+         },
+         "acorn", "-"},
+        {"an acorn picked up and put into a slot",
+         [](Player& p, NormalLevelSystem& cursor) {
+             cursor.heldItemName = "acorn";
+             p.SetFlag("z1-swamp", "acorn_killed", 1);
+             cursor.heldItemName.clear();
+             p.AddItemToSlot("acorn", 4);
+         },
+         "", "acorn"},
+        {"the lamp used on a gate",
+         [](Player& p, NormalLevelSystem& cursor) {
+             cursor.heldItemName.clear();
+             p.SetFlag("z1-swamp", "gate_open", 1);
+         },
+         "", "-"},
+    };
+    WriteItemArt("acorn");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.since);
+        Player& player = KnownState();
+        GameLevel->sceneLoaded = true;
+        ASSERT_TRUE(GameLevel->SaveGameState(PlayerFilePath("2.sav")));
+        c.play(player, *GameLevel->levelSystem);
+
+        // The next start: the profile read anew, a game level that has played nothing yet.
+        MakeGameLevel();
+        ASSERT_TRUE(Player::SelectProfile(2));
+        std::string failure;
+        ASSERT_TRUE(
+            GameLevel->LoadGameState(PlayerFilePath("2.sav"), &failure, Level::Restore::Resume))
+            << failure;
+        EXPECT_EQ(GameLevel->levelSystem->heldItemName, c.held);
+        const InventorySlot slot4 = CurrentPlayer->GetInventorySlot(4);
+        EXPECT_EQ(IsFreeItem(slot4.item) ? "-" : slot4.item, c.slot4);
+        EXPECT_EQ(CurrentPlayer->GetInventorySlot(0).item, "key");
+        // Written again as Continue left it, the cursor's item with it.
+        Player read;
+        read.Load(2, false);
+        EXPECT_EQ(read.GetHeldItem(), c.held);
+        GameLevel->Clear();
+        StartAgain();
+    }
+}
+
 TEST_F(SaveGameTest, ContinueKeepsASavedFlagTheNewerProfileLacks) {
     Player& player = KnownState();
     GameLevel->SaveGameState(PlayerFilePath("2.sav"));

@@ -137,8 +137,10 @@ void UIInventorySlot::PickUp() {
         DebugLog("Slot %d not emptied: no game level holds the item\n", slotIndex);
         return;
     }
-    const std::string item = CurrentPlayer->TakeOneFromSlot(slotIndex);
-    holder->HoldItem(item);
+    // On the cursor before the slot gives it up, so that the profile's write of the slot also
+    // records it as held: at no moment is it on disk in neither place.
+    holder->HoldItem(Record(slotIndex).item);
+    CurrentPlayer->TakeOneFromSlot(slotIndex);
     if (Record(slotIndex).count < 1) {
         artShown = false;
     }
@@ -177,22 +179,28 @@ bool UIInventorySlot::PutItem(const std::string& item, int index, bool refreshOn
             } else if (IsSafeItemName(item)) {
                 ShowItem(item);
                 Sounds.PlayByName(clickSound, false, Hud::kFullVolume, 0);
-                CurrentPlayer->AddItemToSlot(item, index);
+                // Off the cursor before the slot takes it, so that the profile's write records
+                // it once.
                 if (NormalLevelSystem* holder = Holder()) {
                     holder->DropHeldItem();
                 }
+                CurrentPlayer->AddItemToSlot(item, index);
                 placed = true;
             } else {
                 DebugLog("Item %s not put down: it is no inventory item\n", item.c_str());
             }
         } else if (current.count == 1 && !refreshOnly && Holder() != nullptr &&
                    IsSafeItemName(item)) {
-            PickUp();
-            placed = PutItem(item, slotIndex, false, false, false);
-            if (placed) {
-                Holder()->HoldItem(current.item);
+            // The slot and the cursor trade their items in one write of the profile, so that
+            // neither is ever on disk in no place. The click sounds as the take, the put and the
+            // new hold that a trade is.
+            Holder()->HoldItem(current.item);
+            CurrentPlayer->TradeSlot(item, slotIndex);
+            ShowItem(item);
+            for (int sound = 0; sound < 3; ++sound) {
                 Sounds.PlayByName(clickSound, false, Hud::kFullVolume, 0);
             }
+            placed = true;
         }
     }
     if (highlight && MainUI != nullptr && GameLevel != nullptr) {

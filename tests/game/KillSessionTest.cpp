@@ -1,0 +1,146 @@
+// A kill of the real program (headless, on the demo data) at each step of the profile's write
+// around a pick-up, then Continue: the thing picked up is never lost. Either the profile does not
+// count it taken yet and it still lies where it was found, or Continue brings it back on the
+// cursor.
+
+#include "tests/game/ProgramRun.h"
+#include "tests/game/ReferencePicture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// The folder under XDG_DATA_HOME that holds the player files.
+constexpr const char* kSaveFolder = "/Saved Games/Vostrel Games/Orvex/";
+
+// One thing to pick up: where the play starts, the script that picks it up at the pass, and the
+// profile's flag that counts it taken. The continued location is pictured as "<picture>_held.png"
+// with the thing on the cursor, as "<picture>_on_the_ground.png" with it where it was found.
+struct Find {
+    const char* name;
+    const char* picture;
+    const char* startProfile; // a stage's player files, or "" for a first start
+    const char* script;
+    int pickUpPass;
+    const char* item;
+    const char* takenFlag;
+};
+
+// The acorn of the clearing, which stacks, picked up by a new profile; the old key of the barrow,
+// the only one, without which the chest and the rest of the story stay shut.
+const Find kFinds[] = {
+    {"acorn", "kill_acorn", "", "kill_in_location.txt", 520, "acorn",
+     "(z1-wood-glyphstone:acorn_killed 1)"},
+    {"old key", "kill_old_key", "new_profile", "whole_barrow_out.txt", 1120, "old_key",
+     "(z1-barrow-out:old_key_killed 1)"},
+};
+
+// Where the kill falls in the pick-up's write of "0.pla", and whether the profile then counts
+// the thing taken.
+struct Kill {
+    const char* step;
+    bool taken;
+};
+
+const Kill kKills[] = {
+    {"before", false},    // nothing of the pick-up written
+    {"temporary", false}, // the new profile written beside the old one, not yet in its place
+    {"after", true},      // the new profile in place
+};
+
+class KillSession : public testing::Test {
+protected:
+    ProgramRun Run(const std::string& script, int endPass) const {
+        ProgramRun run = ScriptedSession(DEMO_GAME_FOLDER, profile, "orvex-kill-session",
+                                         std::string(ORVEX_TEST_SESSIONS) + "/" + script, "",
+                                         endPass);
+        run.environment["ORVEX_DESKTOP"] = "1280x1024";
+        return run;
+    }
+
+    std::string PlayerFile(const std::string& name) const {
+        return ReadFileBytes(profile + kSaveFolder + name);
+    }
+
+    // The second start: Play and Continue (pictured at pass 400), then the window closed and the
+    // question answered Yes, which writes the save game of what Continue brought back.
+    void Continue() const {
+        ProgramRun run = Run("second_start.txt", 2000);
+        run.environment["ORVEX_MESSAGE_BOX"] = "yes";
+        run.environment["ORVEX_SCREENSHOT"] = "400:" + folder / "continued.png";
+        fs::remove(folder / "continued.png");
+        EXPECT_EQ(RunProgram(run), 0);
+    }
+
+    // The run of the find's script, killed at the step of the pick-up's write of "0.pla".
+    int RunKilledAtPickUp(const Find& find, const Kill& kill) {
+        profile = folder / (std::string(find.name) + " " + kill.step);
+        fs::create_directories(profile);
+        if (*find.startProfile != '\0') {
+            fs::copy(fs::path(ORVEX_TEST_WHOLE) / find.startProfile / "profile", profile,
+                     fs::copy_options::recursive);
+        }
+        ProgramRun run = Run(find.script, 5000); // the end pass only when no kill comes
+        run.environment["ORVEX_KILL_AT_WRITE"] =
+            std::to_string(find.pickUpPass) + ":0.pla:" + kill.step;
+        return RunProgram(run);
+    }
+
+    TempFolder folder;
+    std::string profile;
+};
+
+TEST_F(KillSession, AThingPickedUpIsHeldAfterAKillAtAnyStepOfItsWriteOrStillOnTheGround) {
+    for (const Find& find : kFinds) {
+        for (const Kill& kill : kKills) {
+            SCOPED_TRACE(std::string(find.name) + ", killed " + kill.step);
+            ASSERT_EQ(RunKilledAtPickUp(find, kill), -1) << "the run was not killed";
+            EXPECT_EQ(fs::exists(profile + kSaveFolder + "0.pla.tmp"),
+                      std::string(kill.step) == "temporary");
+            if (kill.taken) {
+                ASSERT_THAT(PlayerFile("0.pla"), HasSubstr(find.takenFlag));
+            } else {
+                ASSERT_THAT(PlayerFile("0.pla"), Not(HasSubstr(find.takenFlag)));
+            }
+
+            Continue();
+            EXPECT_FALSE(fs::exists(profile + kSaveFolder + "0.pla.tmp"));
+            const std::string save = PlayerFile("0.sav");
+            const std::string held = std::string("(itemspr\r\n") + find.item + "\r\n )";
+            if (kill.taken) {
+                EXPECT_THAT(save, HasSubstr(find.takenFlag));
+                EXPECT_THAT(save, HasSubstr(held)) << "not on the cursor";
+            } else {
+                EXPECT_THAT(save, Not(HasSubstr(find.takenFlag)));
+                EXPECT_THAT(save, HasSubstr("(itemspr\r\n\r\n )"));
+                EXPECT_THAT(save, Not(HasSubstr(std::string(" ") + find.item + " ")))
+                    << "in the bar, though not counted taken";
+            }
+            ExpectLooksLikeReference(folder / "continued.png",
+                                     std::string(find.picture) +
+                                         (kill.taken ? "_held.png" : "_on_the_ground.png"));
+        }
+    }
+}
+
+// With no save game to continue (lost, damaged) the game goes on at the start of the last
+// location with what the profile holds: the acorn that it recorded held is held again.
+TEST_F(KillSession, WithoutASaveGameTheThingRecordedHeldIsHeldAgain) {
+    const Find& acorn = kFinds[0];
+    ASSERT_EQ(RunKilledAtPickUp(acorn, kKills[2]), -1) << "the run was not killed";
+    fs::remove(profile + kSaveFolder + "0.sav");
+    Continue();
+    EXPECT_THAT(PlayerFile("0.sav"), HasSubstr(acorn.takenFlag));
+    EXPECT_THAT(PlayerFile("0.sav"), HasSubstr("(itemspr\r\nacorn\r\n )"));
+}
+
+} // namespace

@@ -200,24 +200,34 @@ bool UIDecoredLabel::Update(float dt) {
 }
 
 void UIDecoredLabel::PostDraw() {
-    if (const TextRenderChunk* text = Text(); text != nullptr && text->postRender) {
-        DrawBox(kLateDepth);
+    if (!Seen()) {
+        return;
+    }
+    if (TextRenderChunk* text = Text(); text != nullptr && text->postRender) {
+        DrawBox(*text, kLateDepth);
     }
 }
 
 void UIDecoredLabel::Draw() {
-    if (const TextRenderChunk* text = Text(); text != nullptr && !text->postRender) {
-        DrawBox(kNormalDepth);
+    if (!Seen()) {
+        return;
+    }
+    if (TextRenderChunk* text = Text(); text != nullptr && !text->postRender) {
+        DrawBox(*text, kNormalDepth);
     }
 }
 
-void UIDecoredLabel::DrawBox(float depth) {
-    TextRenderChunk* text = Text();
-    if (text == nullptr || dialogType.empty() || dialogType == "empty") {
+bool UIDecoredLabel::Seen() const {
+    return WindowOpacity(DialogueClock) > 0.0f ||
+           (showClicktoAdvance && HintAlpha(opacity) != 0);
+}
+
+void UIDecoredLabel::DrawBox(TextRenderChunk& text, float depth) {
+    if (dialogType.empty() || dialogType == "empty") {
         return;
     }
     if (dialogType == "tutorial") {
-        DrawTutorialFrame(*text, depth);
+        DrawTutorialFrame(text, depth);
     } else {
         DrawSpeakerBox(depth);
     }
@@ -253,8 +263,6 @@ void UIDecoredLabel::PlaceText(TextRenderChunk& text) {
 
 void UIDecoredLabel::DrawSpeakerBox(float depth) {
     const float window = WindowOpacity(DialogueClock);
-    // The pages not on screen draw nothing at all: a dialogue of many pages costs a frame no more
-    // than one of a few.
     if (!(window > 0.0f)) {
         DrawHint(kCentreX, kSpeakerTextY + kHintBelow, depth);
         return;
@@ -273,9 +281,6 @@ void UIDecoredLabel::DrawSpeakerBox(float depth) {
 
 void UIDecoredLabel::DrawTutorialFrame(TextRenderChunk& text, float depth) {
     const float window = WindowOpacity(DialogueClock);
-    if (!(window > 0.0f) && HintAlpha(opacity) == 0) {
-        return;
-    }
     const TextExtent extent = Extent(text);
     // The frame holds its hint as well as its text.
     const float width = std::max(extent.width, HintWidth());

@@ -86,8 +86,11 @@ private:
     // MeasureText of the text, measured again only when the text, its font, scale or wrap width
     // changed.
     TextExtent Extent(TextRenderChunk& text);
+    // Whether the page shows anything, its window or its hint. The pages not on screen draw
+    // nothing and look nothing up, so that a long dialogue costs a frame what a short one does.
+    bool Seen() const;
     // The box in the pass its text is drawn in.
-    void DrawBox(float depth);
+    void DrawBox(TextRenderChunk& text, float depth);
     // The speaker's text centred above the window; a tutorial's kept off the screen's edges.
     void PlaceText(TextRenderChunk& text);
     void DrawSpeakerBox(float depth);

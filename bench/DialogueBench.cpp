@@ -1,8 +1,9 @@
 // The screens of this part of the game on the assembled demo game folder, drawn on the real
 // OpenGL device (headless unless a video driver is chosen): a step and a frame of the credits
 // with their fireworks, and of Katya's dialogue over the barrow with the location running
-// beneath it; and a pass of a long dialogue of Katya's pages, which should cost as much with a
-// thousand pages as with ten.
+// beneath it; a pass of a long dialogue of Katya's pages, which should cost as much with a
+// thousand pages as with ten; and closing such a dialogue, which should cost in step with its
+// pages.
 
 #include "bench/BenchWindow.h"
 #include "engine/FileSystem.h"
@@ -140,6 +141,8 @@ public:
         TextureManager::PurgeUnused();
     }
     DialogUiProc& Process() { return *dialogue; }
+    // Closes the dialogue: its screen and every page on it are let go at once.
+    void Close() { dialogue->End(); }
 
 private:
     std::unique_ptr<GameProc> game;
@@ -255,5 +258,31 @@ void BM_LongDialoguePass(benchmark::State& state) {
 }
 BENCHMARK(BM_LongDialoguePass)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// Closing a long dialogue whose first page waits for a click. Each close needs a dialogue made
+// afresh, which is not timed. Argument: the dialogue's pages.
+void BM_LongDialogueClose(benchmark::State& state) {
+    if (!TheStage().failure.empty()) {
+        state.SkipWithError(TheStage().failure.c_str());
+        return;
+    }
+    const LongDialogueFile file(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dialogue = std::make_unique<RunningDialogue>(file.Name());
+        if (!DialoguePageShown) {
+            state.SkipWithError("the page did not arrive");
+            break;
+        }
+        state.ResumeTiming();
+        dialogue->Close();
+        state.PauseTiming();
+        dialogue.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_LongDialogueClose)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(5)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

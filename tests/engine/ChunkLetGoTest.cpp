@@ -108,12 +108,9 @@ TEST_F(ChunkLetGo, ObjectsLetGoInsideAWalkAreNotWalkedAndTheRestKeepTheirOrder) 
         std::vector<int> left;
     };
     const std::vector<Case> cases = {
-        {{0}, false, {1, 2, 3, 4, 5}},
-        {{5}, false, {0, 1, 2, 3, 4}},
-        {{1, 3, 4}, false, {0, 2, 5}},
-        {{4, 1, 3}, true, {5, 2, 0}},
-        {{0, 1, 2, 3, 4, 5}, false, {}},
-        {{}, true, {5, 4, 3, 2, 1, 0}},
+        {{0}, false, {1, 2, 3, 4, 5}},   {{5}, false, {0, 1, 2, 3, 4}},
+        {{1, 3, 4}, false, {0, 2, 5}},   {{4, 1, 3}, true, {5, 2, 0}},
+        {{0, 1, 2, 3, 4, 5}, false, {}}, {{}, true, {5, 4, 3, 2, 1, 0}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(testing::PrintToString(row.letGo) + (row.reversed ? " reversed" : ""));
@@ -163,12 +160,13 @@ TEST_F(ChunkLetGo, ObjectsLetGoDuringTheSystemsWalkAreNotWalkedAfterwards) {
             walking->Update(0.0f);
         }
         walking->onWalk = nullptr;
-        const std::vector<Object*> walkedThen = walking->walked;
-        std::vector<int> walked = Places(walkedThen);
+        const std::vector<int> walked = Places(walking->walked);
         ASSERT_GE(walked.size(), 3u);
-        EXPECT_EQ(std::vector<int>(walked.begin(), walked.begin() + 3), (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(std::vector<int>(walked.begin(), walked.begin() + 3),
+                  (std::vector<int>{0, 1, 2}));
         for (std::size_t i = 3; i < walked.size(); ++i) {
-            EXPECT_EQ(going.count(walked[i]), 0u) << "object " << walked[i] << " walked after it went";
+            EXPECT_EQ(going.count(walked[i]), 0u)
+                << "object " << walked[i] << " walked after it went";
         }
         EXPECT_EQ(Probe::alive, 5);
         EXPECT_EQ(Walk(), (std::vector<int>{0, 2, 6, 7, 8}));

@@ -69,9 +69,9 @@ SystemChunk* System::CreateChunk(uint32_t) {
     return nullptr;
 }
 
-// A kept chunk leaves the list first. Searched from the end, where a scene that frees objects
-// takes them from; a chunk whose object was let go has left the list already, and its object
-// comes last first, so freeing a screen of many objects costs in step with them.
+// A kept chunk leaves the list first, searched from the end, where a scene that frees objects
+// takes them from. The chunks of objects let go left the list together in one sweep, so freeing
+// a screen of many objects searches for none of them.
 void System::DestroyChunk(SystemChunk* chunk) {
     if (chunk == nullptr) {
         return;

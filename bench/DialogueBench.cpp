@@ -1,7 +1,9 @@
 // The screens of this part of the game on the assembled demo game folder, drawn on the real
 // OpenGL device (headless unless a video driver is chosen): a step and a frame of the credits
 // with their fireworks, and of Katya's dialogue over the barrow with the location running
-// beneath it.
+// beneath it; a pass of a long dialogue of Katya's pages, which should cost as much with a
+// thousand pages as with ten; and closing such a dialogue, which should cost in step with its
+// pages.
 
 #include "bench/BenchWindow.h"
 #include "engine/FileSystem.h"
@@ -24,9 +26,13 @@
 #include "world/Level.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -111,13 +117,14 @@ public:
     void PostRender() override { mui->PostRender(); }
 };
 
-// Katya's dialogue over the barrow, her page arrived and waiting for a click.
+// Katya's dialogue over the barrow (or another dialogue screen), her page arrived and waiting
+// for a click.
 class RunningDialogue {
 public:
-    RunningDialogue() {
+    explicit RunningDialogue(const std::string& screen = "menus/dialogs/barrow_katya.txt") {
         game = GameProc::Create();
         GameLevel->LoadScene("levels/z1-barrow-out.txt", true);
-        dialogue = DialogUiProc::Create("menus/dialogs/barrow_katya.txt", "", ModalOptions{});
+        dialogue = DialogUiProc::Create(screen, "", ModalOptions{});
         dialogue->Begin();
         for (int i = 0; i < 120; ++i) {
             dialogue->Update(kStepTime);
@@ -134,6 +141,8 @@ public:
         TextureManager::PurgeUnused();
     }
     DialogUiProc& Process() { return *dialogue; }
+    // Closes the dialogue: its screen and every page on it are let go at once.
+    void Close() { dialogue->End(); }
 
 private:
     std::unique_ptr<GameProc> game;
@@ -192,5 +201,88 @@ void BM_DialogueFrameOpenGl(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DialogueFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A dialogue screen of Katya's pages, each page as her first one at the barrow, two seconds
+// after the one before it. The file lies in the game folder, the working folder, for the game
+// takes only data names; it goes with the object.
+class LongDialogueFile {
+public:
+    explicit LongDialogueFile(int pages) {
+        std::string pattern = "long-dialogue-bench-XXXXXX";
+        const int made = ::mkstemp(pattern.data());
+        if (made < 0) {
+            throw std::runtime_error("cannot create the dialogue file");
+        }
+        ::close(made);
+        name = pattern;
+        std::ofstream out(name);
+        out << "(Objects\n  (Trigger (Data (time 0) (event DBST)))\n";
+        for (int i = 0; i < pages; ++i) {
+            const int start = i * 2;
+            out << "  (UITutorial (POSI (position 512 675)) (TEXT (text str.katya1))\n"
+                << "    (Data (dialogType Katya) (soundFile snd\\voice_katya.wav)"
+                << " (showClicktoAdvance 1)\n"
+                << "      (fadeInStart " << start << ".3) (fadeInTime 0.5) (fadeOutStart "
+                << start + 1 << ".0) (fadeOutTime 0.4)))\n";
+        }
+        out << "  (UISkipButton (Data (clickEvent SKIP)))\n)\n";
+    }
+    ~LongDialogueFile() { fs::remove(name); }
+    LongDialogueFile(const LongDialogueFile&) = delete;
+    LongDialogueFile& operator=(const LongDialogueFile&) = delete;
+    const std::string& Name() const { return name; }
+
+private:
+    std::string name;
+};
+
+// One pass of the game with a long dialogue on top, its first page waiting for a click: the
+// step and the frame. Argument: the dialogue's pages.
+void BM_LongDialoguePass(benchmark::State& state) {
+    if (!TheStage().failure.empty()) {
+        state.SkipWithError(TheStage().failure.c_str());
+        return;
+    }
+    const LongDialogueFile file(static_cast<int>(state.range(0)));
+    RunningDialogue dialogue(file.Name());
+    if (!DialoguePageShown) {
+        state.SkipWithError("the page did not arrive");
+        return;
+    }
+    for (auto _ : state) {
+        dialogue.Process().Update(kStepTime);
+        dialogue.Process().AfterUpdate();
+        DrawFrame(dialogue.Process());
+    }
+    state.counters["pages"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_LongDialoguePass)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// Closing a long dialogue whose first page waits for a click. Each close needs a dialogue made
+// afresh, which is not timed. Argument: the dialogue's pages.
+void BM_LongDialogueClose(benchmark::State& state) {
+    if (!TheStage().failure.empty()) {
+        state.SkipWithError(TheStage().failure.c_str());
+        return;
+    }
+    const LongDialogueFile file(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dialogue = std::make_unique<RunningDialogue>(file.Name());
+        if (!DialoguePageShown) {
+            state.SkipWithError("the page did not arrive");
+            break;
+        }
+        state.ResumeTiming();
+        dialogue->Close();
+        state.PauseTiming();
+        dialogue.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_LongDialogueClose)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(5)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

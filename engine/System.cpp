@@ -69,22 +69,67 @@ SystemChunk* System::CreateChunk(uint32_t) {
     return nullptr;
 }
 
-// A kept chunk leaves the list first. Searched from the end, where a scene that frees many
-// objects at once takes them from.
+// A kept chunk leaves the list first, searched from the end, where a scene that frees objects
+// takes them from. The chunks of objects let go left the list together in one sweep, so freeing
+// a screen of many objects searches for none of them.
 void System::DestroyChunk(SystemChunk* chunk) {
     if (chunk == nullptr) {
         return;
     }
-    const auto kept = std::find(chunkList.rbegin(), chunkList.rend(), chunk);
-    if (kept != chunkList.rend()) {
-        chunkList.erase(std::next(kept).base());
+    if (chunk->kept) {
+        SweepLeavingChunks();
+    }
+    if (chunk->kept) {
+        const auto kept = std::find(chunkList.rbegin(), chunkList.rend(), chunk);
+        if (kept != chunkList.rend()) {
+            chunkList.erase(std::next(kept).base());
+        }
     }
     delete chunk;
 }
 
+const std::vector<SystemChunk*>& System::Chunks() const {
+    SweepLeavingChunks();
+    return chunkList;
+}
+
+std::vector<SystemChunk*>& System::KeptChunks() {
+    SweepLeavingChunks();
+    return chunkList;
+}
+
+// The scene marks the object leaving before it tells the systems; an object not let go by a
+// scene leaves the list at once.
 void System::ForgetKeptChunksOf(const Object* object) {
-    std::erase_if(chunkList,
-                  [object](const SystemChunk* chunk) { return chunk->object == object; });
+    if (object == nullptr || chunkList.empty()) {
+        return;
+    }
+    if (object->leaving) {
+        sweepDue = true;
+        return;
+    }
+    std::erase_if(chunkList, [object](SystemChunk* chunk) {
+        if (chunk->object != object) {
+            return false;
+        }
+        chunk->kept = false;
+        return true;
+    });
+}
+
+// A chunk whose object is being freed no longer names it; it is taken out by DestroyChunk.
+void System::SweepLeavingChunks() const {
+    if (!sweepDue) {
+        return;
+    }
+    sweepDue = false;
+    std::erase_if(chunkList, [](SystemChunk* chunk) {
+        if (chunk->object == nullptr || !chunk->object->leaving) {
+            return false;
+        }
+        chunk->kept = false;
+        return true;
+    });
 }
 
 void System::ObjectAdded(Object*) {}
@@ -92,6 +137,7 @@ void System::ObjectRemoved(Object*) {}
 
 SystemChunk* System::KeepChunk(std::unique_ptr<SystemChunk> chunk) {
     chunk->system = this;
+    chunk->kept = true;
     chunkList.push_back(chunk.get());
     return chunk.release();
 }
@@ -100,6 +146,7 @@ void System::DeleteAllChunks() {
     std::vector<SystemChunk*> kept;
     kept.swap(chunkList);
     for (SystemChunk* chunk : kept) {
+        chunk->kept = false;
         if (chunk->object != nullptr) {
             chunk->object->ForgetChunk(chunk);
         }

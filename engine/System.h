@@ -50,6 +50,11 @@ public:
     System* system = nullptr;
     Object* object = nullptr;
     uint32_t index = 0; // 0 for the first or only chunk of its system
+
+private:
+    friend class System;
+
+    bool kept = false; // in its system's list of kept chunks
 };
 
 // A component system of a scene, named by a four-character id. The scene owns it (from
@@ -78,10 +83,13 @@ public:
     virtual void ObjectRemoved(Object* object);
 
     // The chunks of a system that keeps them, in the order they were made.
-    const std::vector<SystemChunk*>& Chunks() const { return chunkList; }
+    const std::vector<SystemChunk*>& Chunks() const;
     // Takes the object's chunks out of the kept ones: the scene has let it go, and the system
     // must not run or draw them while the object waits to be freed (which, for a scene whose
     // walk holds a nested game process, is not soon). They are deleted with the object.
+    // The chunks of all the objects let go since the list was last looked at leave it together,
+    // in one sweep, the next time it is: a scene that lets ten thousand objects go walks each
+    // list once, not once per object.
     void ForgetKeptChunksOf(const Object* object);
 
     uint32_t id;
@@ -94,8 +102,15 @@ protected:
     // Deletes every kept chunk; an object still holding one forgets it first.
     void DeleteAllChunks();
     // The kept chunks, for systems that reorder them (the render systems sort theirs by depth).
-    std::vector<SystemChunk*>& KeptChunks() { return chunkList; }
+    std::vector<SystemChunk*>& KeptChunks();
 
 private:
-    std::vector<SystemChunk*> chunkList;
+    // Takes out the chunks of objects let go, when any were since the last sweep. Every read of
+    // the list goes through here first, so none ever sees such a chunk.
+    void SweepLeavingChunks() const;
+
+    // Logically const: the chunks of objects let go are already out of the list for every
+    // reader; only the erasing waits until the list is next read.
+    mutable std::vector<SystemChunk*> chunkList;
+    mutable bool sweepDue = false; // chunkList may hold chunks of objects let go
 };

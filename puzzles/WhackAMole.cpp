@@ -348,9 +348,10 @@ bool WhackAMoleMngr::Update(float dt) {
     if (ModalLevel != nullptr) {
         if (Object* bar = FindNamed(ModalLevel, "progress_bar")) {
             if (SpriteRenderChunk* sprite = SpriteOf(*bar)) {
-                // Full once every spot is scored, so that the won game shows it; a game that
-                // asks for no spot is full at once rather than divided by nothing.
-                const bool shown = playing || spotsLeft < 1;
+                // Empty until a tool is picked, even in a game that asks for no spot; full once
+                // the game is won, so that the won game shows it, and full rather than divided
+                // by nothing in a game that asks for no spot.
+                const bool shown = playing || (spotsLeft < 1 && ModalLevel->won);
                 const float scored = spotsToScore > 0 ? 1.0f - static_cast<float>(spotsLeft) /
                                                                    static_cast<float>(spotsToScore)
                                                       : 1.0f;

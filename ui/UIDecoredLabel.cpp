@@ -200,34 +200,57 @@ bool UIDecoredLabel::Update(float dt) {
 }
 
 void UIDecoredLabel::PostDraw() {
-    if (const TextRenderChunk* text = Text(); text != nullptr && text->postRender) {
-        DrawBox(kLateDepth);
+    if (!Seen()) {
+        return;
+    }
+    if (TextRenderChunk* text = Text(); text != nullptr && text->postRender) {
+        DrawBox(*text, kLateDepth);
     }
 }
 
 void UIDecoredLabel::Draw() {
-    if (const TextRenderChunk* text = Text(); text != nullptr && !text->postRender) {
-        DrawBox(kNormalDepth);
+    if (!Seen()) {
+        return;
+    }
+    if (TextRenderChunk* text = Text(); text != nullptr && !text->postRender) {
+        DrawBox(*text, kNormalDepth);
     }
 }
 
-void UIDecoredLabel::DrawBox(float depth) {
-    TextRenderChunk* text = Text();
-    if (text == nullptr || dialogType.empty() || dialogType == "empty") {
+bool UIDecoredLabel::Seen() const {
+    return WindowOpacity(DialogueClock) > 0.0f ||
+           (showClicktoAdvance && HintAlpha(opacity) != 0);
+}
+
+void UIDecoredLabel::DrawBox(TextRenderChunk& text, float depth) {
+    if (dialogType.empty() || dialogType == "empty") {
         return;
     }
     if (dialogType == "tutorial") {
-        DrawTutorialFrame(*text, depth);
+        DrawTutorialFrame(text, depth);
     } else {
         DrawSpeakerBox(depth);
     }
 }
 
-void UIDecoredLabel::PlaceText(TextRenderChunk& text) const {
+TextExtent UIDecoredLabel::Extent(TextRenderChunk& text) {
+    if (!measured.valid || measured.text != text.text || measured.font != text.font ||
+        measured.scale != text.scale || measured.wrapWidth != text.wrapWidth) {
+        measured.extent = MeasureText(text);
+        measured.text = text.text;
+        measured.font = text.font;
+        measured.scale = text.scale;
+        measured.wrapWidth = text.wrapWidth;
+        measured.valid = true;
+    }
+    return measured.extent;
+}
+
+void UIDecoredLabel::PlaceText(TextRenderChunk& text) {
     if (text.position == nullptr || dialogType.empty() || dialogType == "empty") {
         return;
     }
-    const float width = MeasureText(text).width;
+    const float width = Extent(text).width;
     if (dialogType == "tutorial") {
         const float frame = std::max(width, HintWidth());
         text.position->x =
@@ -240,6 +263,10 @@ void UIDecoredLabel::PlaceText(TextRenderChunk& text) const {
 
 void UIDecoredLabel::DrawSpeakerBox(float depth) {
     const float window = WindowOpacity(DialogueClock);
+    if (!(window > 0.0f)) {
+        DrawHint(kCentreX, kSpeakerTextY + kHintBelow, depth);
+        return;
+    }
     if (DialogueUI == nullptr || !DialogueUI->windowArt) {
         windowArt.Draw(0.0f, kWindowY, depth, 0.0f, window, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu);
     }
@@ -253,14 +280,18 @@ void UIDecoredLabel::DrawSpeakerBox(float depth) {
 }
 
 void UIDecoredLabel::DrawTutorialFrame(TextRenderChunk& text, float depth) {
-    const TextExtent extent = MeasureText(text);
+    const float window = WindowOpacity(DialogueClock);
+    const TextExtent extent = Extent(text);
     // The frame holds its hint as well as its text.
     const float width = std::max(extent.width, HintWidth());
     const float x = text.position != nullptr ? text.position->x : 0.0f;
     const float y = text.position != nullptr ? text.position->y : 0.0f;
     const float iconRoom = hasIcons ? kIconRoom : 0.0f;
     const float hintRoom = showClicktoAdvance ? kHintRoom : 0.0f;
-    const float window = WindowOpacity(DialogueClock);
+    if (!(window > 0.0f)) {
+        DrawHint(x + width * 0.5f, y + extent.height + kHintBelow - kFrameBorder, depth);
+        return;
+    }
     Renderer::DrawNineSlice(x - kFrameBorder - iconRoom, y - kFrameBorder, depth,
                             width + iconRoom, extent.height + hintRoom, &frameTexture,
                             kFrameCell, kFrameCell, kFrameBorder, kFrameBorder, kFrameBorder,
@@ -287,16 +318,21 @@ float UIDecoredLabel::HintWidth() const {
     if (!showClicktoAdvance || TooltipFont == nullptr) {
         return 0.0f;
     }
-    const std::string_view hint = StringTable::Translate("str.clicktoadvancedialog");
-    const TextRectangle rect = TooltipFont->TextRect(hint, 0.0f, 0.0f, 1.0f);
-    return rect.right - rect.left;
+    if (hintFont != TooltipFont.get()) {
+        const std::string_view hint = StringTable::Translate("str.clicktoadvancedialog");
+        const TextRectangle rect = TooltipFont->TextRect(hint, 0.0f, 0.0f, 1.0f);
+        hintWidth = rect.right - rect.left;
+        hintFont = TooltipFont.get();
+    }
+    return hintWidth;
 }
 
 void UIDecoredLabel::DrawHint(float centreX, float y, float depth) const {
-    if (!showClicktoAdvance || TooltipFont == nullptr) {
+    const uint32_t alpha = HintAlpha(opacity);
+    if (!showClicktoAdvance || TooltipFont == nullptr || alpha == 0) {
         return;
     }
     const std::string_view hint = StringTable::Translate("str.clicktoadvancedialog");
     TooltipFont->DrawText(hint, centreX - HintWidth() * 0.5f, y, depth,
-                          (HintAlpha(opacity) << 24) | kHintColour);
+                          (alpha << 24) | kHintColour);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+class BitmapFont;
 class TextRenderChunk;
 
 // One page of a dialogue or a tutorial pop-up: its text under a speaker's window and portrait,
@@ -70,11 +71,28 @@ public:
     bool showClicktoAdvance = false;
 
 private:
+    // What the text was last measured for and what it measured; a page keeps its text, so it is
+    // laid out once and not again on every step.
+    struct MeasuredText {
+        std::string text;
+        const BitmapFont* font = nullptr;
+        float scale = 0.0f;
+        float wrapWidth = 0.0f;
+        TextExtent extent;
+        bool valid = false;
+    };
+
     TextRenderChunk* Text();
+    // MeasureText of the text, measured again only when the text, its font, scale or wrap width
+    // changed.
+    TextExtent Extent(TextRenderChunk& text);
+    // Whether the page shows anything, its window or its hint. The pages not on screen draw
+    // nothing and look nothing up, so that a long dialogue costs a frame what a short one does.
+    bool Seen() const;
     // The box in the pass its text is drawn in.
-    void DrawBox(float depth);
+    void DrawBox(TextRenderChunk& text, float depth);
     // The speaker's text centred above the window; a tutorial's kept off the screen's edges.
-    void PlaceText(TextRenderChunk& text) const;
+    void PlaceText(TextRenderChunk& text);
     void DrawSpeakerBox(float depth);
     void DrawTutorialFrame(TextRenderChunk& text, float depth);
     // The "click to go on" hint's width; 0 when it is not shown.
@@ -82,4 +100,8 @@ private:
     // The hint centred on centreX.
     void DrawHint(float centreX, float y, float depth) const;
     float opacity = 1.0f;
+    MeasuredText measured;
+    // The hint's width in the font it was measured in; the hint's text never changes.
+    mutable const BitmapFont* hintFont = nullptr;
+    mutable float hintWidth = 0.0f;
 };

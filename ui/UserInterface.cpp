@@ -55,7 +55,14 @@ void UserInterface::SetEventTableStandIn(EventTableStandIn* standIn) {
 class PageQueueKeeper : public System {
 public:
     explicit PageQueueKeeper(UserInterface* layer) : System(layer, FourCC("PAGQ")), layer(layer) {}
-    void ObjectRemoved(Object* object) override { std::erase(layer->pageQueue, object); }
+    void ObjectRemoved(Object* object) override {
+        std::deque<Object*>& queue = layer->pageQueue;
+        if (!queue.empty() && queue.front() == object) {
+            queue.pop_front();
+        } else {
+            std::erase(queue, object);
+        }
+    }
 
 private:
     UserInterface* layer;
@@ -103,7 +110,7 @@ void UserInterface::Bind(Object& object) {
     BindWidget(object, *this, &pageQueue);
 }
 
-void BindWidget(Object& object, MessageReceiver& receiver, std::vector<Object*>* pageQueue) {
+void BindWidget(Object& object, MessageReceiver& receiver, std::deque<Object*>* pageQueue) {
     MessageReceiver* self = &receiver;
     const std::string className = object.GetClassName();
     const std::string& definition = object.name;
@@ -206,7 +213,7 @@ void StoreVolumeSetting(uint32_t id, uint32_t valueBits) {
 
 void UserInterface::PopPage() {
     if (!pageQueue.empty()) {
-        pageQueue.erase(pageQueue.begin());
+        pageQueue.pop_front();
     }
 }
 

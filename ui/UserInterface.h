@@ -5,6 +5,7 @@
 #include "ui/KeysScreens.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,8 +74,9 @@ public:
     // (0.08 or less as 0, clamped to 1), given to the sound layer and saved.
     void SetData(uint32_t id, uint32_t valueBits) override;
 
-    // The UITutorial pages of the layer in the order added; the first is on screen.
-    const std::vector<Object*>& PageQueue() const { return pageQueue; }
+    // The UITutorial pages of the layer in the order added; the first is on screen. Pages leave
+    // at the front, as they are read and as the screen is cleared, at no cost of the pages after.
+    const std::deque<Object*>& PageQueue() const { return pageQueue; }
     // Drops the page on screen; nothing when there is none.
     void PopPage();
     void ClearPages() { pageQueue.clear(); }
@@ -99,14 +101,14 @@ private:
     // and its definition name.
     void Bind(Object& object);
 
-    std::vector<Object*> pageQueue;
+    std::deque<Object*> pageQueue;
     uint64_t serial;
 };
 
 // The binding table of the layers, for any scene that takes widget events (the main menu too):
 // which receiver field of the object gets the receiver, by the object's class or definition
 // name. UITutorial pages join the page queue when there is one.
-void BindWidget(Object& object, MessageReceiver& receiver, std::vector<Object*>* pageQueue);
+void BindWidget(Object& object, MessageReceiver& receiver, std::deque<Object*>* pageQueue);
 // 'SVOL' and 'MVOL' (the value is the float's bits): the volume is stored in the settings (0.08
 // or less as 0, clamped to 1), given to the sound layer and saved. Other ids: nothing.
 void StoreVolumeSetting(uint32_t id, uint32_t valueBits);

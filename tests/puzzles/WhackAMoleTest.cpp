@@ -240,8 +240,8 @@ TEST_F(WhackAMoleTest, TheLastSpotWinsWithTheBarFullAndRed) {
     EXPECT_FALSE(ModalLevel->returnFlag);
 }
 
-// A game that asks for no spot, or fewer, has none left from the start: the first pick of a tool
-// wins it with the bar full, whether or not its board holds a spot.
+// A game that asks for no spot, or fewer, has none left from the start: its bar stays empty until
+// the first pick of a tool, which wins it with the bar full, whether or not its board holds a spot.
 TEST_F(WhackAMoleTest, AGameThatAsksForNoSpotIsWonAtTheFirstPickWithTheBarFull) {
     const std::string spotless = "offsetX: 400\noffsetY: 300\nColumns: 2\nRows: 1\nMaxTime: 2\n"
                                  "MaxSpots: 0\nBOARD_SHAPE:\nEE\n";
@@ -250,6 +250,7 @@ TEST_F(WhackAMoleTest, AGameThatAsksForNoSpotIsWonAtTheFirstPickWithTheBarFull) 
         LoadForge(board);
         Step(30);
         EXPECT_FALSE(ModalLevel->won) << "nothing is won before a tool is picked";
+        EXPECT_FLOAT_EQ(Bar().fill, 0.0f) << "the bar is empty before a tool is picked";
         Press(330, 600); // the hammer
         Step();
         EXPECT_TRUE(ModalLevel->won);

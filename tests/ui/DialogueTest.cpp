@@ -18,6 +18,7 @@
 #include "ui/InGameFlow.h"
 #include "ui/ModalProcesses.h"
 #include "ui/UIDecoredLabel.h"
+#include "ui/UILabel.h"
 #include "world/Level.h"
 
 #include <gmock/gmock.h>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -280,6 +282,61 @@ TEST_F(Dialogues, SpeakersChooseTheirBoxAndAnUnknownOneDrawsNone) {
         const int64_t before = Drawn();
         page.PostDraw();
         EXPECT_EQ(Drawn() > before, c.drawsBox);
+    }
+}
+
+// Only the page whose window is open draws: the pages gone and those still to come draw
+// nothing, neither box nor hint, so that a long dialogue costs a frame what a short one does.
+TEST_F(Dialogues, OnlyThePageOnScreenDrawsItsBox) {
+    OpenRenderer();
+    TooltipFont = std::make_unique<BitmapFont>();
+    TooltipFont->Load("gfx/fonts/main");
+    for (const std::string speaker : {"Katya", "tutorial"}) {
+        SCOPED_TRACE(speaker);
+        std::string pages;
+        for (int i = 0; i < 3; ++i) {
+            pages += "(UITutorial (TEXT (text ABC)) (Data (dialogType " + speaker +
+                     ") (showClicktoAdvance 1) (fadeInStart " + std::to_string(1 + 2 * i) +
+                     ") (fadeInTime 0.5) (fadeOutStart " + std::to_string(2 + 2 * i) +
+                     ") (fadeOutTime 0.4)))";
+        }
+        WriteScreen("long", pages + "(UISkipButton)");
+        std::unique_ptr<DialogUiProc> process =
+            DialogUiProc::Create("menus/long.txt", "", ModalOptions{});
+        Step(*process, 60);
+        ASSERT_TRUE(DialoguePageShown);
+        DialogueUI->SkipDialoguePage();
+        Step(*process, 60);
+        ASSERT_TRUE(DialoguePageShown);
+        ASSERT_FLOAT_EQ(DialogueClock, 3.5f) << "the second page waits";
+        std::vector<bool> drew;
+        for (int i = 0; i < 3; ++i) {
+            const int64_t quadsBefore = Drawn();
+            const std::size_t drawsBefore = script.draws.size();
+            DialogueUI->Objects()[static_cast<std::size_t>(i)]->PostDraw();
+            drew.push_back(Drawn() > quadsBefore || script.draws.size() > drawsBefore);
+        }
+        EXPECT_THAT(drew, ::testing::ElementsAre(false, true, false));
+        process.reset();
+        DeleteAllLayers();
+    }
+}
+
+// A page measures its text once, and again whenever the text changes: a speaker's text stays
+// centred whatever it says.
+TEST_F(Dialogues, ASpeakersTextStaysCentredWhenItChanges) {
+    WriteScreen("said", "(UITutorial (TEXT (text x)) (Data (dialogType Katya)))");
+    std::unique_ptr<DialogUiProc> process =
+        DialogUiProc::Create("menus/said.txt", "", ModalOptions{});
+    TextRenderChunk& text =
+        DialogueUI->Objects()[0]->RequireChunk<TextRenderChunk>(FourCC("TEXT"));
+    ASSERT_NE(text.position, nullptr);
+    for (const char* said : {"A", "ABCDEF", "AB", "AB"}) {
+        SCOPED_TRACE(said);
+        text.text = said;
+        Step(*process, 1);
+        EXPECT_GT(MeasureText(text).width, 0.0f);
+        EXPECT_FLOAT_EQ(text.position->x, 512.0f - MeasureText(text).width * 0.5f);
     }
 }
 

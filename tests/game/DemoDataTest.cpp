@@ -28,6 +28,7 @@
 #include "puzzles/Background.h"
 #include "puzzles/GestureGame.h"
 #include "puzzles/PuzzleSupport.h"
+#include "tests/game/DemoDataFixture.h"
 #include "tests/game/DemoStoryModel.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -72,73 +73,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The calls the program makes at start-up to read its media, in its order.
-void LoadStartUpMedia() {
-    StringTable::Load();
-    Sounds.LoadDefinitions("sounds.txt");
-    LoadFonts();
-    CursorAnim.Load("gfx/interface/cursor.ani");
-}
-
-class DemoDataTest : public RecordingMediaTest {
+class DemoDataTest : public DemoDataFixture {
 protected:
-    void SetUp() override {
-        RecordingMediaTest::SetUp();
-        ASSERT_TRUE(fs::is_directory(fs::path(DEMO_GAME_FOLDER) / "data"))
-            << "no demo game folder at " << DEMO_GAME_FOLDER;
-        previousFolder = fs::current_path();
-        fs::current_path(DEMO_GAME_FOLDER);
-        Files.SetDataFolder("data");
-        Files.MountPack("pack.boo");
-        ASSERT_FALSE(Files.PackRoot().empty()) << "the demo's pack.boo is missing or empty";
-        InitRenderer();
-        SetAudioLayer(&audio);
-        audio.Open();
-        Sounds.Init();
-        RegisterGameClasses();
-        LoadStartUpMedia();
-    }
-
-    void TearDown() override {
-        DeleteAllLayers();
-        Sounds.FreeSets();
-        AnimationCache::Clear();
-        Sounds.Shutdown();
-        SetAudioLayer(nullptr);
-        if (!previousFolder.empty()) {
-            fs::current_path(previousFolder);
-        }
-        Files.SetDataFolder("data");
-        Files.MountPack("pack.boo");
-        RecordingMediaTest::TearDown();
-    }
-
-    // Every file of the game data, as the game names it: the plain files under "data/" and the
-    // pack's entries.
-    static std::vector<std::string> DataFiles() {
-        std::set<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator("data")) {
-            if (entry.is_regular_file()) {
-                names.insert(fs::relative(entry.path(), "data").generic_string());
-            }
-        }
-        std::function<void(const std::map<std::string, PackEntry>&, const std::string&)> walk =
-            [&](const std::map<std::string, PackEntry>& folder, const std::string& prefix) {
-                for (const auto& [name, entry] : folder) {
-                    if (entry.folder) {
-                        walk(entry.children, prefix + name + "/");
-                    } else {
-                        names.insert(prefix + name);
-                    }
-                }
-            };
-        walk(Files.PackRoot(), "");
-        return {names.begin(), names.end()};
-    }
-
-    // The grid games' board files: plain lines, not bracketed, read by the games alone.
-    static bool IsBoardFile(const std::string& name) { return name.starts_with("levels/boards/"); }
-
     static std::vector<std::string> DataFilesEndingWith(const std::string& ending,
                                                         const std::string& under = "") {
         std::vector<std::string> chosen;
@@ -213,8 +149,6 @@ protected:
         scene.PostRender();
     }
 
-    RecordingAudio audio;
-    fs::path previousFolder;
 };
 
 TEST_F(DemoDataTest, EveryDefinitionFileParsesAndTheConfigurationReads) {

@@ -15,6 +15,7 @@
 #include "media/StringTable.h"
 #include "platform/audio/AudioLayer.h"
 #include "platform/audio/RecordingAudio.h"
+#include "tests/game/DemoDataFixture.h"
 #include "tests/game/DemoStoryModel.h"
 #include "tests/media/MediaTestSupport.h"
 #include "ui/InGameFlow.h"
@@ -52,66 +53,14 @@ struct NamedTip {
     std::string from;
 };
 
-class DemoNames : public RecordingMediaTest {
+class DemoNames : public DemoDataFixture {
 protected:
-    void SetUp() override {
-        RecordingMediaTest::SetUp();
-        ASSERT_TRUE(fs::is_directory(fs::path(DEMO_GAME_FOLDER) / "data"))
-            << "no demo game folder at " << DEMO_GAME_FOLDER;
-        previousFolder = fs::current_path();
-        fs::current_path(DEMO_GAME_FOLDER);
-        Files.SetDataFolder("data");
-        Files.MountPack("pack.boo");
-        InitRenderer();
-        SetAudioLayer(&audio);
-        audio.Open();
-        Sounds.Init();
-        RegisterGameClasses();
-        StringTable::Load();
-        Sounds.LoadDefinitions("sounds.txt");
-        LoadFonts();
-    }
-
-    void TearDown() override {
-        DeleteAllLayers();
-        Sounds.FreeSets();
-        AnimationCache::Clear();
-        Sounds.Shutdown();
-        SetAudioLayer(nullptr);
-        StringTable::Clear();
-        if (!previousFolder.empty()) {
-            fs::current_path(previousFolder);
-        }
-        Files.SetDataFolder("data");
-        Files.MountPack("pack.boo");
-        RecordingMediaTest::TearDown();
-    }
-
     // The definition files of a folder of the game data ("data/" and the pack), but the grid
     // games' board files, which are no definitions.
     static std::vector<std::string> DefinitionFilesUnder(const std::string& under) {
-        std::set<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator("data")) {
-            const std::string name = fs::relative(entry.path(), "data").generic_string();
-            if (entry.is_regular_file()) {
-                names.insert(name);
-            }
-        }
-        std::function<void(const std::map<std::string, PackEntry>&, const std::string&)> walk =
-            [&](const std::map<std::string, PackEntry>& folder, const std::string& prefix) {
-                for (const auto& [name, entry] : folder) {
-                    if (entry.folder) {
-                        walk(entry.children, prefix + name + "/");
-                    } else {
-                        names.insert(prefix + name);
-                    }
-                }
-            };
-        walk(Files.PackRoot(), "");
         std::vector<std::string> files;
-        for (const std::string& name : names) {
-            if (name.starts_with(under) && name.ends_with(".txt") &&
-                !name.starts_with("levels/boards/")) {
+        for (const std::string& name : DataFiles()) {
+            if (name.starts_with(under) && name.ends_with(".txt") && !IsBoardFile(name)) {
                 files.push_back(name);
             }
         }
@@ -147,8 +96,6 @@ protected:
         return found != entries.end() && !found->second.empty();
     }
 
-    RecordingAudio audio;
-    fs::path previousFolder;
 };
 
 TEST_F(DemoNames, EveryThingThatCanReachTheBarOrThePointerHasTheTextsItsTipsAskFor) {

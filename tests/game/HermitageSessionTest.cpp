@@ -34,6 +34,20 @@ protected:
         App = Application();
     }
 
+    // A game folder of the test's own: the demo's, started in the hermitage, and a profile with
+    // those flags set; the folder the pictures are kept in (HERMITAGE_PICTURES keeps them).
+    void StartInTheHermitage(const std::vector<std::pair<std::string, std::string>>& flags = {}) {
+        game = folder / "game";
+        fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
+        {
+            std::ofstream config(game + "/config.txt", std::ios::app);
+            config << "(start_from_level \"levels\\z1-hermitage-in.txt\")\n";
+        }
+        ASSERT_TRUE(MakeSessionProfile(saves, flags));
+        const char* keep = std::getenv("HERMITAGE_PICTURES");
+        pictures = keep != nullptr ? keep : std::string(folder / "");
+    }
+
     // One run of a session script on the game folder and the profile, ending at that pass.
     int Run(const std::string& script, const std::string& screenshots, int end) {
         return RunProgram(ScriptedSession(game, folder / "profile", "orvex-hermitage",
@@ -43,21 +57,12 @@ protected:
 
     TempFolder folder;
     std::string game;
+    const std::string saves = folder / "profile/Saved Games/Vostrel Games/Orvex/";
+    std::string pictures;
 };
 
 TEST_F(HermitageSession, APlayerInTheHermitageWinsItsOrganForgeAndTelescopesViews) {
-    // A game folder of the test's own: the demo's, started in the hermitage.
-    game = folder / "game";
-    fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
-    {
-        std::ofstream config(game + "/config.txt", std::ios::app);
-        config << "(start_from_level \"levels\\z1-hermitage-in.txt\")\n";
-    }
-    const std::string saves = folder / "profile/Saved Games/Vostrel Games/Orvex/";
-    ASSERT_TRUE(MakeSessionProfile(saves));
-
-    const char* keep = std::getenv("HERMITAGE_PICTURES");
-    const std::string pictures = keep != nullptr ? keep : std::string(folder / "");
+    ASSERT_NO_FATAL_FAILURE(StartInTheHermitage());
     ASSERT_EQ(Run("hermitage_games.txt",
                   "40:" + pictures + "room.png;1870:" + pictures + "glyph.png;2760:" + pictures +
                       "rod.png",
@@ -83,17 +88,7 @@ TEST_F(HermitageSession, APlayerInTheHermitageWinsItsOrganForgeAndTelescopesView
 // The rhythm game's way out: Escape, or a press well outside its board, leaves it unplayed, back
 // in the room with the organ's word that the tune broke off, and the music sheet is not lost.
 TEST_F(HermitageSession, ThePlayerLeavesTheOrgansRhythmGameByItsWayOut) {
-    game = folder / "game";
-    fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
-    {
-        std::ofstream config(game + "/config.txt", std::ios::app);
-        config << "(start_from_level \"levels\\z1-hermitage-in.txt\")\n";
-    }
-    const std::string saves = folder / "profile/Saved Games/Vostrel Games/Orvex/";
-    ASSERT_TRUE(MakeSessionProfile(saves));
-
-    const char* keep = std::getenv("HERMITAGE_PICTURES");
-    const std::string pictures = keep != nullptr ? keep : std::string(folder / "");
+    ASSERT_NO_FATAL_FAILURE(StartInTheHermitage());
     ASSERT_EQ(Run("hermitage_organ_left.txt",
                   "365:" + pictures + "organ_left.png;790:" + pictures + "organ_left_again.png",
                   800),
@@ -110,16 +105,7 @@ TEST_F(HermitageSession, ThePlayerLeavesTheOrgansRhythmGameByItsWayOut) {
 
 // The lantern, cold while the room's games are not won, answers a click with what it waits for.
 TEST_F(HermitageSession, TheColdLanternTellsWhatItWaitsFor) {
-    game = folder / "game";
-    fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
-    {
-        std::ofstream config(game + "/config.txt", std::ios::app);
-        config << "(start_from_level \"levels\\z1-hermitage-in.txt\")\n";
-    }
-    ASSERT_TRUE(MakeSessionProfile(folder / "profile/Saved Games/Vostrel Games/Orvex/"));
-
-    const char* keep = std::getenv("HERMITAGE_PICTURES");
-    const std::string pictures = keep != nullptr ? keep : std::string(folder / "");
+    ASSERT_NO_FATAL_FAILURE(StartInTheHermitage());
     ASSERT_EQ(Run("hermitage_lantern_cold.txt", "100:" + pictures + "lantern_cold.png", 120), 0);
     // Looked at: the room with the lantern's word over it.
     ExpectLooksLikeReference(pictures + "lantern_cold.png", "hermitage_lantern_cold.png");
@@ -128,13 +114,6 @@ TEST_F(HermitageSession, TheColdLanternTellsWhatItWaitsFor) {
 // The end credits after the lantern's cut-scene: the fireworks burst in the sky either side of
 // the panel, and the two cards turned up at a time lie side by side.
 TEST_F(HermitageSession, TheLanternEndsTheStoryWithCreditsClearOfTheirWords) {
-    game = folder / "game";
-    fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
-    {
-        std::ofstream config(game + "/config.txt", std::ios::app);
-        config << "(start_from_level \"levels\\z1-hermitage-in.txt\")\n";
-    }
-    const std::string saves = folder / "profile/Saved Games/Vostrel Games/Orvex/";
     std::vector<std::pair<std::string, std::string>> done;
     for (const char* flag :
          {"OrganGame", "library_shelf_killed", "library_machine_actCards", "forging_rod_completed",
@@ -144,17 +123,17 @@ TEST_F(HermitageSession, TheLanternEndsTheStoryWithCreditsClearOfTheirWords) {
     }
     done.emplace_back("z1-hermitage-out", "hermitage_pipes_completed");
     done.emplace_back("z1-hermitage-out", "hermitage_tiles_completed");
-    ASSERT_TRUE(MakeSessionProfile(saves, done));
+    ASSERT_NO_FATAL_FAILURE(StartInTheHermitage(done));
 
     ASSERT_EQ(Run("hermitage_lantern_credits.txt",
-                  "560:" + folder / "credits.png;620:" + folder / "credits_later.png", 640),
+                  "560:" + pictures + "credits.png;620:" + pictures + "credits_later.png", 640),
               0);
     // Looked at: the end told on the panel; a golden burst in the sky right of it and then a
     // blue one left of it, each clear of the title and of every line of text; the two cards
     // turned up side by side at the bottom left, neither over the other, a second later the
     // next pair in the same two places.
-    ExpectLooksLikeReference(folder / "credits.png", "hermitage_end_credits.png");
-    ExpectLooksLikeReference(folder / "credits_later.png", "hermitage_end_credits_later.png");
+    ExpectLooksLikeReference(pictures + "credits.png", "hermitage_end_credits.png");
+    ExpectLooksLikeReference(pictures + "credits_later.png", "hermitage_end_credits_later.png");
 }
 
 } // namespace

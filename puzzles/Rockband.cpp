@@ -330,6 +330,8 @@ bool RockbandMngr::Update(float dt) {
 // ---------------------------------------------------------------------------------------------
 // RockbandLeave
 
+bool RockbandLeave::leftUnplayed = false;
+
 RockbandLeave::RockbandLeave(ObjectsManager* owner) : Object(owner) {
     SetCreator(static_cast<OCreator<RockbandLeave>*>(this), 0, 0);
 }
@@ -350,6 +352,7 @@ void RockbandLeave::OnMessage(const void*, uint32_t id, uint32_t param) {
     }
     // Finished, its notes and keys stop at once; nothing is left to wait for.
     manager->finished = true;
+    leftUnplayed = true;
     RequestLeave();
 }
 
@@ -400,6 +403,7 @@ void Organ::UseItem(const std::string& item) {
     }
     PlayFull("game_appear");
     Sounds.StopMusic();
+    RockbandLeave::leftUnplayed = false;
     const int32_t result =
         RunInGameProcess(GameModalProc::Create(kGameScene, {.drawBeneath = true, .drawOnce = false}));
     if (result == kResultLeft) {
@@ -410,7 +414,10 @@ void Organ::UseItem(const std::string& item) {
             SetLocationFlag("OrganGame_completed", 1);
         }
     } else if (result == kResultLeftBack) {
-        OpenDialog(kLoss, true, 0.0f, "dialog10");
+        // A game left unplayed was not lost: nothing is said of a loss.
+        if (!RockbandLeave::leftUnplayed) {
+            OpenDialog(kLoss, true, 0.0f, "dialog10");
+        }
         // The save game written when the game opened brings the activator back.
         World().PostToMainUi(FourCC("LOAQ"));
     }

@@ -131,13 +131,17 @@ private:
 
 // The rhythm game's way out, an object of its scene beside the board: the manager takes no input,
 // so this one leaves the game as the forge and the telescope's views are left (LeaveByBackdrop:
-// Escape, or a left press well outside the board), while the game runs. A game left so is lost:
-// the close flag, the manager finished, and at once the leave request.
+// Escape, or a left press well outside the board), while the game runs. A game left so is not
+// won: the close flag, the manager finished, and at once the leave request.
 class RockbandLeave : public Object, public OCreator<RockbandLeave> {
 public:
     static constexpr std::string_view kClassName = "RockbandLeave";
 
     explicit RockbandLeave(ObjectsManager* owner);
+
+    // Whether the rhythm game that ran last was left this way, unplayed, rather than lost on a
+    // missed note; the organ tells the two apart by it. The organ clears it as it opens a game.
+    static bool leftUnplayed;
 
     // No keys of its own.
     void SetProperty(const ParconCursor&) override {}
@@ -162,8 +166,9 @@ public:
     void OnMessage(const void* sender, uint32_t id, uint32_t param) override;
     // The button's keys, then "activators"; the wins so far from the flag "OrganGame".
     void SetProperty(const ParconCursor& cursor) override;
-    // Runs the rhythm game over the location and keeps its outcome: the flags of a win, or the
-    // dialogue "dialog10" and the save game read back after a loss.
+    // Runs the rhythm game over the location and keeps its outcome: the flags of a win; after a
+    // missed note the dialogue "dialog10", which tells of it; and after a loss or a game left
+    // unplayed the save game read back, which gives the activator back.
     void UseItem(const std::string& item);
 
     int32_t gamesWon = 0;

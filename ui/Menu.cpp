@@ -594,9 +594,13 @@ void Menu::ContinueGame() {
         // What the profile recorded on the cursor is the player's too; on the cursor before the
         // scene loads, its save game records it.
         const std::string held = CurrentPlayer != nullptr ? CurrentPlayer->GetHeldItem() : "";
-        if (!held.empty() && GameLevel->levelSystem != nullptr &&
-            Files.Exists("gfx/objects/" + held + ".ani")) {
-            GameLevel->levelSystem->HoldItem(held);
+        if (!held.empty() && GameLevel->levelSystem != nullptr) {
+            if (IsSafeItemName(held) && Files.Exists("gfx/objects/" + held + ".ani")) {
+                GameLevel->levelSystem->HoldItem(held);
+            } else {
+                DebugLog("Profile %d.pla: the held item %s has no picture and is dropped\n",
+                         CurrentPlayer->GetProfileNumber(), MessagePart(held).c_str());
+            }
         }
         GameLevel->LoadLocation(location.empty() ? kFirstLevel : location);
     }

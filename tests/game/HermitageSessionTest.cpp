@@ -86,21 +86,32 @@ TEST_F(HermitageSession, APlayerInTheHermitageWinsItsOrganForgeAndTelescopesView
 }
 
 // The rhythm game's way out: Escape, or a press well outside its board, leaves it unplayed, back
-// in the room with the organ's word that the tune broke off, and the music sheet is not lost.
+// in the room with no word of a loss, and the music sheet is not lost.
 TEST_F(HermitageSession, ThePlayerLeavesTheOrgansRhythmGameByItsWayOut) {
     ASSERT_NO_FATAL_FAILURE(StartInTheHermitage());
     ASSERT_EQ(Run("hermitage_organ_left.txt",
-                  "365:" + pictures + "organ_left.png;790:" + pictures + "organ_left_again.png",
+                  "415:" + pictures + "organ_left.png;790:" + pictures + "organ_left_again.png",
                   800),
               0);
     // Neither game counts as played.
     const std::string flags = ReadFileBytes(saves + "0.pla");
     EXPECT_THAT(flags, ::testing::Not(::testing::HasSubstr("organ_game_music_sheet_completed")));
     EXPECT_THAT(flags, ::testing::Not(::testing::HasSubstr("(z1-hermitage-in:OrganGame 1)")));
-    // Looked at: the room with the organ's word over it, once left by Escape; the room again
-    // once left by the press beside the board and the word answered, the sheet on the pointer.
+    // Looked at: the room with the sheet on the pointer and no word over it, once left by
+    // Escape and once by the press beside the board.
     ExpectLooksLikeReference(pictures + "organ_left.png", "hermitage_organ_left.png");
     ExpectLooksLikeReference(pictures + "organ_left_again.png", "hermitage_organ_left_again.png");
+}
+
+// A note let fall past its key loses the rhythm game, which counts as not played: back in the
+// room the organ says what went wrong.
+TEST_F(HermitageSession, ANoteMissedOnTheOrganIsToldAsTheLoss) {
+    ASSERT_NO_FATAL_FAILURE(StartInTheHermitage());
+    ASSERT_EQ(Run("hermitage_organ_missed.txt", "800:" + pictures + "organ_missed.png", 820), 0);
+    EXPECT_THAT(ReadFileBytes(saves + "0.pla"),
+                ::testing::Not(::testing::HasSubstr("organ_game_music_sheet_completed")));
+    // Looked at: the room with the organ's word over it, that a note fell past its key.
+    ExpectLooksLikeReference(pictures + "organ_missed.png", "hermitage_organ_missed.png");
 }
 
 // The lantern, cold while the room's games are not won, answers a click with what it waits for.

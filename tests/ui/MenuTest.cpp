@@ -20,6 +20,8 @@
 #include "ui/UIInput.h"
 #include "world/GameSettings.h"
 #include "world/Level.h"
+#include "world/NormalLevelSystem.h"
+#include "world/Player.h"
 
 #include <gmock/gmock.h>
 
@@ -367,6 +369,38 @@ TEST_F(MenuTest, ContinueWithoutASaveGameThatLoadsTellsThePlayerAndStartsALocati
         EXPECT_THAT(Seams().messageBoxesShown[0], HasSubstr(c.told));
         EXPECT_THAT(log.Text(), HasSubstr("0.sav"));
         EXPECT_EQ(CurrentPlayer->GetFlag("z1-barrow-out:chest_killed"), 1);
+    }
+}
+
+// Without a save game the profile's held thing is put on the cursor when it has its picture;
+// one without is dropped with a log line, as the save game's path drops it.
+TEST_F(MenuTest, ContinueWithoutASaveGameHoldsTheProfilesHeldThingOrLogsItsLoss) {
+    struct Case {
+        const char* item;
+        bool pictured;
+    };
+    for (const Case& c : {Case{"lamp", true}, Case{"vase", false}}) {
+        SCOPED_TRACE(c.item);
+        NextCase();
+        Seams().messageBoxAnswer = MessageBoxAnswer::Ok;
+        if (c.pictured) {
+            WriteData(std::string("gfx/objects/") + c.item + ".ani",
+                      "(emptyAnim idle)\n(emptyAnim cursor)\n");
+        }
+        MakeProfile(0, "Ann").SetLastLevelId("z1-barrow-out");
+        std::string profile = PlayerBytes("0.pla");
+        profile.insert(profile.find("(inventory"), std::string("(itemspr:") + c.item + " 1)");
+        WritePlayerBytes("0.pla", profile);
+        ASSERT_EQ(MakeProfile(0, "Ann").GetHeldItem(), c.item);
+        const LogCapture log;
+        StartMenu();
+        Click(FourCC("LOAD"));
+        ASSERT_THAT(runs, ElementsAre("game levels/z1-barrow-out.txt"));
+        EXPECT_EQ(GameLevel->levelSystem->heldItemName, c.pictured ? c.item : "");
+        EXPECT_EQ(log.Text().find(std::string("0.pla: the held item ") + c.item +
+                                  " has no picture and is dropped") != std::string::npos,
+                  !c.pictured)
+            << log.Text();
     }
 }
 

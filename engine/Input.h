@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/os/Keys.h"
+
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // The keyboard as the fixed update steps see it: the state of every virtual key in the current
 // step. The main loop updates it at the start of each step, after the mouse.
@@ -25,13 +28,20 @@ public:
     bool KeyDown(int virtualKey) const;
 
     KeyState State(int virtualKey) const;
+    // The keys that went down since the last update, in the order they went down: typed text
+    // keeps a letter typed twice within one step, and its order.
+    const std::vector<TypedKey>& Typed() const { return typed; }
     // Every key up.
-    void Reset() { states.fill(kUp); }
+    void Reset() {
+        states.fill(kUp);
+        typed.clear();
+    }
     // The number of updates so far: tells one step from the next (Reset keeps it).
     uint32_t StepNumber() const { return stepNumber; }
 
 private:
     std::array<KeyState, 256> states{};
+    std::vector<TypedKey> typed;
     uint32_t stepNumber = 0;
 };
 

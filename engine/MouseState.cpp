@@ -38,17 +38,21 @@ void MouseState::Update() {
     strokesExpected = false;
     const bool leftNow = KeyIsDown(kKeyLeftButton);
     const bool rightNow = KeyIsDown(kKeyRightButton);
-    // Presses are taken in every step, so that none made while suppressed counts later.
-    const bool leftTapped = TakeKeyPress(kKeyLeftButton);
-    const bool rightTapped = TakeKeyPress(kKeyRightButton);
     bool buttonPressed = false;
     if (suppress) {
+        // Presses are taken in every step, so that none made while suppressed counts later.
+        TakeKeyPress(kKeyLeftButton);
+        TakeKeyPress(kKeyRightButton);
+        leftDowns.clear();
+        rightDowns.clear();
         leftHeld = false;
         rightHeld = false;
         leftButtonHeld = false;
     } else {
-        const bool left = leftNow || leftTapped;
-        const bool right = rightNow || rightTapped;
+        std::optional<Point> leftPoint;
+        std::optional<Point> rightPoint;
+        const bool left = StepButton(kKeyLeftButton, previousLeft, leftDowns, leftPoint);
+        const bool right = StepButton(kKeyRightButton, previousRight, rightDowns, rightPoint);
         buttonPressed = left && !previousLeft;
         leftPressed = buttonPressed;
         rightPressed = right && !previousRight;
@@ -60,6 +64,14 @@ void MouseState::Update() {
         leftHeld = left;
         rightHeld = right;
         leftButtonHeld = left;
+        // The press acts where it went down: a hand already moving on does not carry it away.
+        const std::optional<Point> point = leftPressed    ? leftPoint
+                                           : rightPressed ? rightPoint
+                                                          : std::nullopt;
+        if (point && !pointerHeld) {
+            HoldPointer(point->x, point->y);
+            pointerHeldForClick = true;
+        }
     }
     if (!leftNow && !rightNow && suppress) {
         suppress = false;
@@ -74,6 +86,27 @@ void MouseState::Update() {
     if (wheelDown != 0) {
         --wheelDown;
     }
+}
+
+bool MouseState::StepButton(int key, bool previous, std::deque<Point>& downs,
+                            std::optional<Point>& point) {
+    // A point beyond the presses waiting belongs to a press already taken before its message
+    // came.
+    const std::size_t waiting = static_cast<std::size_t>(KeyPressesWaiting(key));
+    while (downs.size() > waiting) {
+        downs.pop_front();
+    }
+    if (previous && waiting != 0) {
+        return false; // the release between the press taken last step and the next one
+    }
+    if (!TakeOneKeyPress(key)) {
+        return KeyIsDown(key);
+    }
+    if (downs.size() == waiting) {
+        point = downs.front();
+        downs.pop_front();
+    }
+    return true;
 }
 
 void MouseState::TakeLeftClick(bool buttonPressed, bool strokesMayStart) {
@@ -238,7 +271,14 @@ void MouseState::OnWindowMessage(uint32_t message, uint64_t wParam, int64_t lPar
     case kMessageLeftButtonDown:
         // The step that takes the press may see the pointer already gone on from there.
         PointOfMessage(lParam, downX, downY);
+        leftDowns.push_back({downX, downY});
         break;
+    case kMessageRightButtonDown: {
+        Point point;
+        PointOfMessage(lParam, point.x, point.y);
+        rightDowns.push_back(point);
+        break;
+    }
     case kMessageMouseWheel:
         if (SignedHalf(wParam >> 16) > 0) {
             wheelUp = 2;

@@ -3,6 +3,8 @@
 #include "engine/System.h"
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 
 class Window;
 
@@ -33,8 +35,10 @@ public:
     static constexpr float kStrokeStart = 4.0f;
 
     // Takes the buttons from their events since the last update: a click shorter than a step
-    // reads as pressed in one step and as released in the next. While suppressed, both read as
-    // up until both have been released.
+    // reads as pressed in one step and as released in the next, and a second press waiting
+    // behind it reads as released and then pressed in the steps after. In the step of a press
+    // the game's pointer stands where the button went down, even when the window's pointer has
+    // gone on since. While suppressed, both read as up until both have been released.
     void Update();
     // Both buttons up now, released in this step (focus lost, window menu opened).
     void ReleaseButtons();
@@ -98,6 +102,15 @@ public:
 
 private:
     enum class HandOn { None, Asked, Waiting, Due };
+    struct Point {
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+
+    // The button as this step reads it, from its presses waiting and its state now; the point
+    // where the press this step takes went down, when its message told it.
+    static bool StepButton(int key, bool previous, std::deque<Point>& downs,
+                           std::optional<Point>& point);
 
     // Where the cursor may go in full screen: inside the screen by the cursor's frame.
     void ClampToScreen(int& messageX, int& messageY) const;
@@ -127,7 +140,10 @@ private:
     float downY = 0.0f;
     float handedOnX = 0.0f;
     float handedOnY = 0.0f;
-    // The pointer is held for the step of a handed-on click only.
+    // Where each press not yet taken went down, oldest first, as the buttons' messages tell.
+    std::deque<Point> leftDowns;
+    std::deque<Point> rightDowns;
+    // The pointer is held for the step of a press or a handed-on click only.
     bool pointerHeldForClick = false;
     // Where the window's messages put the pointer, and whether x and y are held elsewhere.
     float windowX = 0.0f;

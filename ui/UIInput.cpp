@@ -14,7 +14,6 @@ uint32_t TextInputWidthLimit = 220;
 namespace {
 
 constexpr int kBackspace = 8;
-constexpr int kShift = 16;
 
 float Width(const TextRenderChunk& text, const std::string& shown) {
     if (text.font == nullptr) {
@@ -48,25 +47,29 @@ bool UIInput::Update(float dt) {
     if (text == nullptr) {
         return Object::Update(dt);
     }
+    // The keys in the order they were typed, so that a letter typed twice within one step is
+    // there twice.
+    // The line as shown (the caret too, while it blinks on) must be narrower than the limit for
+    // a letter to go in.
+    const std::string caret =
+        text->text.size() > entered.size() ? text->text.substr(entered.size()) : std::string();
     bool changed = false;
-    if (Width(*text, text->text) < static_cast<float>(TextInputWidthLimit)) {
-        const bool shift = Keyboard.KeyDown(kShift);
-        for (int key = 'A'; key <= 'Z'; ++key) {
-            if (Keyboard.KeyPressed(key)) {
-                entered += static_cast<char>(shift ? key : key - 'A' + 'a');
+    for (const TypedKey& typedKey : Keyboard.Typed()) {
+        const int key = typedKey.virtualKey;
+        if (key == kBackspace) {
+            if (!entered.empty()) {
+                entered.pop_back();
                 changed = true;
             }
+            continue;
         }
-        for (int key = '0'; key <= '9' && !shift; ++key) {
-            if (Keyboard.KeyPressed(key)) {
-                entered += static_cast<char>(key);
-                changed = true;
-            }
+        const bool letter = key >= 'A' && key <= 'Z';
+        const bool digit = key >= '0' && key <= '9' && !typedKey.shift;
+        if ((letter || digit) &&
+            Width(*text, entered + caret) < static_cast<float>(TextInputWidthLimit)) {
+            entered += static_cast<char>(letter && !typedKey.shift ? key - 'A' + 'a' : key);
+            changed = true;
         }
-    }
-    if (Keyboard.KeyPressed(kBackspace) && !entered.empty()) {
-        entered.pop_back();
-        changed = true;
     }
     if (changed) {
         Sounds.PlayByName("type_sound", false, 100, 0);

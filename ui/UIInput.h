@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-// A one-line text entry (profile names): letters and digits typed through the key states, within
+// A one-line text entry (profile names): letters and digits typed, in the order typed, within
 // TextInputWidthLimit pixels, with a blinking "-" cursor after it that leaves it in place.
 class UIInput : public UIObject, public OCreator<UIInput> {
 public:

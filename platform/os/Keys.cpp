@@ -3,12 +3,15 @@
 #include <SDL2/SDL_scancode.h>
 
 #include <array>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace {
 
 std::array<bool, 256> keysDown{};
-std::array<bool, 256> keysPressed{}; // went down since last taken
+// Presses since last taken, each counted up to the most a count holds.
+std::array<uint8_t, 256> keysPressed{};
 std::array<bool, 256> keysHeldAtPress{}; // down while another key went down, since last taken
 
 constexpr int kKeyRightShift = 0xA1;
@@ -104,6 +107,11 @@ int GenericKeyOf(int virtualKey) {
     }
 }
 
+// Keys that went down, oldest first, until taken; the oldest go when it is full, as nothing
+// takes them.
+constexpr std::size_t kMostTypedKeys = 256;
+std::vector<TypedKey> typedKeys;
+
 // The key's mark, cleared.
 bool Take(std::array<bool, 256>& marks, int virtualKey) {
     if (virtualKey <= 0 || virtualKey > 255) {
@@ -112,6 +120,13 @@ bool Take(std::array<bool, 256>& marks, int virtualKey) {
     const bool marked = marks[static_cast<std::size_t>(virtualKey)];
     marks[static_cast<std::size_t>(virtualKey)] = false;
     return marked;
+}
+
+void Press(int virtualKey) {
+    uint8_t& presses = keysPressed[static_cast<std::size_t>(virtualKey)];
+    if (presses != UINT8_MAX) {
+        ++presses;
+    }
 }
 
 } // namespace
@@ -159,7 +174,34 @@ bool KeyIsDown(int virtualKey) {
 }
 
 bool TakeKeyPress(int virtualKey) {
-    return Take(keysPressed, virtualKey);
+    if (virtualKey <= 0 || virtualKey > 255) {
+        return false;
+    }
+    uint8_t& presses = keysPressed[static_cast<std::size_t>(virtualKey)];
+    const bool pressed = presses != 0;
+    presses = 0;
+    return pressed;
+}
+
+bool TakeOneKeyPress(int virtualKey) {
+    if (KeyPressesWaiting(virtualKey) == 0) {
+        return false;
+    }
+    --keysPressed[static_cast<std::size_t>(virtualKey)];
+    return true;
+}
+
+int KeyPressesWaiting(int virtualKey) {
+    if (virtualKey <= 0 || virtualKey > 255) {
+        return 0;
+    }
+    return keysPressed[static_cast<std::size_t>(virtualKey)];
+}
+
+std::vector<TypedKey> TakeTypedKeys() {
+    std::vector<TypedKey> taken;
+    taken.swap(typedKeys);
+    return taken;
 }
 
 bool TakeKeyHeldAtPress(int virtualKey) {
@@ -171,7 +213,7 @@ void RecordKeyChord(int heldKey, int pressedKey) {
         return;
     }
     keysHeldAtPress[static_cast<std::size_t>(heldKey)] = true;
-    keysPressed[static_cast<std::size_t>(pressedKey)] = true;
+    Press(pressedKey);
 }
 
 void SetKeyDown(int virtualKey, bool down) {
@@ -189,9 +231,15 @@ void SetKeyDown(int virtualKey, bool down) {
                 keysHeldAtPress[static_cast<std::size_t>(held)] = true;
             }
         }
-        keysPressed[static_cast<std::size_t>(virtualKey)] = true;
+        Press(virtualKey);
         if (generic != 0 && !genericWasDown) {
-            keysPressed[static_cast<std::size_t>(generic)] = true;
+            Press(generic);
+        }
+        if (virtualKey > kKeyMiddleButton && generic == 0 && virtualKey != kKeyShift && virtualKey != kKeyControl && virtualKey != kKeyAlt) {
+            if (typedKeys.size() == kMostTypedKeys) {
+                typedKeys.erase(typedKeys.begin());
+            }
+            typedKeys.push_back({virtualKey, KeyIsDown(kKeyShift)});
         }
     }
     keyDown = down;
@@ -199,6 +247,7 @@ void SetKeyDown(int virtualKey, bool down) {
 
 void ReleaseAllKeys() {
     keysDown.fill(false);
-    keysPressed.fill(false);
+    keysPressed.fill(0);
+    typedKeys.clear();
     keysHeldAtPress.fill(false);
 }

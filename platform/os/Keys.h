@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Keys and mouse buttons are numbered as the game's data and code number them: the virtual-key
 // codes of its original platform (letters and digits by their upper-case character).
@@ -39,9 +40,23 @@ int ScancodeOfVirtualKey(int virtualKey);
 // Shift, Control and Alt codes are down while either of their two keys is.
 bool KeyIsDown(int virtualKey);
 // Whether the key or button went down since the last call for it, even when it is up again by
-// now; the call forgets the press. A press shorter than the game's step is not lost this way.
+// now; the call forgets the presses. A press shorter than the game's step is not lost this way.
 // The generic Shift, Control and Alt codes have presses of their own, made by either key.
 bool TakeKeyPress(int virtualKey);
+// Takes only the oldest press waiting, so that two presses between two reads are two (a button
+// clicked twice while the game drew one slow frame).
+bool TakeOneKeyPress(int virtualKey);
+// The presses waiting to be taken.
+int KeyPressesWaiting(int virtualKey);
+
+// A key as it went down, for typed text: a key pressed twice is there twice, in its place.
+struct TypedKey {
+    int virtualKey = 0;
+    bool shift = false; // Shift was down as it went down
+};
+// The keys that went down since the last call, oldest first; the buttons and the Shift, Control
+// and Alt keys are left out. Repeats of a held key are no presses.
+std::vector<TypedKey> TakeTypedKeys();
 // Whether the key was down when another key or a mouse button went down since the last call for
 // it, even when it is up again by now; the call forgets it. A modifier let go right after the key
 // it was held for (Alt of a quick Alt+Enter) is not lost to a step that falls in between.

@@ -25,7 +25,9 @@
 //   seed N               the game's random generator seeded with N (0 to 4294967295) at that
 //                        pass, so that what the game shuffles after it is the same in every run
 // A message takes one pass of the loop, and the game steps only in passes without one, so a
-// button or key is held for a few passes: a step must see it down.
+// button or key is held for a few passes: a step must see it down. Lines of one pass are handed
+// out in that pass in their order, and the game takes them all before its next step: input
+// faster than the steps (two keys typed, or a move and a press, between two steps).
 struct ScriptedEvent {
     int pass = 0;
     SyntheticEvent event; // window null: the game's window at the time it is handed out

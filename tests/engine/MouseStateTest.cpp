@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +70,61 @@ TEST_F(MouseStateTest, ClickShorterThanAStepIsPressedInOneStepAndReleasedInTheNe
     EXPECT_FALSE(Mouse.rightPressed);
     EXPECT_FALSE(Mouse.rightHeld);
     EXPECT_TRUE(Mouse.rightReleased);
+}
+
+// Every press is a press of its own, in its own step, and acts where the button went down: two
+// clicks between two steps are pressed, released and pressed again, and the step of a press sees
+// the pointer where it went down even when the window's pointer has gone on by then. The script:
+// "m X Y" a move, "d" the left button down where the pointer is (its message as the window
+// sends it), "D" down with no message, "u" up, "s" a step, recorded as its flags and pointer.
+TEST_F(MouseStateTest, EveryPressActsInAStepOfItsOwnWhereItWentDown) {
+    struct Case {
+        const char* name;
+        const char* script;
+        Steps steps;
+    };
+    const Case cases[] = {
+        {"two clicks between two steps",
+         "m 100 100 d u m 300 300 d u s s s s",
+         {"PH 100 100", "R 300 300", "PH 300 300", "R 300 300"}},
+        {"a press and the pointer gone on",
+         "m 100 100 d m 300 300 s s u s",
+         {"PH 100 100", "H 300 300", "R 300 300"}},
+        {"let go and pressed again between two steps",
+         "m 100 100 d s u m 200 200 d s s u s",
+         {"PH 100 100", "R 200 200", "PH 200 200", "R 200 200"}},
+        {"a press whose message never came",
+         "m 100 100 D m 300 300 s u s",
+         {"PH 300 300", "R 300 300"}},
+        {"a click in one step", "m 100 100 d u s s", {"PH 100 100", "R 100 100"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Steps steps;
+        std::istringstream script(c.script);
+        std::string what;
+        int x = 0;
+        int y = 0;
+        while (script >> what) {
+            if (what == "m") {
+                script >> x >> y;
+                Move(x, y);
+            } else if (what == "d" || what == "D") {
+                SetKeyDown(kKeyLeftButton, true);
+                if (what == "d") {
+                    Mouse.OnWindowMessage(kMessageLeftButtonDown, 0, PackPoint(x, y));
+                }
+            } else if (what == "u") {
+                SetKeyDown(kKeyLeftButton, false);
+            } else {
+                const std::string flags = LeftStep();
+                steps.push_back(flags + " " + std::to_string(static_cast<int>(Mouse.x)) + " " +
+                                std::to_string(static_cast<int>(Mouse.y)));
+            }
+        }
+        EXPECT_EQ(steps, c.steps);
+    }
 }
 
 TEST_F(MouseStateTest, SuppressedButtonReadsUpUntilBothAreReleasedThenPressesCountAgain) {

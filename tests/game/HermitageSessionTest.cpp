@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,30 @@ TEST_F(HermitageSession, ANoteMissedOnTheOrganIsToldAsTheLoss) {
                 ::testing::Not(::testing::HasSubstr("organ_game_music_sheet_completed")));
     // Looked at: the room with the organ's word over it, that a note fell past its key.
     ExpectLooksLikeReference(pictures + "organ_missed.png", "hermitage_organ_missed.png");
+}
+
+// Presses the game takes between two of its steps, with the pointer moving on: each acts on the
+// key where it went down, also one whose pointer went on to where a press would leave the game
+// before the step that takes it, and two clicks on two keys are two presses.
+TEST_F(HermitageSession, EveryPressOnTheOrgansKeysActsWhereItWentDown) {
+    ASSERT_NO_FATAL_FAILURE(StartInTheHermitage());
+    ProgramRun run =
+        ScriptedSession(game, folder / "profile", "orvex-hermitage",
+                        std::string(ORVEX_TEST_SESSIONS) + "/hermitage_organ_press_and_move.txt",
+                        "230:" + pictures + "organ_pressed.png", 240);
+    run.environment["ORVEX_SOUNDS"] = folder / "sounds.txt";
+    ASSERT_EQ(RunProgram(run), 0);
+    std::vector<std::string> presses;
+    std::istringstream sounds(ReadFileBytes(folder / "sounds.txt"));
+    for (std::string line; std::getline(sounds, line);) {
+        if (std::stoi(line) >= 180 && (line.find(" sound cannot") != std::string::npos ||
+                                       line.find(" sound note") != std::string::npos)) {
+            presses.push_back(line.substr(line.find(' ') + 1));
+        }
+    }
+    EXPECT_EQ(presses, (std::vector<std::string>{"sound cannot", "sound cannot", "sound cannot"}));
+    // Looked at: the rhythm game still open over the room.
+    ExpectLooksLikeReference(pictures + "organ_pressed.png", "hermitage_organ_pressed.png");
 }
 
 // The lantern, cold while the room's games are not won, answers a click with what it waits for.

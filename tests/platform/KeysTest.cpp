@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,6 +104,59 @@ TEST(KeysTest, PressIsKeptUntilTakenEvenWhenTheKeyIsUpAgain) {
     EXPECT_FALSE(TakeKeyPress('W'));
     EXPECT_FALSE(TakeKeyPress(0));
     EXPECT_FALSE(TakeKeyPress(256));
+}
+
+// Presses can be taken one at a time, so that a button clicked twice between two reads is
+// clicked twice; taking them all leaves none.
+TEST(KeysTest, PressesAreCountedAndCanBeTakenOneAtATime) {
+    ReleaseAllKeys();
+    for (int click = 0; click < 3; ++click) {
+        SetKeyDown(kKeyLeftButton, true);
+        SetKeyDown(kKeyLeftButton, false);
+    }
+    EXPECT_EQ(KeyPressesWaiting(kKeyLeftButton), 3);
+    EXPECT_TRUE(TakeOneKeyPress(kKeyLeftButton));
+    EXPECT_EQ(KeyPressesWaiting(kKeyLeftButton), 2);
+    EXPECT_TRUE(TakeKeyPress(kKeyLeftButton));
+    EXPECT_EQ(KeyPressesWaiting(kKeyLeftButton), 0);
+    EXPECT_FALSE(TakeOneKeyPress(kKeyLeftButton));
+    EXPECT_FALSE(TakeOneKeyPress(0));
+    EXPECT_EQ(KeyPressesWaiting(256), 0);
+}
+
+// Typed keys come in the order they went down, a key pressed twice twice, each with the Shift of
+// its moment; repeats, the buttons and the modifiers are no typed keys.
+TEST(KeysTest, TypedKeysKeepTheirOrderAndTheirShift) {
+    ReleaseAllKeys();
+    const auto tap = [](int key) {
+        SetKeyDown(key, true);
+        SetKeyDown(key, false);
+    };
+    tap('B');
+    tap('A');
+    tap('A');
+    SetKeyDown(kKeyLeftShift, true);
+    SetKeyDown('C', true);
+    SetKeyDown('C', true); // a repeat
+    SetKeyDown('C', false);
+    SetKeyDown(kKeyLeftShift, false);
+    tap(kKeyLeftButton);
+    tap(kKeyBackspace);
+    tap('1');
+    std::vector<std::pair<int, bool>> typed;
+    for (const TypedKey& key : TakeTypedKeys()) {
+        typed.emplace_back(key.virtualKey, key.shift);
+    }
+    EXPECT_EQ(typed, (std::vector<std::pair<int, bool>>{{'B', false},
+                                                        {'A', false},
+                                                        {'A', false},
+                                                        {'C', true},
+                                                        {kKeyBackspace, false},
+                                                        {'1', false}}));
+    EXPECT_TRUE(TakeTypedKeys().empty()) << "taken";
+    tap('D');
+    ReleaseAllKeys();
+    EXPECT_TRUE(TakeTypedKeys().empty());
 }
 
 // The keys held when another key or a button goes down are kept until taken, also when they are

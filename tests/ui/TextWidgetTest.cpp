@@ -3,6 +3,7 @@
 
 #include "engine/CollisionsSystem.h"
 #include "engine/FourCC.h"
+#include "engine/Input.h"
 #include "engine/MouseState.h"
 #include "mainloop/MainLoop.h"
 #include "media/BitmapFont.h"
@@ -10,6 +11,7 @@
 #include "media/TextRenderSystem.h"
 #include "media/TextureManager.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "platform/os/Keys.h"
 #include "platform/os/Seams.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/ui/UiFixture.h"
@@ -19,6 +21,7 @@
 #include "ui/UILabel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -339,6 +342,48 @@ TEST_F(TextWidgets, TheTextInputsCaretBlinksWithoutMovingTheName) {
         EXPECT_EQ(shownWithCaret, 4u);
         EXPECT_EQ(shownWithout, 3u);
         EXPECT_EQ(withCaret, without);
+    }
+}
+
+// Typed text is taken from the keys in the order they went down: letters typed faster than the
+// game steps, a letter typed twice among them, are all there in their order; Shift makes a
+// capital and keeps a digit out; Backspace takes the letter typed before it.
+TEST_F(TextWidgets, TheTextInputTakesTheKeysInTheOrderTyped) {
+    WriteData("scripts/ui_objects.txt", "(Final (Name UIInput (POSI) (TEXT (fontName menu))))");
+    WriteScreen("name", "(Name (POSI (position 500 300)))");
+    struct Case {
+        const char* name;
+        const char* typed; // '^' before a key: with Shift; '<': Backspace
+        const char* entered;
+    };
+    const Case cases[] = {
+        {"letters typed twice in one step", "abcaabbcc", "abcaabbcc"},
+        {"capitals and a digit with Shift", "^an^na1^2", "AnNa1"},
+        {"Backspace in its place", "ab<c", "ac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReleaseAllKeys();
+        UserInterface& layer = Layer(mui, "name");
+        auto& input = First<UIInput>(layer);
+        for (const char* at = c.typed; *at != '\0'; ++at) {
+            const bool shift = *at == '^';
+            if (shift) {
+                SetKeyDown(kKeyLeftShift, true);
+                ++at;
+            }
+            const int key =
+                *at == '<' ? kKeyBackspace : std::toupper(static_cast<unsigned char>(*at));
+            SetKeyDown(key, true);
+            SetKeyDown(key, false);
+            SetKeyDown(kKeyLeftShift, false);
+        }
+        Keyboard.Update();
+        layer.Update(0.0f);
+        EXPECT_EQ(input.entered, c.entered);
+        Keyboard.Update();
+        layer.Update(0.0f);
+        EXPECT_EQ(input.entered, c.entered) << "each key is taken once";
     }
 }
 

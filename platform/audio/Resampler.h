@@ -6,6 +6,9 @@
 // Turns mono or stereo sound at any rate into stereo at the output rate, a piece at a time, by
 // linear interpolation between neighbouring frames. A sound of n frames at rate r always comes
 // out as ceil(n * 44100 / r) frames, however it is cut into pieces.
+// SDL's own audio stream (SDL 2.26) is not used for this: it loses the last 1,024 to 2,048 output
+// frames of a sound at its flush, and fed in pieces while it lowers the rate it drops frames at
+// the seams, a click in every piece; it also takes two to eight times as long.
 class Resampler {
 public:
     // channels is 1 or 2; rate in frames a second, above 0.

@@ -266,6 +266,10 @@ bool PuzzleGameMngr::WinTest() {
 }
 
 bool PuzzleGameMngr::Update(float dt) {
+    // Left unsolved: the frame's delay and leave request, as every game has them.
+    if (CloseFlagSet()) {
+        return MiniGameManager::Update(dt);
+    }
     if (finished) {
         return false;
     }
@@ -289,6 +293,14 @@ bool PuzzleGameMngr::Update(float dt) {
     finished = true;
     RequestLeave();
     return false;
+}
+
+bool PuzzleGameMngr::InMapTableLeaveZone(float x, float y) {
+    return x < 192.0f || x >= 832.0f || y < 50.0f || y >= 610.0f;
+}
+
+bool PuzzleGameMngr::AcceptsLeave() const {
+    return MiniGameManager::AcceptsLeave() && ModalLevel != nullptr && ModalLevel->blendFinished;
 }
 
 void PuzzleGameMngr::OnObjectGoing(Object* going) {

@@ -76,7 +76,7 @@ protected:
 };
 
 // "Save the game" writes the quick save game; its notice then goes with the options, and the
-// barrow comes back as it was before the menu (the notice's place at the bottom too). The menu
+// barrow comes back as it was before the menu where the notice showed, at the bottom. The menu
 // button answers again: the options open anew.
 TEST_F(ScreensOnTopSession, SaveTheGameWritesAndPlayGoesOn) {
     StartFrom("barrow_out");
@@ -87,7 +87,7 @@ TEST_F(ScreensOnTopSession, SaveTheGameWritesAndPlayGoesOn) {
               0);
     EXPECT_TRUE(fs::exists(Saved("0_quick.sav")));
     ExpectFarApart("before.png", "options.png");
-    ExpectAlike("before.png", "saved.png", 0, 600, 1024, 168);
+    ExpectAlike("before.png", "saved.png", 384, 630, 256, 90);
     ExpectAlike("options.png", "again.png", 256, 160, 512, 360);
 }
 

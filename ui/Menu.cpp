@@ -358,7 +358,10 @@ void Menu::Handle(const void* sender, uint32_t id, uint32_t param) {
 
 std::string Menu::GetData(uint32_t id) {
     if (const int slot = SlotOf(id, "PLA"); slot >= 0) {
-        return Player::GetProfileName(slot);
+        // An empty slot says so in the names' column, which would otherwise stand blank beside
+        // its "New player".
+        const std::string name = Player::GetProfileName(slot);
+        return name.empty() ? "str.emptyslot" : name;
     }
     if (const int slot = SlotOf(id, "NDP"); slot >= 0) {
         return Player::GetProfileName(slot).empty() ? "str.newplayer" : "str.deleteplayer";
@@ -542,7 +545,8 @@ void Menu::NewOrDeleteProfile(int slot) {
     question.messageText = "str.doyouwantto";
     question.secondText = "str.deletethisprofile";
     const int32_t answer =
-        Run(ModalProc::Create("menus/message4.txt", question.messageText, {}), App.maxFps);
+        Run(ModalProc::Create("menus/message4.txt", question.messageText, {.drawBeneath = false}),
+            App.maxFps);
     if (answer != kResultYes) {
         return;
     }
@@ -572,7 +576,8 @@ void Menu::OpenHelp() {
     UserInterface& notice = EnsureLayer(mui);
     notice.messageText = "str.helpnotopened";
     notice.secondText = path;
-    Run(ModalProc::Create("menus/message1.txt", notice.messageText, {}), App.maxFps);
+    Run(ModalProc::Create("menus/message1.txt", notice.messageText, {.drawBeneath = false}),
+        App.maxFps);
 }
 
 void Menu::NewGame() {

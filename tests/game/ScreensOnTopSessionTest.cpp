@@ -80,11 +80,11 @@ protected:
 // button answers again: the options open anew.
 TEST_F(ScreensOnTopSession, SaveTheGameWritesAndPlayGoesOn) {
     StartFrom("barrow_out");
-    ASSERT_EQ(Run("save_in_options.txt",
-                  {{490, "before.png"}, {560, "options.png"}, {760, "saved.png"},
-                   {860, "again.png"}},
-                  870),
-              0);
+    ASSERT_EQ(
+        Run("save_in_options.txt",
+            {{490, "before.png"}, {560, "options.png"}, {760, "saved.png"}, {860, "again.png"}},
+            870),
+        0);
     EXPECT_TRUE(fs::exists(Saved("0_quick.sav")));
     ExpectFarApart("before.png", "options.png");
     ExpectAlike("before.png", "saved.png", 384, 630, 256, 90);
@@ -127,8 +127,8 @@ TEST_F(ScreensOnTopSession, HelpThatCannotOpenTellsWhereTheFileIs) {
 // Enter on the Options panel closes the panel and presses nothing beneath it: the main menu is
 // back, and no game was started (none was saved).
 TEST_F(ScreensOnTopSession, EnterOnTheOptionsPanelBelongsToThePanel) {
-    ASSERT_EQ(Run("enter_in_options.txt", {{390, "menu.png"}, {480, "panel.png"}, {600, "after.png"}},
-                  610),
+    ASSERT_EQ(Run("enter_in_options.txt",
+                  {{390, "menu.png"}, {480, "panel.png"}, {600, "after.png"}}, 610),
               0);
     // The panel's half, below the moving clouds.
     ExpectFarApart("menu.png", "panel.png", 512, 230, 512, 420);

@@ -2,6 +2,7 @@
 
 #include "engine/CollisionsSystem.h"
 #include "engine/FourCC.h"
+#include "engine/Input.h"
 #include "engine/KeyboardSystem.h"
 #include "engine/Log.h"
 #include "engine/MouseState.h"
@@ -301,6 +302,18 @@ bool PuzzleGameMngr::InMapTableLeaveZone(float x, float y) {
 
 bool PuzzleGameMngr::AcceptsLeave() const {
     return MiniGameManager::AcceptsLeave() && ModalLevel != nullptr && ModalLevel->blendFinished;
+}
+
+bool PuzzleGameMngr::WantsToLeave(uint32_t id, uint32_t param) const {
+    if (!MiniGameManager::WantsToLeave(id, param)) {
+        return false;
+    }
+    if (Keyboard.KeyPressed(kEscape)) {
+        return true;
+    }
+    // The pieces hear the press first: one picked up is held now, one put down lies under it.
+    return held == nullptr && std::none_of(pieces.begin(), pieces.end(),
+                                           [](Object* piece) { return MouseOn(*piece); });
 }
 
 void PuzzleGameMngr::OnObjectGoing(Object* going) {

@@ -108,6 +108,8 @@ protected:
     bool WinTest() override;
     // Once the game has faded in: the press that opened it is no leave.
     bool AcceptsLeave() const override;
+    // Escape; or a left press off the table that no piece takes: none carried and none under it.
+    bool WantsToLeave(uint32_t id, uint32_t param) const override;
     bool InLeaveZone(float x, float y) const override { return InMapTableLeaveZone(x, y); }
 
 private:

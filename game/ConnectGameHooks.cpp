@@ -19,6 +19,7 @@
 #include "ui/GameFlow.h"
 #include "ui/InGameFlow.h"
 #include "ui/LayerServices.h"
+#include "ui/UserInterface.h"
 #include "world/GameSettings.h"
 #include "world/Level.h"
 #include "world/Player.h"
@@ -113,6 +114,7 @@ public:
             WriteSaveGame(false);
         }
     }
+    bool QuitQuestionShown() const override { return mui != nullptr && mui->quitQuestion; }
     void ReleaseFontBuffers() override { BitmapFont::ReleaseAllVertexBuffers(); }
     void RestoreFontBuffers() override { BitmapFont::RestoreAllVertexBuffers(); }
     void DrawCursor(float x, float y) override {

@@ -37,6 +37,11 @@ int64_t OnCloseRequest(Window* window) {
         RecordKeyChord(kKeyAlt, kKeyF4);
         return 0;
     }
+    // The game's question, asked in full screen and still up after a switch to a window, is the
+    // one question: a box over it would ask the same twice.
+    if (LoopClient().QuitQuestionShown()) {
+        return 0;
+    }
     if (ShowMessageBox(window, kCloseQuestion, "Quit", MessageBoxButtons::YesNo,
                        MessageBoxIcon::None) == MessageBoxAnswer::Yes) {
         EndTheRun();

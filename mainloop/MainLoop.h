@@ -29,6 +29,8 @@ public:
     // A frame of the running process has just been presented (scripted runs take their
     // screenshots here: the game's picture stays in the back buffer until the next frame).
     virtual void FramePresented() = 0;
+    // The game's own quit question is on the screen: a close request then asks no second one.
+    virtual bool QuitQuestionShown() const { return false; }
 
 protected:
     ~MainLoopClient() = default;

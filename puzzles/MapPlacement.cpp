@@ -2,6 +2,7 @@
 
 #include "engine/CollisionsSystem.h"
 #include "engine/FourCC.h"
+#include "engine/Input.h"
 #include "engine/KeyboardSystem.h"
 #include "engine/Log.h"
 #include "engine/MouseState.h"
@@ -266,6 +267,10 @@ bool PuzzleGameMngr::WinTest() {
 }
 
 bool PuzzleGameMngr::Update(float dt) {
+    // Left unsolved: the frame's delay and leave request, as every game has them.
+    if (CloseFlagSet()) {
+        return MiniGameManager::Update(dt);
+    }
     if (finished) {
         return false;
     }
@@ -289,6 +294,26 @@ bool PuzzleGameMngr::Update(float dt) {
     finished = true;
     RequestLeave();
     return false;
+}
+
+bool PuzzleGameMngr::InMapTableLeaveZone(float x, float y) {
+    return x < 192.0f || x >= 832.0f || y < 50.0f || y >= 610.0f;
+}
+
+bool PuzzleGameMngr::AcceptsLeave() const {
+    return MiniGameManager::AcceptsLeave() && ModalLevel != nullptr && ModalLevel->blendFinished;
+}
+
+bool PuzzleGameMngr::WantsToLeave(uint32_t id, uint32_t param) const {
+    if (!MiniGameManager::WantsToLeave(id, param)) {
+        return false;
+    }
+    if (Keyboard.KeyPressed(kEscape)) {
+        return true;
+    }
+    // The pieces hear the press first: one picked up is held now, one put down lies under it.
+    return held == nullptr && std::none_of(pieces.begin(), pieces.end(),
+                                           [](Object* piece) { return MouseOn(*piece); });
 }
 
 void PuzzleGameMngr::OnObjectGoing(Object* going) {

@@ -72,9 +72,10 @@ public:
     ManagerLink manager;
 };
 
-// Collects the pieces and slots before it; has no leave rule of its own (Escape and clicks off
-// the map do nothing). Once every slot is filled and the win delay has run: the completion flag,
-// ten map pieces taken from the player (never below none), "map_complete" and the leave request.
+// Collects the pieces and slots before it. Escape, or a press off the table (where the scene's
+// back arrow stands, and the map's own), leaves the game unsolved, as the frame leaves a game.
+// Once every slot is filled and the win delay has run: the completion flag, ten map pieces taken
+// from the player (never below none), "map_complete" and the leave request.
 class PuzzleGameMngr : public MiniGameManager, public OCreator<PuzzleGameMngr> {
 public:
     static constexpr std::string_view kClassName = "PuzzleGameMngr";
@@ -84,9 +85,8 @@ public:
 
     // No keys; the pieces and the slots (once).
     void SetProperty(const ParconCursor& cursor) override;
-    // No leaving.
-    void OnMessage(const void*, uint32_t, uint32_t) override {}
-    // The win test, then the delay, then the win (no won flag, no sparks).
+    // Left: the frame's step. Else the win test, then the delay, then the win (no won flag, no
+    // sparks).
     bool Update(float dt) override;
     // A piece or slot leaving the scene leaves the lists, and the hand when it is carried.
     void OnObjectGoing(Object* going) override;
@@ -97,12 +97,20 @@ public:
 
     const std::vector<PuzzleGameSlot*>& Slots() const { return slots; }
 
+    // Off the table's picture (x 192 to 832, y 50 to 610); the world map under it has no HUD.
+    static bool InMapTableLeaveZone(float x, float y);
+
     PuzzleGameChunk* held = nullptr;
 
 protected:
     ManagerLink* LinkOf(Object& piece) override;
     void SetUpPiece(Object&, int) override {}
     bool WinTest() override;
+    // Once the game has faded in: the press that opened it is no leave.
+    bool AcceptsLeave() const override;
+    // Escape; or a left press off the table that no piece takes: none carried and none under it.
+    bool WantsToLeave(uint32_t id, uint32_t param) const override;
+    bool InLeaveZone(float x, float y) const override { return InMapTableLeaveZone(x, y); }
 
 private:
     // Every live slot of that name filled; the dead pieces of that name out of the list.

@@ -108,7 +108,8 @@ bool AskFullScreenQuit() {
     const LayerWatch question(mui);
     const int32_t answer = RunInGameProcess(ModalProc::Create("menus/ask_quit_full.txt", "", {}));
     UserInterface* asked = question.Get();
-    if (asked != nullptr && (answer == kResultYes || answer == kResultNo)) {
+    // However the question ended, it is no longer on the screen.
+    if (asked != nullptr) {
         asked->quitQuestion = false;
     }
     if (answer != kResultYes) {
@@ -198,10 +199,18 @@ const char* LocationOfChoice(uint32_t id) {
 
 void LeaveMiniGameBack() {
     DeleteModalLevel();
-    if (MainUI != nullptr) {
-        if (auto* messages = dynamic_cast<MessageSystem*>(MainUI->FindSystem(FourCC("MSGS")))) {
-            messages->Post(MainUI, FourCC("LOAQ"), 0);
-        }
+    if (MainUI == nullptr) {
+        return;
+    }
+    // The world map shows no HUD, whose layer then takes no step: the read-back goes through the
+    // map's own messages, as its buttons' events do. Left waiting, it would run at the next
+    // mini-game's first step and put the map back over that game.
+    ObjectsManager* carrier = MainUI;
+    if (GameLevel != nullptr && GameLevel->type == "map") {
+        carrier = GameLevel;
+    }
+    if (auto* messages = dynamic_cast<MessageSystem*>(carrier->FindSystem(FourCC("MSGS")))) {
+        messages->Post(MainUI, FourCC("LOAQ"), 0);
     }
 }
 

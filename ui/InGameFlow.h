@@ -24,13 +24,13 @@ int32_t RunNewGameProcess();
 // over; true. False under a modal screen or without a game process.
 bool HandOverToNewGameProcess();
 // The full-screen quit question ("menus/ask_quit_full.txt") on mui, made when missing: its
-// quitQuestion flag is set while it is asked and cleared by a Yes or No. On Yes the settings are
+// quitQuestion flag is set while it is asked and cleared once it ends. On Yes the settings are
 // saved, mui's result word set to 1 and the quit message posted. True on Yes.
 bool AskFullScreenQuit();
 // The mini-game level cleared and deleted, ModalLevel null; nothing when there is none.
 void DeleteModalLevel();
 // A mini-game left back: its level deleted, and the normal save game read back at MainUI's
-// next update.
+// next update (on the world map, which shows no HUD, at the map's).
 void LeaveMiniGameBack();
 // The location file that 'SLV0'..'SLVF' choose; null for any other id.
 const char* LocationOfChoice(uint32_t id);

@@ -22,6 +22,7 @@
 #include "ui/GameFlow.h"
 #include "ui/InGameFlow.h"
 #include "ui/ModalProcesses.h"
+#include "ui/UIButton.h"
 #include "ui/UIInput.h"
 #include "ui/UIObject.h"
 #include "ui/UserInterface.h"
@@ -35,6 +36,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 int PendingProfileSlot = 0;
 std::string MenuMessageText;
@@ -254,13 +256,19 @@ void Menu::Handle(const void* sender, uint32_t id, uint32_t param) {
             CurrentPlayer->Save();
         }
         if (!SelectStartProfile()) {
-            NamePrompt();
+            NamePrompt(FourCC("PLAY"));
             break;
         }
         PlayWarpIn();
         Handle(sender, FourCC("CONT"), param);
         break;
     case FourCC("OPTS"):
+        // Enter belongs to the panel on top, not to Play beneath it.
+        for (const auto& object : Objects()) {
+            if (auto* button = dynamic_cast<UIButton*>(object.get())) {
+                button->defaultButton = false;
+            }
+        }
         LoadScene("menus/options.txt", false);
         break;
     case FourCC("HIGH"):
@@ -350,7 +358,10 @@ void Menu::Handle(const void* sender, uint32_t id, uint32_t param) {
 
 std::string Menu::GetData(uint32_t id) {
     if (const int slot = SlotOf(id, "PLA"); slot >= 0) {
-        return Player::GetProfileName(slot);
+        // An empty slot says so in the names' column, which would otherwise stand blank beside
+        // its "New player".
+        const std::string name = Player::GetProfileName(slot);
+        return name.empty() ? "str.emptyslot" : name;
     }
     if (const int slot = SlotOf(id, "NDP"); slot >= 0) {
         return Player::GetProfileName(slot).empty() ? "str.newplayer" : "str.deleteplayer";
@@ -482,10 +493,11 @@ int32_t Menu::Run(std::unique_ptr<XProcess> process, bool renderEveryPass) {
     return Flow().Run(std::move(process), renderEveryPass);
 }
 
-void Menu::NamePrompt() {
+void Menu::NamePrompt(uint32_t then) {
     MenuMessageText = "str.enteryourname";
     MenuMessageText2.clear();
     PendingProfileSlot = 0;
+    afterName = then;
     pendingOk = FourCC("CCPM");
     pendingCancel = FourCC("PROF");
     LoadScene("menus/text_input2.txt", true);
@@ -497,8 +509,11 @@ void Menu::ConfirmName(uint32_t id) {
     const bool fromProfiles = id == FourCC("CCPL");
     if (!name.empty() && !ProfileNameExists(name)) {
         if (Player::CreateProfile(PendingProfileSlot, name)) {
+            const uint32_t then = std::exchange(afterName, 0);
             if (fromProfiles) {
                 Handle(this, FourCC("PROF"), 0);
+            } else if (then != 0) {
+                Handle(this, then, 0);
             } else {
                 LoadScene(kMainMenuScreen, true);
             }
@@ -549,12 +564,20 @@ void Menu::OpenHelp() {
         }
     }
     path += "/help/help.htm";
-    if (App.window != nullptr) {
-        App.window->Minimise();
+    // The window goes only once the document is on its way: a window minimised for a document
+    // that never opens leaves the player before a bare desktop.
+    if (OpenDocument(path)) {
+        if (App.window != nullptr) {
+            App.window->Minimise();
+        }
+        return;
     }
-    if (!OpenDocument(path)) {
-        DebugLog("Menu: the help %s could not be opened\n", path.c_str());
-    }
+    DebugLog("Menu: the help %s could not be opened\n", path.c_str());
+    UserInterface& notice = EnsureLayer(mui);
+    notice.messageText = "str.helpnotopened";
+    notice.secondText = path;
+    Run(ModalProc::Create("menus/message1.txt", notice.messageText, {.drawBeneath = false}),
+        App.maxFps);
 }
 
 void Menu::NewGame() {

@@ -63,6 +63,8 @@ public:
     int32_t lastPage = 0;
     uint32_t pendingOk = 0;
     uint32_t pendingCancel = 0;
+    // The command that asked for a name, carried on once the name prompt's OK made the profile.
+    uint32_t afterName = 0;
     KeysScreens keys;
     float clock = 0.0f;
     bool blink = true;
@@ -74,7 +76,9 @@ private:
     // A game process run to its end; its result word.
     int32_t RunGame();
     int32_t Run(std::unique_ptr<XProcess> process, bool renderEveryPass);
-    void NamePrompt();
+    // The name prompt; its OK makes the profile and then carries on with the command that asked
+    // for it (none: the main menu).
+    void NamePrompt(uint32_t then = 0);
     void ConfirmName(uint32_t id);
     void NewOrDeleteProfile(int slot);
     void OpenHelp();

@@ -31,11 +31,14 @@ void DrawAtMouse(const AnimPlayer& player, float offset, float scale) {
                 0xFFFFFFFFu);
 }
 
+uint64_t lastModalScreen = 0;
+
 // Loads the screen into the layer (made when missing) with clearing and hands it the text.
 UserInterface& LoadLayer(UserInterface*& global, const std::string& screenFile,
                          const std::string& text, ObjectsManager::ObjectsList objects) {
     UserInterface& layer = EnsureLayer(global);
     layer.LoadScene(screenFile, true, objects);
+    layer.modalScreen = ++lastModalScreen;
     layer.messageText = text;
     // A word left from an earlier screen must not answer this one.
     layer.state = kResultNone;
@@ -96,6 +99,7 @@ void ModalProcessBase::Watch(UserInterface* const& global) {
     watchedGlobal = &global;
     watched = global;
     watchedSerial = global != nullptr ? global->Serial() : 0;
+    watchedScreen = global != nullptr ? global->modalScreen : 0;
 }
 
 UserInterface* ModalProcessBase::Layer() const {
@@ -103,7 +107,8 @@ UserInterface* ModalProcessBase::Layer() const {
         return nullptr;
     }
     UserInterface* current = *watchedGlobal;
-    if (current == nullptr || current != watched || current->Serial() != watchedSerial) {
+    if (current == nullptr || current != watched || current->Serial() != watchedSerial ||
+        current->modalScreen != watchedScreen) {
         return nullptr;
     }
     return current;

@@ -35,8 +35,9 @@ struct ModalOptions {
 
 // What every modal screen shares: the process it covers, the drawing flags, and the scene it
 // runs, watched so that a process whose scene has been deleted or replaced by another (a second
-// dialogue or mini-game opened over the first) ends at its next update with result 0 instead of
-// waiting for ever on a word no screen will write.
+// dialogue or mini-game opened over the first, a notice or question loaded into the same layer)
+// ends at its next update with result 0 instead of waiting for ever on a word no screen will
+// write.
 class ModalProcessBase : public XProcess {
 public:
     void DeviceRestored() override;
@@ -67,6 +68,7 @@ private:
     UserInterface* const* watchedGlobal = nullptr;
     UserInterface* watched = nullptr;
     uint64_t watchedSerial = 0;
+    uint64_t watchedScreen = 0;
 };
 
 // A question, options, message or notice screen on mui.

@@ -84,6 +84,9 @@ public:
     // A number never shared by two layers: a process that runs a layer tells by it whether the
     // global still holds the layer it started with.
     uint64_t Serial() const { return serial; }
+    // The number of the modal screen loaded last into the layer: a modal process whose screen
+    // another one has replaced tells by it that its own is gone.
+    uint64_t modalScreen = 0;
 
     std::string messageText; // 'MSGT'
     std::string secondText;  // 'MSG2'

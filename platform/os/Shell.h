@@ -16,6 +16,7 @@ enum class ProcessPriority { Normal, Idle };
 bool SetProcessPriority(ProcessPriority priority);
 
 // Opens the file in the user's program for it ("xdg-open" with the path as its one argument,
-// started directly, never through a shell) without waiting for it. With the seam set, the seam
-// is told instead. False when the program cannot be started.
+// started directly, never through a shell), waiting for it two seconds at most. With the seam
+// set, the seam is told instead. False when the program cannot be started or ends with a failure
+// within that time.
 bool OpenDocument(const std::string& path);

@@ -838,7 +838,8 @@ TEST_F(DemoDataTest, EveryArrowExitMapPlaceAndEventLeadsToAFileThatExists) {
 }
 
 // The middle of every place of a mini-game that takes a click lies on its board: a click there
-// must reach the place, never fall outside the backdrop, where it leaves the game.
+// must reach the place, never fall outside the backdrop, where it leaves the game. Only a way out
+// stands off the board, for that.
 TEST_F(DemoDataTest, EveryMiniGameSlotLiesInsideItsBoard) {
     std::vector<std::string> miniGames;
     for (const std::string& file : DataFilesEndingWith(".txt", "levels/")) {
@@ -875,8 +876,9 @@ TEST_F(DemoDataTest, EveryMiniGameSlotLiesInsideItsBoard) {
         for (const auto& object : level.Objects()) {
             const auto* click =
                 dynamic_cast<const CollisionChunk*>(object->GetChunk(FourCC("COLI"), 0));
-            if (object.get() == board || object->GetChunk(FourCC("KEYB"), 0) == nullptr ||
-                click == nullptr || click->position == nullptr) {
+            if (object.get() == board || object->name == "WayOut" ||
+                object->GetChunk(FourCC("KEYB"), 0) == nullptr || click == nullptr ||
+                click->position == nullptr) {
                 continue;
             }
             ++slots;

@@ -66,6 +66,7 @@ struct LoopClientStub final : MainLoopClient {
         }
     }
     void FramePresented() override {}
+    bool QuitQuestionShown() const override { return quitQuestionShown; }
 
     static void Call(const std::function<void()>& f) {
         if (f) {
@@ -77,6 +78,7 @@ struct LoopClientStub final : MainLoopClient {
     std::function<void()> onReleaseFonts;
     std::function<void()> onRestoreFonts;
     std::function<void(float x, float y)> onCursor;
+    bool quitQuestionShown = false;
 };
 // Installed by ResetLoopGlobals, with nothing set.
 extern LoopClientStub TestLoopClient;

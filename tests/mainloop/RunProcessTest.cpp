@@ -629,6 +629,9 @@ struct CloseCase {
     // The step after the request reads Alt held and F4 pressed: the desktop's Alt+F4 in full
     // screen, on which the game asks its own question.
     bool readsAltF4 = false;
+    // The game's own quit question is on the screen (asked in full screen, then switched to a
+    // window).
+    bool gameAsks = false;
 };
 
 class CloseRequest : public LoopTest, public testing::WithParamInterface<CloseCase> {};
@@ -639,6 +642,7 @@ TEST_P(CloseRequest, EndsTheRunOnlyWhenAgreedOrInTheBackground) {
         OpenGameWindow(true);
     }
     Seams().messageBoxAnswer = c.answer;
+    TestLoopClient.quitQuestionShown = c.gameAsks;
     int saved = 0;
     TestLoopClient.onSave = [&] { ++saved; };
     bool readAltF4 = false;
@@ -673,6 +677,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CloseRequest,
     testing::Values(CloseCase{"windowYes", false, false, MessageBoxAnswer::Yes, true, true},
                     CloseCase{"windowNo", false, false, MessageBoxAnswer::No, true, false},
+                    // One question at a time: no box over the game's own.
+                    CloseCase{"windowUnderTheGamesQuestion", false, false, MessageBoxAnswer::Yes,
+                              false, false, Type::Close, false, true},
                     CloseCase{"fullScreen", true, false, MessageBoxAnswer::Yes, false, false,
                               Type::Close, true},
                     CloseCase{"windowInBackground", false, true, MessageBoxAnswer::No, false, true},

@@ -148,15 +148,52 @@ TEST_F(MapPlacementTest, TheMapIsWonASecondAfterItsLastSlotAndTakesTenMapPiecesD
     }
 }
 
-TEST_F(MapPlacementTest, EscapeAndPressesOffTheMapDoNotLeave) {
-    LoadMiniGame(kDefinitions, kTwoPieces);
-    PressEscape();
-    Press(10.0f, 10.0f);
-    Press(900.0f, 400.0f);
-    Step(120);
-    EXPECT_FALSE(ModalLevel->returnFlag);
-    EXPECT_FALSE(Manager().finished);
-    EXPECT_FALSE(LeaveArmed());
+// Escape, or a press off the table (x 192 to 832, y 50 to 610) that no piece takes, leaves the
+// game unsolved, once it has faded in: the close flag at once, the leave request after the
+// frame's delay, no completion flag, the map pieces kept. Presses on the table, on a piece lying
+// off it, or with a piece carried, and anything while the game still fades in, stay in the game.
+TEST_F(MapPlacementTest, EscapeOrAPressOffTheTableLeavesUnsolvedOnceFadedIn) {
+    struct Case {
+        const char* what;
+        bool fadedIn;
+        bool escape;
+        float x, y;      // the press, when no Escape
+        bool carryFirst; // "b" picked up before the press
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"Escape", true, true, 0, 0, false, true},
+        {"a press above the table", true, false, 500, 20, false, true},
+        {"a press left of it", true, false, 100, 300, false, true},
+        {"a press right of it", true, false, 900, 400, false, true},
+        {"a press below it", true, false, 500, 650, false, true},
+        {"a press on the table", true, false, 500, 450, false, false},
+        {"a press on a piece lying off the table", true, false, 100, 600, false, false},
+        {"a press off the table with a piece carried", true, false, 900, 400, true, false},
+        {"Escape while fading in", false, true, 0, 0, false, false},
+        {"a press off the table while fading in", false, false, 900, 400, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadMiniGame(kDefinitions, kTwoPieces);
+        CurrentPlayer->AddMapPieces(10 - CurrentPlayer->GetMapPieces(), true);
+        ModalLevel->blendFinished = c.fadedIn;
+        if (c.carryFirst) {
+            Press(At(Piece("b")).x, At(Piece("b")).y);
+            ASSERT_EQ(Manager().held, &Piece("b"));
+        }
+        if (c.escape) {
+            PressEscape();
+        } else {
+            MoveTo(c.x, c.y);
+            Press(c.x, c.y);
+        }
+        EXPECT_EQ(ModalLevel->returnFlag, c.leaves);
+        Step(70);
+        EXPECT_EQ(LeaveArmed(), c.leaves);
+        EXPECT_EQ(CurrentPlayer->GetFlag("gate:minigame1_completed"), 0);
+        EXPECT_EQ(CurrentPlayer->GetMapPieces(), 10);
+    }
 }
 
 } // namespace

@@ -127,19 +127,6 @@ void FileSystem::RequireDataName(const std::string& name) {
     throw Exception("A file outside the game's data was named: %s", MessagePart(name).c_str());
 }
 
-void FileSystem::RequireDataFile(const std::string& name) const {
-    if (Exists(name)) {
-        return;
-    }
-    const std::string* const file = DataNamesFrom::Current();
-    if (file != nullptr && !file->empty()) {
-        throw Exception("%s names a file that is not in the game's data: %s",
-                        MessagePart(*file).c_str(), MessagePart(name).c_str());
-    }
-    throw Exception("A file that is not in the game's data was named: %s",
-                    MessagePart(name).c_str());
-}
-
 std::unique_ptr<std::istream> FileSystem::OpenPlainFile(const std::string& name,
                                                        NameOrigin origin) const {
     std::vector<std::string> places;

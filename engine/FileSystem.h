@@ -40,10 +40,6 @@ public:
     // Throws Exception when the name is no data name, naming the innermost DataNamesFrom's file.
     // For a name read now and opened later.
     static void RequireDataName(const std::string& name);
-    // As RequireDataName, and throws Exception as well when the name finds no file, naming the
-    // innermost DataNamesFrom's file. For a name read now and opened later, whose absence would
-    // otherwise show only then, without the file that gave it.
-    void RequireDataFile(const std::string& name) const;
 
     // An input stream on the file, or null when it is found nowhere. Give it back with Close.
     std::istream* Open(const std::string& name, NameOrigin origin = NameOrigin::Data);

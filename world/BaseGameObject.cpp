@@ -135,7 +135,7 @@ void BaseGameObject::SetProperty(const ParconCursor& cursor) {
             std::string& dialog = k == "enableDialog" ? enableDialog : disableDialog;
             dialog = text();
             if (!dialog.empty()) {
-                Files.RequireDataFile(dialog);
+                FileSystem::RequireDataName(dialog);
             }
         } else if (k == "toolTip") {
             toolTip = text();

@@ -71,6 +71,14 @@ TEST_F(DamagedDataTest, IsRefusedOrLoggedWithTheNameOfItsFile) {
     const auto loadLocation = [this](const char* file) {
         return [this, file] { MakeGameLevel().LoadLocation(file); };
     };
+    // A location whose dialogue opens later, once its delay has run.
+    const auto loadTalk = [this](const char* file) {
+        return [this, file] {
+            WriteData("scripts/objects.txt",
+                      "(Final (Piece BaseGameObject (POSI)) (Talk GameModalDialog))\n");
+            MakeGameLevel().LoadLocation(file);
+        };
+    };
     const auto showHud = [this] { Layer(MainUI, "game"); };
     const auto playSound = [](const char* file) {
         return [file] {
@@ -124,6 +132,9 @@ TEST_F(DamagedDataTest, IsRefusedOrLoggedWithTheNameOfItsFile) {
         {"a mini-game outside the data", "levels/game.txt",
          "(Meta (miniGame2Path ../secret.txt)) (Objects (Piece))", loadLocation("levels/game.txt"),
          Told::Refused, "levels/game.txt names a file outside the game's data: ../secret.txt"},
+        {"a dialogue outside the data, opened later", "levels/talk.txt",
+         "(Objects (Talk (Data (fileName ..\\..\\secret.txt))))", loadTalk("levels/talk.txt"),
+         Told::Refused, "levels/talk.txt names a file outside the game's data: ..\\..\\secret.txt"},
         {"music outside the data, played later", "menus/game.txt",
          "(Objects (UIMusic (Data (file ../../secret.txt))))", showHud, Told::Refused,
          "menus/game.txt names a file outside the game's data: ../../secret.txt"},

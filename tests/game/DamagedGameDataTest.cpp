@@ -9,7 +9,6 @@
 #include "tests/world/WorldFixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,9 @@
 #include "engine/Exception.h"
 
+#include "engine/FileSystem.h"
+
 #include <cstdio>
+#include <cstring>
 
 char* FormatTextV(char (&buffer)[kFormatTextSize], const char* format, va_list args) {
     if (std::vsnprintf(buffer, kFormatTextSize, format, args) < 0) {
@@ -23,6 +26,21 @@ Exception::Exception(const char* format, ...) {
     va_start(args, format);
     FormatTextV(text, format, args);
     va_end(args);
+    std::string files;
+    for (const std::string& file : DataNamesFrom::Chain()) {
+        if (std::strstr(text, file.c_str()) != nullptr) {
+            continue;
+        }
+        files += files.empty() ? file : ", named in " + file;
+    }
+    FormatText(place, "%s", files.c_str());
+}
+
+std::string Exception::Told() const {
+    if (place[0] == '\0') {
+        return text;
+    }
+    return std::string(text) + " (reading " + place + ")";
 }
 
 std::string MessagePart(std::string_view text) {

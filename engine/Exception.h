@@ -16,7 +16,8 @@ constexpr std::size_t kFormatTextSize = 256;
                                                 va_list args);
 
 // The one error type of the program, thrown by value for every fatal condition. Its text is
-// at most 255 characters and always terminated.
+// at most 255 characters and always terminated. It also keeps the data files being read where
+// it was made (see DataNamesFrom), so that what the player is told names them.
 class Exception {
 public:
     static constexpr std::size_t kMaxLength = 255;
@@ -24,9 +25,15 @@ public:
     [[gnu::format(printf, 2, 3)]] explicit Exception(const char* format, ...);
 
     const char* Text() const { return text; }
+    // The data files being read where it was made, innermost first ("a.ani, named in b.txt"),
+    // leaving out any the text names already; empty when none.
+    const char* Place() const { return place; }
+    // The text followed by its place: what the player is told.
+    std::string Told() const;
 
 private:
     char text[kMaxLength + 1];
+    char place[kMaxLength + 1];
 };
 
 // A text that goes into a message, cut to what an Exception can hold anyway, so that formatting

@@ -13,7 +13,7 @@ FileSystem Files;
 
 namespace {
 
-const DataNamesFrom* innermostNamesFrom = nullptr;
+thread_local const DataNamesFrom* innermostNamesFrom = nullptr;
 
 bool BeginsWithSeparator(std::string_view name) {
     return !name.empty() && (name.front() == '/' || name.front() == '\\');
@@ -232,7 +232,7 @@ std::optional<std::vector<uint8_t>> FileSystem::ReadAll(const std::string& name)
     const uint32_t size = Size(name);
     std::optional<std::vector<uint8_t>> bytes = ReadExactly(*stream, size);
     if (!bytes || !EndedWhole(*stream)) {
-        DebugLog("FileSystem::ReadAll: %s does not hold its %u bytes\n", name.c_str(), size);
+        Warn("FileSystem::ReadAll: %s does not hold its %u bytes\n", name.c_str(), size);
         return std::nullopt;
     }
     return bytes;
@@ -272,6 +272,17 @@ DataNamesFrom::DataNamesFrom(const std::string& file) : file(file), outer(innerm
 
 DataNamesFrom::~DataNamesFrom() {
     innermostNamesFrom = outer;
+}
+
+std::vector<std::string> DataNamesFrom::Chain() {
+    std::vector<std::string> files;
+    for (const DataNamesFrom* scope = innermostNamesFrom; scope != nullptr; scope = scope->outer) {
+        if (!scope->file.empty() &&
+            std::find(files.begin(), files.end(), scope->file) == files.end()) {
+            files.push_back(scope->file);
+        }
+    }
+    return files;
 }
 
 const std::string* DataNamesFrom::Current() {

@@ -98,6 +98,8 @@ public:
 
     // The innermost scope's file that is not empty, or null outside every such scope.
     static const std::string* Current();
+    // Every scope's file that is not empty, innermost first, each once.
+    static std::vector<std::string> Chain();
     // This scope's own file.
     const std::string& File() const { return file; }
 

@@ -17,3 +17,11 @@ const std::string& LogPath();
 // A line the player must be able to read, whether the log is on or not: to standard error
 // always, and appended to the log file while the log is on.
 void ErrorLog(const std::string& line);
+
+// printf-style warning about data the game goes on without (a damaged or missing file, a name
+// that finds nothing): one line, told as ErrorLog tells, whatever the log setting, with the data
+// files being read that it does not name (see DataNamesFrom), and only the first time it comes,
+// so that a file damaged for every frame is one line, not one a frame.
+[[gnu::format(printf, 1, 2)]] void Warn(const char* format, ...);
+// Lets every warning be told again (tests that damage the same file twice).
+void ForgetWarnings();

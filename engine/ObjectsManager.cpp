@@ -477,6 +477,13 @@ void ObjectsManager::LoadScene(const std::string& path, bool clearFirst, Objects
     WalkScope walk(*this);
     Parcon file;
     file.OpenFile(scene, true);
+    // A screen or location cut short would be a place with its end missing, wherever the cut
+    // fell: refused.
+    if (file.ClosedAtEnd() > 0) {
+        throw Exception("%s is cut short: its end leaves %zu list%s open",
+                        MessagePart(scene).c_str(), file.ClosedAtEnd(),
+                        file.ClosedAtEnd() == 1 ? "" : "s");
+    }
     // What the objects open while the scene loads was named by it, unless a definition did (the
     // scene's own name by whoever named it). The scope is also the scene's mark of the file it
     // reads, taken back however the load ends, so that a failed load names no file afterwards.
@@ -547,8 +554,8 @@ int ObjectsManager::ReadObjects(ParconCursor entries, const std::string& path) {
         const std::optional<ParconList> entry = entries.GetList();
         if (!entry) {
             // Only lists are objects: a stray word is skipped, and told.
-            DebugLog("A stray word \"%s\" in the Objects of %s is skipped\n",
-                     MessagePart(entries.GetString("")).c_str(), MessagePart(path).c_str());
+            Warn("A stray word \"%s\" in the Objects of %s is skipped\n",
+                 MessagePart(entries.GetString("")).c_str(), MessagePart(path).c_str());
             continue;
         }
         if (!HasName(*entry)) {

@@ -49,23 +49,28 @@ private:
     const char* data = nullptr;
 };
 
-// atoi of the C locale, clamped to the 32-bit range instead of undefined.
-int32_t TextToInt(std::string_view text) {
+// atoi of the C locale, clamped to the 32-bit range instead of undefined. fits is false when the
+// text is not wholly an integer within that range.
+int32_t TextToInt(std::string_view text, bool& fits) {
     const TerminatedText terminated(text);
-    const long long value = strtoll_l(terminated.Get(), nullptr, 10, CLocale());
-    if (value > INT32_MAX) {
-        return INT32_MAX;
-    }
-    if (value < INT32_MIN) {
-        return INT32_MIN;
+    char* end = nullptr;
+    const long long value = strtoll_l(terminated.Get(), &end, 10, CLocale());
+    fits = !text.empty() && end == terminated.Get() + text.size();
+    if (value > INT32_MAX || value < INT32_MIN) {
+        fits = false;
+        return value > INT32_MAX ? INT32_MAX : INT32_MIN;
     }
     return static_cast<int32_t>(value);
 }
 
 // atof of the C locale narrowed to a float, with overflow going where IEEE rounding takes it.
-float TextToFloat(std::string_view text) {
+// fits is false when the text is not wholly a number, or not a finite float.
+float TextToFloat(std::string_view text, bool& fits) {
     const TerminatedText terminated(text);
-    const double value = strtod_l(terminated.Get(), nullptr, CLocale());
+    char* end = nullptr;
+    const double value = strtod_l(terminated.Get(), &end, CLocale());
+    fits = !text.empty() && end == terminated.Get() + text.size() && std::isfinite(value) &&
+           std::fabs(value) <= FLT_MAX;
     if (std::isfinite(value) && std::fabs(value) > FLT_MAX) {
         // Halfway between FLT_MAX and the next power of two rounds to infinity.
         const double limit = 0x1.ffffffp127;
@@ -231,14 +236,35 @@ std::string ParconCursor::GetString(const std::string& defaultText) const {
 
 int32_t ParconCursor::GetInt(int32_t defaultValue) const {
     const ParconNode* node = Current();
-    return node != nullptr && node->kind == ParconNode::kValue ? TextToInt(list.Text(*node))
-                                                               : defaultValue;
+    if (node == nullptr || node->kind != ParconNode::kValue) {
+        return defaultValue;
+    }
+    bool fits = true;
+    const int32_t value = TextToInt(list.Text(*node), fits);
+    if (!fits) {
+        WarnNotANumber(*node);
+    }
+    return value;
 }
 
 float ParconCursor::GetFloat(float defaultValue) const {
     const ParconNode* node = Current();
-    return node != nullptr && node->kind == ParconNode::kValue ? TextToFloat(list.Text(*node))
-                                                               : defaultValue;
+    if (node == nullptr || node->kind != ParconNode::kValue) {
+        return defaultValue;
+    }
+    bool fits = true;
+    const float value = TextToFloat(list.Text(*node), fits);
+    if (!fits) {
+        WarnNotANumber(*node);
+    }
+    return value;
+}
+
+void ParconCursor::WarnNotANumber(const ParconNode& node) const {
+    // Read as the C library reads it, as ever; but a damaged file is said.
+    Warn("Parcon: %s: \"%s\" in the list %s is not a number that fits\n",
+         MessagePart(list.FileName()).c_str(), MessagePart(list.Text(node)).c_str(),
+         MessagePart(GetListName()).c_str());
 }
 
 std::optional<ParconList> ParconCursor::GetList() const {
@@ -440,12 +466,17 @@ void Parcon::ParseStream(const std::string& fileName, std::istream& input) {
 
     // The end of the file (or a closing bracket at the top level) closes every open list. The
     // notation allows it, but a file cut short reads the same way, so it is said.
-    if (const std::size_t unclosed = builder.openAt.size(); unclosed > 0) {
-        DebugLog("Parcon: the end of %s closed %zu open list%s\n", fileName.c_str(), unclosed,
-                 unclosed == 1 ? "" : "s");
+    closedAtEnd = builder.openAt.size();
+    if (const std::size_t unclosed = closedAtEnd; unclosed > 0) {
+        Warn("Parcon: the end of %s closed %zu open list%s\n", fileName.c_str(), unclosed,
+             unclosed == 1 ? "" : "s");
     }
     while (!builder.openAt.empty()) {
         CloseList(builder);
+    }
+    // Read all the same, but no definition nests so deep: a file made so is damaged, and said.
+    if (const std::size_t deepest = builder.gathered.size() - 1; deepest > kDeepestUsual) {
+        Warn("Parcon: %s nests its lists %zu deep\n", fileName.c_str(), deepest);
     }
     const std::vector<ParconNode>& top = builder.gathered.front();
     const uint32_t first = builder.Store(top);

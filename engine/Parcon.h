@@ -73,7 +73,8 @@ public:
 
     // The current value's text (empty for the placeholder of an unnamed list), or the default
     // when the current element is a list or there is none. Numbers convert in the C locale with
-    // atoi/atof rules; integers out of range clamp.
+    // atoi/atof rules; integers out of range clamp. A value that is not wholly a number, or not
+    // one that fits (a float beyond the finite ones, an integer beyond 32 bits), is warned of.
     std::string GetString(const std::string& defaultText) const;
     int32_t GetInt(int32_t defaultValue) const;
     float GetFloat(float defaultValue) const;
@@ -97,6 +98,8 @@ public:
 private:
     // Throws the "More data expected" error for a required value at the end of the list.
     [[noreturn]] void ThrowMoreDataExpected() const;
+    // Warns of a value read as a number that is none, or none that fits its type.
+    void WarnNotANumber(const ParconNode& node) const;
 
     ParconList list;
     int index = 0;
@@ -108,6 +111,8 @@ public:
     static constexpr int kMaxFrames = 6;
     // Lengths in the tree are 28-bit, so bigger files are refused.
     static constexpr std::size_t kLargestFile = (std::size_t{1} << 28) - 64;
+    // Lists nested deeper than this are read, and told: the game's files nest a few deep.
+    static constexpr std::size_t kDeepestUsual = 64;
 
     // largestFile lowers the size limit (for tests of the refusal).
     explicit Parcon(std::size_t largestFile = kLargestFile);
@@ -129,6 +134,8 @@ public:
     const ParconList* Root() const { return root; }
     // A cursor {root, 0}; empty before the first file.
     ParconCursor RootCursor() const { return ParconCursor(root, 0); }
+    // How many lists the end of the last file closed: more than none for a file cut short.
+    std::size_t ClosedAtEnd() const { return closedAtEnd; }
 
 private:
     struct TreeBuilder;
@@ -147,6 +154,7 @@ private:
     // so only one frame is ever open, but the limit stays part of the parser's contract.
     int depth = -1;
     const ParconList* root = nullptr;
+    std::size_t closedAtEnd = 0;
 };
 
 // Calls read(name, cursor on the key) for each list among the cursor's elements, in order: the

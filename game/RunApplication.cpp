@@ -46,7 +46,7 @@ int RunApplication() {
         Shutdown();
         return 0;
     } catch (const Exception& error) {
-        return ReportFatal(error.Text());
+        return ReportFatal(error.Told());
     } catch (const ExceptionQuit&) {
         ShutdownQuietly();
         return 0;

@@ -1,9 +1,11 @@
 #include "media/AnimationDefinition.h"
 
+#include "engine/Exception.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Parcon.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -64,6 +66,10 @@ public:
                 ReadFramedAnim(cursor);
             }
         }
+        // Whatever names an animation of this file would show nothing.
+        if (definition.records.empty()) {
+            throw Exception("%s defines no animation", MessagePart(fileName).c_str());
+        }
     }
 
 private:
@@ -93,6 +99,7 @@ private:
                 for (float& number : numbers) {
                     number = field.NextFloat(true, 0.0f);
                 }
+                RequireFinite(numbers);
                 CutFrame(frame, image, numbers);
             }
         }
@@ -125,7 +132,9 @@ private:
                 while (field.Next()) {
                     if (const std::optional<ParconList> rectangle = field.GetList()) {
                         AnimationFrame& frame = record.frames.emplace_back();
-                        CutFrame(frame, sheet.file, RectangleNumbers(*rectangle));
+                        const std::array<float, 6> numbers = RectangleNumbers(*rectangle);
+                        RequireFinite(numbers);
+                        CutFrame(frame, sheet.file, numbers);
                     } else {
                         AnimationFrame& frame = record.frames.emplace_back();
                         CutCell(frame, name, sheet, field.GetInt(0));
@@ -144,6 +153,15 @@ private:
             }
         }
         Name(name);
+    }
+
+    // A frame beyond the floats or of no number would be drawn nowhere.
+    void RequireFinite(const std::array<float, 6>& numbers) const {
+        if (!std::all_of(numbers.begin(), numbers.end(),
+                         [](float number) { return std::isfinite(number); })) {
+            throw Exception("A frame that is not a finite number in %s",
+                            MessagePart(fileName).c_str());
+        }
     }
 
     // x, y, w, h, pivotX, pivotY: six numbers, all of them data, the list's first element
@@ -198,11 +216,11 @@ private:
         if (columns == 0 || rows == 0 || cell < 0 || cell >= columns * rows) {
             // The sheet cannot give this frame: it draws untextured.
             if (!reported) {
-                DebugLog("%s: animation %s: the sheet \"%s\" (%dx%d) has no cell %d of %gx%g; "
-                         "drawn untextured\n",
-                         fileName.c_str(), animation.c_str(), sheet.file.c_str(), imageWidth,
-                         imageHeight, cell, static_cast<double>(sheet.frameWidth),
-                         static_cast<double>(sheet.frameHeight));
+                Warn("%s: animation %s: the sheet \"%s\" (%dx%d) has no cell %d of %gx%g; "
+                     "drawn untextured\n",
+                     fileName.c_str(), animation.c_str(), sheet.file.c_str(), imageWidth,
+                     imageHeight, cell, static_cast<double>(sheet.frameWidth),
+                     static_cast<double>(sheet.frameHeight));
                 reported = true;
             }
             frame.texture.Release();

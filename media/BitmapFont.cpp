@@ -1,6 +1,7 @@
 #include "media/BitmapFont.h"
 
 #include "engine/Application.h"
+#include "engine/Exception.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/profile.h"
@@ -37,6 +38,14 @@ BitmapFont* FontSlot::get() {
         pending.clear();
         font = std::make_unique<BitmapFont>();
         font->Load(name);
+        if (font->Pages().empty() || !font->Pages().front().valid) {
+            font.reset();
+            throw Exception("The font picture %s.png cannot be read", MessagePart(name).c_str());
+        }
+        if (font->FirstPageGlyphs() == 0) {
+            font.reset();
+            throw Exception("The font file %s.fnt gives no glyph", MessagePart(name).c_str());
+        }
     }
     return font.get();
 }
@@ -115,6 +124,7 @@ BitmapFont::~BitmapFont() {
 }
 
 int BitmapFont::Load(const std::string& name) {
+    glyphFile = name + ".fnt";
     LoadPage(name + ".png", name + ".fnt");
     // Glyphs keep their page in 16 bits.
     for (int page = 1; page <= INT16_MAX && Files.Exists(name + std::to_string(page) + ".png");
@@ -161,6 +171,9 @@ void BitmapFont::ReadGlyphs(std::string_view text, const std::string& fileName, 
         bool numbers = true;
         for (int field = 0; field < 6 && numbers; ++field) {
             if (field > 0 && !(word = words.Next())) {
+                // The file ends inside a record: cut short, and its later glyphs are lost.
+                Warn("BitmapFont: %s ends inside a glyph record: it is cut short\n",
+                     fileName.c_str());
                 return;
             }
             if (field == 1) {
@@ -203,9 +216,12 @@ void BitmapFont::AddGlyph(const std::string& fileName, int page, const int64_t (
         refusal = "it is too tall";
     }
     if (refusal != nullptr) {
-        DebugLog("BitmapFont: %s: glyph %lld skipped: %s\n", fileName.c_str(),
-                 static_cast<long long>(code), refusal);
+        Warn("BitmapFont: %s: glyph %lld skipped: %s\n", fileName.c_str(),
+             static_cast<long long>(code), refusal);
         return;
+    }
+    if (page == 0) {
+        ++firstPageGlyphs;
     }
     Glyph& glyph = Slot(static_cast<char16_t>(code));
     glyph.code = static_cast<int32_t>(code);
@@ -288,6 +304,12 @@ void BitmapFont::DrawTextEx(std::string_view text, float x, float y, float z, ui
         for (std::size_t i = 0; i < count; ++i) {
             const Glyph* glyph = FindGlyph(decoded[i]);
             if (glyph == nullptr) {
+                // A font cut short or damaged loses glyphs: said once for the font.
+                if (!missingGlyphTold && decoded[i] > u' ') {
+                    missingGlyphTold = true;
+                    Warn("%s has no glyph for U+%04X: the font's texts lack it\n",
+                         glyphFile.c_str(), static_cast<unsigned>(decoded[i]));
+                }
                 continue;
             }
             if (static_cast<std::size_t>(glyph->page) == page) {

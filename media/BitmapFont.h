@@ -79,6 +79,8 @@ public:
     float Spacing() const { return spacing; }
     // Pages by index; a page whose image failed holds an empty handle.
     const std::vector<TextureHandle>& Pages() const { return pages; }
+    // How many glyph records were taken from the first page's ".fnt" file.
+    int FirstPageGlyphs() const { return firstPageGlyphs; }
     bool HasVertexBuffer() const { return vertexBuffer != nullptr; }
 
 private:
@@ -106,6 +108,9 @@ private:
     uint32_t batchCount = 0;
     bool drawing = false;
     float spacing = 0.0f; // added after every glyph
+    int firstPageGlyphs = 0;
+    std::string glyphFile; // the first page's ".fnt", named when a glyph is missing
+    bool missingGlyphTold = false;
     std::array<char16_t, kMostCharacters + 1> decoded{};
     BitmapFont* previous = nullptr;
     BitmapFont* next = nullptr;
@@ -119,7 +124,9 @@ public:
     // Forgets the font held; the next get() makes and loads the named one.
     void LoadWhenUsed(std::string name);
     FontSlot& operator=(std::unique_ptr<BitmapFont> made);
-    // The font, loaded first if it was waiting; null when there is none.
+    // The font, loaded first if it was waiting; null when there is none. A waiting font whose
+    // first page has no picture or no glyph throws Exception naming the file: every text in it
+    // would show as nothing.
     BitmapFont* get();
     BitmapFont* operator->() { return get(); }
     BitmapFont& operator*() { return *get(); }

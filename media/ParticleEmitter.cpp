@@ -143,6 +143,11 @@ void ParticleEmitter::Load(const ParconList& list, int index) {
     if (textureRects.empty()) {
         textureRects.push_back(ParticleRect{0.0f, 0.0f, 1.0f, 1.0f});
     }
+    // Nothing to show is a damaged file rather than an effect; the scene goes on without it.
+    if (!texture.valid || maxParts == 0) {
+        Warn("ParticleEmitter: %s gives no texture or no particles: none are shown\n",
+             list.FileName().c_str());
+    }
     loaded = true;
 }
 
@@ -154,6 +159,14 @@ void ParticleEmitter::ReadList(const ParconList& list) {
         ParticleCurve::Value value{};
         for (int i = 0; i < values; ++i) {
             value[static_cast<std::size_t>(i)] = field.NextFloat(true, 0.0f);
+        }
+        // A key beyond the floats would carry its particles nowhere: it is left out, and told.
+        if (!std::isfinite(seconds) ||
+            !std::all_of(value.begin(), value.begin() + values,
+                         [](float number) { return std::isfinite(number); })) {
+            Warn("ParticleEmitter: %s: a \"%s\" key that is not a finite number is ignored\n",
+                 list.FileName().c_str(), name.c_str());
+            return;
         }
         AddCurveKey(index, list, Milliseconds(seconds), value);
         if (seconds > longest) {
@@ -203,8 +216,8 @@ void ParticleEmitter::ReadList(const ParconList& list) {
         const int32_t asked = field.NextInt(true, 0);
         const int32_t count = std::clamp(asked, 0, kMostParticles);
         if (count != asked) {
-            DebugLog("ParticleEmitter: %s: max_parts %d is outside 0..%d; %d are kept\n",
-                     list.FileName().c_str(), asked, kMostParticles, count);
+            Warn("ParticleEmitter: %s: max_parts %d is outside 0..%d; %d are kept\n",
+                 list.FileName().c_str(), asked, kMostParticles, count);
         }
         // A second "max_parts" replaces the pool of the first.
         particles.assign(static_cast<std::size_t>(count), Particle{});
@@ -217,10 +230,10 @@ void ParticleEmitter::ReadList(const ParconList& list) {
 void ParticleEmitter::AddCurveKey(CurveIndex index, const ParconList& list, int32_t time,
                                   const ParticleCurve::Value& value) {
     if (!curves[index].AddKey(time, value)) {
-        DebugLog("ParticleEmitter: %s: the curve \"%s\" has %d keys already; the key at %d ms "
-                 "is ignored\n",
-                 list.FileName().c_str(), ParconCursor(&list, 0).GetListName().c_str(),
-                 ParticleCurve::kMostKeys, time);
+        Warn("ParticleEmitter: %s: the curve \"%s\" has %d keys already; the key at %d ms "
+             "is ignored\n",
+             list.FileName().c_str(), ParconCursor(&list, 0).GetListName().c_str(),
+             ParticleCurve::kMostKeys, time);
     }
 }
 

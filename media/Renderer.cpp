@@ -645,7 +645,7 @@ std::unique_ptr<GfxTexture> LoadTexture(const std::string& name, bool logFailure
     loadTimer.Stop();
     if (!texture) {
         if (logFailure) {
-            DebugLog("Could not load texture: %s\n", name.c_str());
+            Warn("Could not load texture: %s\n", name.c_str());
         }
         return nullptr;
     }
@@ -687,7 +687,7 @@ std::unique_ptr<GfxTexture> LoadTextureWithAlpha(const std::string& name,
     loadTimer.Stop();
     if (!texture) {
         alphaName.clear();
-        DebugLog("Could not load texture: %s\n", name.c_str());
+        Warn("Could not load texture: %s\n", name.c_str());
         return nullptr;
     }
     if (texture->Format() != PixelFormat::A8R8G8B8) {

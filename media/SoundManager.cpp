@@ -62,6 +62,10 @@ void SoundManager::LoadDefinitions(const std::string& fileName) {
             }
         }
     }
+    // Without a single set the game would go on without a sound: a damaged file, said.
+    if (sets.empty()) {
+        throw Exception("%s defines no sound set", MessagePart(fileName).c_str());
+    }
 }
 
 void SoundManager::LoadSet(const ParconList& definition) {
@@ -96,10 +100,15 @@ void SoundManager::PlayByName(const std::string& name, bool loop, [[maybe_unused
         return;
     }
     const auto found = sets.find(name);
-    if (found != sets.end()) {
-        found->second->Play(loop);
-        NoteSoundStarted("sound", name);
+    if (found == sets.end()) {
+        // No name is no sound; a name that finds no set is a damaged or missing definition.
+        if (!name.empty()) {
+            Warn("There is no sound set %s: nothing plays\n", MessagePart(name).c_str());
+        }
+        return;
     }
+    found->second->Play(loop);
+    NoteSoundStarted("sound", name);
 }
 
 bool SoundManager::IsPlaying(const std::string& name) const {
@@ -125,20 +134,20 @@ void SoundManager::PlayMusic(const std::string& fileName, bool loop) {
     StopMusic();
     std::optional<std::vector<uint8_t>> bytes = Files.ReadAll(fileName);
     if (!bytes) {
-        DebugLog("SoundManager::PlayMusic: cannot read the music file %s\n", fileName.c_str());
+        Warn("SoundManager::PlayMusic: cannot read the music file %s\n", fileName.c_str());
         return;
     }
     const bool cutShort = OggCutShort(*bytes);
     AudioLayer& audio = Audio();
     music = audio.CreateStream(std::make_unique<MemoryStreamFile>(std::move(*bytes)));
     if (music == 0) {
-        DebugLog("SoundManager::PlayMusic: cannot decode the music file %s\n", fileName.c_str());
+        Warn("SoundManager::PlayMusic: cannot decode the music file %s\n", fileName.c_str());
         return;
     }
     if (cutShort) {
-        DebugLog("SoundManager::PlayMusic: the music file %s is cut short: only its beginning "
-                 "plays\n",
-                 fileName.c_str());
+        Warn("SoundManager::PlayMusic: the music file %s is cut short: only its beginning "
+             "plays\n",
+             fileName.c_str());
     }
     audio.SetVolume(music, 0);
     audio.PlayStream(music, loop);

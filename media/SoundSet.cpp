@@ -31,7 +31,7 @@ void SoundSample::LoadOnce() {
     fileName.clear();
     const std::optional<std::vector<uint8_t>> bytes = Files.ReadAll(name);
     if (!bytes) {
-        DebugLog("Can't read the sound file %s: it plays nothing\n", name.c_str());
+        Warn("Can't read the sound file %s: it plays nothing\n", name.c_str());
         return;
     }
     // The layer keeps its own copy of the sound.
@@ -39,9 +39,9 @@ void SoundSample::LoadOnce() {
     // A damaged sound is no reason to stop the game, wherever it lies: it plays nothing, and the
     // log names it.
     if (sample == 0 && Audio().IsOpen()) {
-        DebugLog("Can't decode the sound file %s: it plays nothing\n", name.c_str());
+        Warn("Can't decode the sound file %s: it plays nothing\n", name.c_str());
     } else if (sample != 0 && OggCutShort(*bytes)) {
-        DebugLog("The sound file %s is cut short: only its beginning plays\n", name.c_str());
+        Warn("The sound file %s is cut short: only its beginning plays\n", name.c_str());
     }
 }
 
@@ -108,8 +108,8 @@ SoundSet::~SoundSet() {
 
 void SoundSet::AddSound(const std::string& fileName, int weight, bool exclusive) {
     if (weight < 0) {
-        DebugLog("SoundSet::AddSound: %s has the negative weight %d, counted as 0\n",
-                 fileName.c_str(), weight);
+        Warn("SoundSet::AddSound: %s has the negative weight %d, counted as 0\n", fileName.c_str(),
+             weight);
         weight = 0;
     }
     samples.push_back(std::make_unique<SoundSample>(fileName, weight, exclusive));

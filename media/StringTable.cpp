@@ -9,6 +9,7 @@
 namespace {
 
 constexpr std::string_view kKeyPrefix = "str.";
+constexpr const char* kFile = "strings-utf8.txt";
 
 std::map<std::string, std::string, std::less<>> entries;
 
@@ -18,7 +19,7 @@ namespace StringTable {
 
 void Load() {
     Parcon parser;
-    parser.OpenFile("strings-utf8.txt", true);
+    parser.OpenFile(kFile, true);
     // The keys of this file; a key given twice loses its earlier text unseen otherwise.
     std::set<std::string, std::less<>> given;
     ParconCursor root = parser.RootCursor();
@@ -33,11 +34,15 @@ void Load() {
         }
         const std::string_view key = list->Text(*name);
         if (!given.emplace(key).second) {
-            DebugLog("%s gives the key %s more than once: its last text is used\n",
-                     MessagePart(list->FileName()).c_str(), MessagePart(key).c_str());
+            Warn("%s gives the key %s more than once: its last text is used\n",
+                 MessagePart(list->FileName()).c_str(), MessagePart(key).c_str());
         }
         ParconCursor entry(list, 0);
         entries[std::string(key)] = entry.NextString(false, "");
+    }
+    // Every text of the game would show as its key.
+    if (given.empty()) {
+        throw Exception("%s gives no string", kFile);
     }
 }
 
@@ -48,7 +53,8 @@ std::string_view Translate(std::string_view text) {
     auto found = entries.find(text);
     if (found == entries.end()) {
         // Named once: from now on the table holds the key, so the next missing one stands out.
-        DebugLog("The string table has no key %s: it shows as itself\n", MessagePart(text).c_str());
+        Warn("The string table %s has no key %s: it shows as itself\n", kFile,
+             MessagePart(text).c_str());
         found = entries.emplace(std::string(text), std::string()).first;
     }
     // An untranslated key shows as its own name.

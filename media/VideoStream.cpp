@@ -74,7 +74,7 @@ VideoStream::VideoStream(const std::string& fileName)
             return;
         }
         if (theora_decode_header(&decoder->info, &decoder->comment, &decoder->packet) < 0) {
-            DebugLog("Theora header refused in %s\n", fileName.c_str());
+            Warn("Theora header refused in %s\n", fileName.c_str());
             continue;
         }
         ++headers;
@@ -109,7 +109,7 @@ VideoStream::~VideoStream() {
 }
 
 void VideoStream::EndAtOnce(const char* why) {
-    DebugLog("%s: %s\n", why, fileName.c_str());
+    Warn("%s: %s\n", why, fileName.c_str());
     atEnd = true;
 }
 
@@ -175,7 +175,7 @@ bool VideoStream::Step() {
         // A file that ends before its stream's last page is damaged: what came plays, and the
         // log tells.
         if (!decoder->streamEnded) {
-            DebugLog("The video %s is cut short: it ends early\n", fileName.c_str());
+            Warn("The video %s is cut short: it ends early\n", fileName.c_str());
         }
         atEnd = true;
         return false;

@@ -179,7 +179,7 @@ void LightPointsMngr::Solve() {
     if (Files.Exists(kOverlayFile)) {
         overlay.Load(kOverlayFile);
     } else {
-        DebugLog("%s is missing: the light points' overlay is not drawn\n", kOverlayFile);
+        Warn("%s is missing: the light points' overlay is not drawn\n", kOverlayFile);
     }
 }
 

@@ -50,7 +50,7 @@ void SpawnParticles(ObjectsManager* scene, const std::string& file, float x, flo
         return;
     }
     if (!Files.Exists(file)) {
-        DebugLog("%s is missing: no particles\n", file.c_str());
+        Warn("%s is missing: no particles\n", file.c_str());
         return;
     }
     std::unique_ptr<Object> created = scene->CreateObject("FxParticles", true);

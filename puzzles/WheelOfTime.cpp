@@ -246,7 +246,7 @@ void WheelOfTimeMngr::SpawnWinSparks() {
     }
     // The sparks only adorn the win: without their particle file the game is won all the same.
     if (!Files.Exists(kSparkParticles)) {
-        DebugLog("%s is missing: no sparks\n", kSparkParticles);
+        Warn("%s is missing: no sparks\n", kSparkParticles);
         return;
     }
     // Made from the mini-game's own definitions (the same file as the game level's), so that

@@ -34,7 +34,7 @@ void LayerServices::ShowHeldItem(const std::string& animationFile, float fadeInT
     try {
         HeldItemAnim.Load(animationFile);
     } catch (const Exception& error) {
-        DebugLog("%s\n", error.Text());
+        Warn("%s\n", error.Told().c_str());
     }
     HeldItemAnim.Play("cursor", true, false, sounds, fadeInTime);
     HeldItemShown = true;

@@ -31,7 +31,7 @@ UIStoneSymbol::UIStoneSymbol(ObjectsManager* owner) : UIBitmapButton(owner) {
     if (Files.Exists(kSigilFile)) {
         sigil.Load(kSigilFile);
     } else {
-        DebugLog("%s is missing: no sigil under the cursor\n", kSigilFile);
+        Warn("%s is missing: no sigil under the cursor\n", kSigilFile);
     }
 }
 

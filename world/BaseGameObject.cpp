@@ -129,10 +129,14 @@ void BaseGameObject::SetProperty(const ParconCursor& cursor) {
             enableDelay = number();
         } else if (k == "disableDelay") {
             disableDelay = number();
-        } else if (k == "enableDialog") {
-            enableDialog = text();
-        } else if (k == "disableDialog") {
-            disableDialog = text();
+        } else if (k == "enableDialog" || k == "disableDialog") {
+            // Opened when the state turns: checked now, while a refusal can still name the file
+            // that gives it.
+            std::string& dialog = k == "enableDialog" ? enableDialog : disableDialog;
+            dialog = text();
+            if (!dialog.empty()) {
+                FileSystem::RequireDataName(dialog);
+            }
         } else if (k == "toolTip") {
             toolTip = text();
         } else if (k == "toolTip2") {

@@ -1,5 +1,6 @@
 #include "world/GameModalDialog.h"
 
+#include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/ObjectsManager.h"
 #include "engine/Parcon.h"
@@ -28,7 +29,11 @@ void GameModalDialog::SetProperty(const ParconCursor& cursor) {
         if (k == "delay") {
             delay = key.NextFloat(true, 0.0f);
         } else if (k == "fileName") {
-            SetFileName(key.NextString(true, ""), false);
+            // Opened only once the delay has run: checked now, while a refusal can still name
+            // the file that gives it.
+            const std::string file = key.NextString(true, "");
+            FileSystem::RequireDataName(file);
+            SetFileName(file, false);
         } else if (k == "repeat") {
             repeat = key.NextInt(true, 0) != 0;
         }
@@ -66,6 +71,9 @@ bool GameModalDialog::Update(float dt) {
     }
     pending = false;
     if (enabled) {
+        // What goes wrong with the dialogue's file is told with the scene that names it.
+        const std::string scene = owner != nullptr ? owner->ScenePath() : std::string();
+        const DataNamesFrom names(scene);
         World().OpenDialogue(fileName, 1, "");
         if (!StillInScene()) {
             // Freed when the scene's walk returns; nothing of it or its scene is touched.

@@ -49,8 +49,8 @@ void MapPositionMngr::SetProperty(const ParconCursor&) {
     const auto* picture =
         dynamic_cast<const SpriteRenderChunk*>(button->GetChunk(FourCC("SPRT"), 0));
     if (position == nullptr || picture == nullptr) {
-        DebugLog("MapPositionMngr: the map button %s has no %s\n", button->visName.c_str(),
-                 position == nullptr ? "position" : "sprite");
+        Warn("MapPositionMngr: the map button %s has no %s\n", button->visName.c_str(),
+             position == nullptr ? "position" : "sprite");
         return;
     }
     std::unique_ptr<Object> created = owner->CreateObject("GameAnim", false);

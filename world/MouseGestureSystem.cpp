@@ -68,8 +68,11 @@ MouseGestureSystem::MouseGestureSystem(ObjectsManager* owner) : System(owner, Fo
         }
         templates.push_back(std::move(gesture));
     }
+    if (templates.empty()) {
+        Warn("%s defines no gesture: no stroke is told\n", kTemplateFile);
+    }
     if (!TextureManager::Load(trailTexture, kTrailTexture)) {
-        DebugLog("The gesture trail has no texture: %s\n", kTrailTexture);
+        Warn("The gesture trail has no texture: %s\n", kTrailTexture);
     }
 }
 

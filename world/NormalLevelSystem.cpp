@@ -76,7 +76,7 @@ void BindIfPresent(AnimPlayer& player, const std::string& file) {
     if (Files.Exists(file)) {
         player.Load(file);
     } else {
-        DebugLog("%s is missing: not drawn\n", file.c_str());
+        Warn("%s is missing: not drawn\n", file.c_str());
     }
 }
 

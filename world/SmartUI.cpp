@@ -97,7 +97,7 @@ void SmartUISlot::SetItem(const std::string& name) {
     try {
         itemAnim.Load(PictureOf(name));
     } catch (const Exception& error) {
-        DebugLog("%s\n", error.Text());
+        Warn("%s\n", error.Told().c_str());
     }
 }
 

@@ -178,12 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
                      8,
                      0.0f,
                      ""},
-        FontFileCase{"a record cut short by the end is dropped",
+        FontFileCase{"a record cut short by the end is dropped, and told",
                      "65 A 0 0 4 8\n66 B 4 0",
                      {{u'A', Glyph{65, 0, 0, 4, 0}}, {u'B', {}}},
                      8,
                      0.0f,
-                     ""},
+                     "f.fnt ends inside a glyph record: it is cut short"},
         FontFileCase{"a width of zero is no glyph", "65 A 0 0 0 8\n", {{u'A', {}}}, 8, 0.0f, ""}));
 
 TEST_F(BitmapFontTest, LettersBorrowTheGlyphOfTheOtherCase) {

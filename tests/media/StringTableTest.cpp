@@ -71,8 +71,9 @@ TEST_F(StringTableTest, AMissingKeyIsNamedInTheLogOnce) {
             StringTable::Translate(text);
         }
     }
-    EXPECT_EQ(log.Text(), "The string table has no key str.missing_one: it shows as itself\n"
-                          "The string table has no key str.missing_two: it shows as itself\n");
+    EXPECT_EQ(log.Text(),
+              "The string table strings-utf8.txt has no key str.missing_one: it shows as itself\n"
+              "The string table strings-utf8.txt has no key str.missing_two: it shows as itself\n");
 }
 
 TEST_F(StringTableTest, OnlyTextsBeginningWithTheKeyPrefixAreLookedUp) {

@@ -201,7 +201,7 @@ protected:
         WriteItemArt("card1");
         WriteData("gfx/fx/tomb_dust.prt", "(max_parts 4)\n(flow 0 10)\n");
         WriteData("menus/tutorials/library_machine_lost.txt", kScreenStandIn);
-        WriteData("gfx/interface/dialog_window/dialog_window.ani", "(anim idle)\n");
+        WriteData("gfx/interface/dialog_window/dialog_window.ani", "(emptyAnim idle)\n");
         OpenLocation(kSeed);
         // The librarian has spoken: the book lands without her dialogue.
         CurrentPlayer->SetFlag("z5-library-in", "dialog3_killed", 1);

@@ -49,15 +49,15 @@ std::string BandScene(int version = 1) {
 // The notes' pictures and sparks, written by the fixture's writer.
 template <typename Write>
 void WriteNoteArt(Write write) {
-    write("gfx/puzzles/rockband_object.ani", "(anim note)\n");
-    write("gfx/puzzles/rockband2/objects.ani", "(anim note)\n");
+    write("gfx/puzzles/rockband_object.ani", "(emptyAnim note)\n");
+    write("gfx/puzzles/rockband2/objects.ani", "(emptyAnim note)\n");
     write("gfx/fx/collectible3.prt", "(max_parts 4)\n(flow 0 10)\n");
     std::string keys;
     for (const char* look : {"key0", "key0_pressed", "key1", "key1_pressed"}) {
         keys += std::string("(fileAnim ") + look + " (frame gfx\\keys.png 0 0 64 64 0 0))\n";
     }
     write("gfx/puzzles/keys.ani", keys);
-    write("gfx/interface/dialog_window/dialog_window.ani", "(anim idle)\n");
+    write("gfx/interface/dialog_window/dialog_window.ani", "(emptyAnim idle)\n");
 }
 
 std::size_t Count(const std::vector<std::string>& sounds, const std::string& sound) {

@@ -7,6 +7,8 @@
 LogCapture::LogCapture() : wasEnabled(LogEnabled), previousPath(LogPath()) {
     SetLogPath(folder / "log.txt");
     LogEnabled = true;
+    // What a test before this one warned of is told again here.
+    ForgetWarnings();
 }
 
 LogCapture::~LogCapture() {

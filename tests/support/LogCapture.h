@@ -4,8 +4,8 @@
 
 #include <string>
 
-// Turns the debug log on into a file of its own while the object lives; Text() is what was
-// logged so far.
+// Turns the debug log on into a file of its own while the object lives, every warning to be
+// told anew; Text() is what was logged so far.
 class LogCapture {
 public:
     LogCapture();

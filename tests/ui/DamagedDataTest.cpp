@@ -71,6 +71,14 @@ TEST_F(DamagedDataTest, IsRefusedOrLoggedWithTheNameOfItsFile) {
     const auto loadLocation = [this](const char* file) {
         return [this, file] { MakeGameLevel().LoadLocation(file); };
     };
+    // A location whose dialogue opens later, once its delay has run.
+    const auto loadTalk = [this](const char* file) {
+        return [this, file] {
+            WriteData("scripts/objects.txt",
+                      "(Final (Piece BaseGameObject (POSI)) (Talk GameModalDialog))\n");
+            MakeGameLevel().LoadLocation(file);
+        };
+    };
     const auto showHud = [this] { Layer(MainUI, "game"); };
     const auto playSound = [](const char* file) {
         return [file] {
@@ -106,10 +114,11 @@ TEST_F(DamagedDataTest, IsRefusedOrLoggedWithTheNameOfItsFile) {
         {"an emptied location", "levels/empty.txt", "", loadLocation("levels/empty.txt"),
          Told::Refused, "No Objects list in levels/empty.txt"},
         {"a location cut in its Meta", "levels/cut.txt", "(Meta (Name cut) (levelPath levels\\cu",
-         loadLocation("levels/cut.txt"), Told::Refused, "No Objects list in levels/cut.txt"},
+         loadLocation("levels/cut.txt"), Told::Refused,
+         "levels/cut.txt is cut short: its end leaves 2 lists open"},
         {"a location cut before its first object", "levels/cut.txt",
          "(Meta (Name cut))\n(Objects\n", loadLocation("levels/cut.txt"), Told::Refused,
-         "An empty Objects list in levels/cut.txt"},
+         "levels/cut.txt is cut short: its end leaves 1 list open"},
         {"a position past the floats", "levels/far.txt",
          "(Objects (Piece (POSI (position 1e999 nan))))", loadLocation("levels/far.txt"),
          Told::Refused, "A position that is not a finite number in levels/far.txt"},
@@ -121,9 +130,11 @@ TEST_F(DamagedDataTest, IsRefusedOrLoggedWithTheNameOfItsFile) {
          loadLocation("levels/exit.txt"), Told::Refused,
          "levels/exit.txt names a file outside the game's data: levels/..\\..\\secret.txt"},
         {"a mini-game outside the data", "levels/game.txt",
-         "(Meta (miniGame2Path ../secret.txt)) (Objects (Piece))",
-         loadLocation("levels/game.txt"), Told::Refused,
-         "levels/game.txt names a file outside the game's data: ../secret.txt"},
+         "(Meta (miniGame2Path ../secret.txt)) (Objects (Piece))", loadLocation("levels/game.txt"),
+         Told::Refused, "levels/game.txt names a file outside the game's data: ../secret.txt"},
+        {"a dialogue outside the data, opened later", "levels/talk.txt",
+         "(Objects (Talk (Data (fileName ..\\..\\secret.txt))))", loadTalk("levels/talk.txt"),
+         Told::Refused, "levels/talk.txt names a file outside the game's data: ..\\..\\secret.txt"},
         {"music outside the data, played later", "menus/game.txt",
          "(Objects (UIMusic (Data (file ../../secret.txt))))", showHud, Told::Refused,
          "menus/game.txt names a file outside the game's data: ../../secret.txt"},

@@ -32,8 +32,8 @@ protected:
         Mouse = MouseState();
         WriteData("scripts/objects.txt",
                   "(Final (Tutorial) (Glyph glyphstoneTutorial (POSI) (KEYB)))");
-        WriteData("gfx/interface/ui_arrows.ani", "(anim tutorial)\n");
-        WriteData("gfx/puzzles/slyder1_arrows.ani", "(anim exit_down)\n");
+        WriteData("gfx/interface/ui_arrows.ani", "(emptyAnim tutorial)\n");
+        WriteData("gfx/puzzles/slyder1_arrows.ani", "(emptyAnim exit_down)\n");
         TestWorld().setOverlayResult = [this](int32_t result) {
             hookCalls.push_back("overlay " + std::to_string(result));
         };

@@ -158,7 +158,7 @@ void WorldTest::WriteScene(const std::string& name, const std::string& type,
 }
 
 void WorldTest::WriteItemArt(const std::string& item) {
-    WriteData("gfx/objects/" + item + ".ani", "(anim cursor)\n");
+    WriteData("gfx/objects/" + item + ".ani", "(emptyAnim cursor)\n");
 }
 
 bool MakeSessionProfile(const std::string& saves,

@@ -35,7 +35,7 @@ void BindArt(AnimPlayer& player, const std::string& file, const std::string& ani
     try {
         player.Load(file);
     } catch (const Exception& error) {
-        DebugLog("%s\n", error.Text());
+        Warn("%s\n", error.Told().c_str());
     }
     player.Play(animation, true, false, true, 0.0f);
 }

@@ -57,12 +57,44 @@ const Kill kKills[] = {
     {"after", true},      // the new profile in place
 };
 
+// The pointer's region of the continued picture, where the thing held hangs below and right of
+// the pointer's last click (512, 400 in "second_start.txt"). The thing is small beside the
+// whole picture, so only this region tells the thing held from the thing on the ground.
+Picture PointerRegion(const Picture& picture) {
+    return CropPicture(picture, 500, 390, 80, 80);
+}
+
+Picture ReferencePicture(const std::string& name) {
+    return ReadPicture(std::string(ORVEX_TEST_REFERENCES) + "/" + name);
+}
+
+void ExpectPointerLooksLikeReference(const std::string& taken, const std::string& reference) {
+    const PictureDifference difference = ComparePictures(
+        PointerRegion(ReadPicture(taken)), PointerRegion(ReferencePicture(reference)));
+    ASSERT_TRUE(difference.sameSize) << reference;
+    EXPECT_LT(difference.meanChannelDifference, 2.0) << reference;
+    EXPECT_LT(difference.shareOfDifferentPixels, 0.005) << reference;
+}
+
+// The two references of a find lie far apart around the pointer, so that matching one of them
+// there proves where the thing is.
+TEST(KillSessionReferences, TellTheThingHeldFromTheThingOnTheGroundAroundThePointer) {
+    for (const Find& find : kFinds) {
+        SCOPED_TRACE(find.name);
+        const PictureDifference apart = ComparePictures(
+            PointerRegion(ReferencePicture(std::string(find.picture) + "_held.png")),
+            PointerRegion(ReferencePicture(std::string(find.picture) + "_on_the_ground.png")));
+        ASSERT_TRUE(apart.sameSize);
+        EXPECT_GT(apart.shareOfDifferentPixels, 0.05); // ten times the tolerance
+    }
+}
+
 class KillSession : public testing::Test {
 protected:
     ProgramRun Run(const std::string& script, int endPass) const {
-        ProgramRun run = ScriptedSession(DEMO_GAME_FOLDER, profile, "orvex-kill-session",
-                                         std::string(ORVEX_TEST_SESSIONS) + "/" + script, "",
-                                         endPass);
+        ProgramRun run =
+            ScriptedSession(DEMO_GAME_FOLDER, profile, "orvex-kill-session",
+                            std::string(ORVEX_TEST_SESSIONS) + "/" + script, "", endPass);
         run.environment["ORVEX_DESKTOP"] = "1280x1024";
         return run;
     }
@@ -125,9 +157,10 @@ TEST_F(KillSession, AThingPickedUpIsHeldAfterAKillAtAnyStepOfItsWriteOrStillOnTh
                 EXPECT_THAT(save, Not(HasSubstr(std::string(" ") + find.item + " ")))
                     << "in the bar, though not counted taken";
             }
-            ExpectLooksLikeReference(folder / "continued.png",
-                                     std::string(find.picture) +
-                                         (kill.taken ? "_held.png" : "_on_the_ground.png"));
+            const std::string reference =
+                std::string(find.picture) + (kill.taken ? "_held.png" : "_on_the_ground.png");
+            ExpectLooksLikeReference(folder / "continued.png", reference);
+            ExpectPointerLooksLikeReference(folder / "continued.png", reference);
         }
     }
 }

@@ -13,7 +13,8 @@
 constexpr double kHungRunSeconds = 300.0;
 
 struct ProgramRun {
-    std::string folder; // the current folder of the run
+    std::string program; // the program to run; empty: the build's orvexgame
+    std::string folder;  // the current folder of the run
     // Added to (or, with nothing, removed from) the test's environment.
     std::map<std::string, std::optional<std::string>> environment;
     // When set, the file that receives the program's standard error.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -34,6 +35,11 @@ struct Find {
     const char* item;
     const char* takenFlag;
 };
+
+// A failure names the find, not the bytes of its row.
+void PrintTo(const Find& find, std::ostream* out) {
+    *out << find.name;
+}
 
 // The acorn of the clearing, which stacks, picked up by a new profile; the old key of the barrow,
 // the only one, without which the chest and the rest of the story stay shut.
@@ -131,39 +137,46 @@ protected:
     std::string profile;
 };
 
-TEST_F(KillSession, AThingPickedUpIsHeldAfterAKillAtAnyStepOfItsWriteOrStillOnTheGround) {
-    for (const Find& find : kFinds) {
-        for (const Kill& kill : kKills) {
-            SCOPED_TRACE(std::string(find.name) + ", killed " + kill.step);
-            ASSERT_EQ(RunKilledAtPickUp(find, kill), -1) << "the run was not killed";
-            EXPECT_EQ(fs::exists(profile + kSaveFolder + "0.pla.tmp"),
-                      std::string(kill.step) == "temporary");
-            if (kill.taken) {
-                ASSERT_THAT(PlayerFile("0.pla"), HasSubstr(find.takenFlag));
-            } else {
-                ASSERT_THAT(PlayerFile("0.pla"), Not(HasSubstr(find.takenFlag)));
-            }
+// Each find is a test of its own, so that a parallel run plays the two tables side by side.
+class KillAtPickUp : public KillSession, public testing::WithParamInterface<Find> {};
 
-            Continue();
-            EXPECT_FALSE(fs::exists(profile + kSaveFolder + "0.pla.tmp"));
-            const std::string save = PlayerFile("0.sav");
-            const std::string held = std::string("(itemspr\r\n") + find.item + "\r\n )";
-            if (kill.taken) {
-                EXPECT_THAT(save, HasSubstr(find.takenFlag));
-                EXPECT_THAT(save, HasSubstr(held)) << "not on the cursor";
-            } else {
-                EXPECT_THAT(save, Not(HasSubstr(find.takenFlag)));
-                EXPECT_THAT(save, HasSubstr("(itemspr\r\n\r\n )"));
-                EXPECT_THAT(save, Not(HasSubstr(std::string(" ") + find.item + " ")))
-                    << "in the bar, though not counted taken";
-            }
-            const std::string reference =
-                std::string(find.picture) + (kill.taken ? "_held.png" : "_on_the_ground.png");
-            ExpectLooksLikeReference(folder / "continued.png", reference);
-            ExpectPointerLooksLikeReference(folder / "continued.png", reference);
+TEST_P(KillAtPickUp, AThingPickedUpIsHeldAfterAKillAtAnyStepOfItsWriteOrStillOnTheGround) {
+    const Find& find = GetParam();
+    for (const Kill& kill : kKills) {
+        SCOPED_TRACE(std::string(find.name) + ", killed " + kill.step);
+        ASSERT_EQ(RunKilledAtPickUp(find, kill), -1) << "the run was not killed";
+        EXPECT_EQ(fs::exists(profile + kSaveFolder + "0.pla.tmp"),
+                  std::string(kill.step) == "temporary");
+        if (kill.taken) {
+            ASSERT_THAT(PlayerFile("0.pla"), HasSubstr(find.takenFlag));
+        } else {
+            ASSERT_THAT(PlayerFile("0.pla"), Not(HasSubstr(find.takenFlag)));
         }
+
+        Continue();
+        EXPECT_FALSE(fs::exists(profile + kSaveFolder + "0.pla.tmp"));
+        const std::string save = PlayerFile("0.sav");
+        const std::string held = std::string("(itemspr\r\n") + find.item + "\r\n )";
+        if (kill.taken) {
+            EXPECT_THAT(save, HasSubstr(find.takenFlag));
+            EXPECT_THAT(save, HasSubstr(held)) << "not on the cursor";
+        } else {
+            EXPECT_THAT(save, Not(HasSubstr(find.takenFlag)));
+            EXPECT_THAT(save, HasSubstr("(itemspr\r\n\r\n )"));
+            EXPECT_THAT(save, Not(HasSubstr(std::string(" ") + find.item + " ")))
+                << "in the bar, though not counted taken";
+        }
+        const std::string reference =
+            std::string(find.picture) + (kill.taken ? "_held.png" : "_on_the_ground.png");
+        ExpectLooksLikeReference(folder / "continued.png", reference);
+        ExpectPointerLooksLikeReference(folder / "continued.png", reference);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Finds, KillAtPickUp, testing::ValuesIn(kFinds),
+                         [](const testing::TestParamInfo<Find>& find) {
+                             return std::string(find.param.picture);
+                         });
 
 // With no save game to continue (lost, damaged) the game goes on at the start of the last
 // location with what the profile holds: the acorn that it recorded held is held again.

@@ -251,7 +251,20 @@ TEST_P(WholeGameTest, Stage) {
     EXPECT_EQ(sounds, ReadFileBytes(expected / "sounds.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Whole, WholeGameTest, testing::ValuesIn(Stages()),
+// The stages run longest first: ctest starts tests of equal cost in this order, so the longest
+// runs, which decide when a parallel run ends, do not wait behind shorter ones. Written anew, they
+// run in the walkthrough's order, each from the files the stage before it has just written.
+std::vector<Stage> StagesInRunOrder() {
+    std::vector<Stage> stages = Stages();
+    if (!Writing()) {
+        std::stable_sort(stages.begin(), stages.end(), [](const Stage& a, const Stage& b) {
+            return a.endPass > b.endPass;
+        });
+    }
+    return stages;
+}
+
+INSTANTIATE_TEST_SUITE_P(Whole, WholeGameTest, testing::ValuesIn(StagesInRunOrder()),
                          [](const testing::TestParamInfo<Stage>& stage) {
                              return std::string(stage.param.name);
                          });

@@ -55,7 +55,8 @@ public:
         folder = pattern;
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
-        for (const char* sub : {"data/scripts", "data/levels/boards", "data/gfx/puzzles/mirrorgame"}) {
+        for (const char* sub :
+             {"data/scripts", "data/levels/boards", "data/gfx/puzzles/mirrorgame"}) {
             std::filesystem::create_directories(sub);
         }
         std::ofstream("data/scripts/objects.txt")

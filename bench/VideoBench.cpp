@@ -69,7 +69,8 @@ struct Stage {
         std::filesystem::current_path(folder);
         std::filesystem::create_directories("data/scripts");
         std::filesystem::create_directories("data/gfx/fx");
-        std::ofstream("data/" + std::string(kClip), std::ios::binary) << TheoraFile(BenchClip()).bytes;
+        std::ofstream("data/" + std::string(kClip), std::ios::binary)
+            << TheoraFile(BenchClip()).bytes;
         std::ofstream("data/scripts/objects.txt");
         std::ofstream("data/gestures.txt") << "(gesture hook RDL)\n(gesture loop DR 1)\n";
         std::ofstream("data/gfx/fx/magic_trail.prt")

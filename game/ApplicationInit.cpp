@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/Timer.h"
 #include "game/ConnectGameHooks.h"
+#include "game/GameFolder.h"
 #include "mainloop/AppWindow.h"
 #include "mainloop/MainLoop.h"
 #include "media/Renderer.h"
@@ -77,7 +78,7 @@ void ReleaseSingleInstance() {
     instance.Release();
 }
 
-bool InitApplication() {
+bool InitApplication(const std::vector<std::string>& gameFolderPlaces) {
     if (!instance.Claim(InstanceName(kWindowClassName))) {
         return false;
     }
@@ -85,6 +86,8 @@ bool InitApplication() {
     DebugLog("Application::Init\n");
     ConnectGameHooks();
 
+    // Every name below is relative to the game folder.
+    EnterGameFolder(gameFolderPlaces);
     Files.MountPack("pack.boo");
     Files.SetDataFolder("data");
     DebugLog("done\n");

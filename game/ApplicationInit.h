@@ -1,11 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The application's start-up (Application::Init), up to the window, the device, the sound and
 // the pause picture: false only when another copy of the game runs; every other failure throws
 // Exception. It lives with the program, since start-up wires every layer of the game together.
-bool InitApplication();
+// It works in the current folder, or in the first of the places that holds the game when the
+// current folder does not.
+bool InitApplication(const std::vector<std::string>& gameFolderPlaces = {});
 
 // The longest folder path that start-up creates; a longer one is refused.
 constexpr std::size_t kMaxDirectoryPath = 260;

@@ -38,9 +38,9 @@ int ReportFatal(const std::string& text) {
 
 } // namespace
 
-int RunApplication() {
+int RunApplication(const std::vector<std::string>& gameFolderPlaces) {
     try {
-        if (InitApplication()) {
+        if (InitApplication(gameFolderPlaces)) {
             StartGame();
         }
         Shutdown();

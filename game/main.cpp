@@ -1,4 +1,6 @@
+#include "game/GameFolder.h"
 #include "game/RunApplication.h"
+#include "platform/os/NativePath.h"
 #include "platform/os/Seams.h"
 
 #include <cstdio>
@@ -11,5 +13,7 @@ int main() {
     for (const std::string& name : malformed) {
         std::fprintf(stderr, "orvexgame: ignoring malformed %s\n", name.c_str());
     }
-    return RunApplication();
+    // Started from elsewhere (a desktop's menu, a file manager), the game finds its folder beside
+    // the program.
+    return RunApplication(GameFolderPlaces(ProgramFolder()));
 }

@@ -225,7 +225,8 @@ bool VideoStream::CopyPicture(uint8_t* target, int32_t pitch, int width, int hei
             const uint8_t* luma =
                 picture.y + static_cast<std::ptrdiff_t>(offsetY + row) * picture.y_stride + offsetX;
             const std::ptrdiff_t chromaRow =
-                static_cast<std::ptrdiff_t>(offsetY / 2 + row / 2) * picture.uv_stride + offsetX / 2;
+                static_cast<std::ptrdiff_t>(offsetY / 2 + row / 2) * picture.uv_stride +
+                offsetX / 2;
             const uint8_t* blue = picture.u + chromaRow;
             const uint8_t* red = picture.v + chromaRow;
             for (; column < columns; ++column) {

@@ -140,8 +140,9 @@ void CrystalSlotsMngr::SetUpPiece(Object& piece, int) {
 }
 
 bool CrystalSlotsMngr::WinTest() {
-    return std::all_of(pieces.begin(), pieces.end(),
-                       [](const Object* slot) { return static_cast<const CrystalSlot*>(slot)->filled; });
+    return std::all_of(pieces.begin(), pieces.end(), [](const Object* slot) {
+        return static_cast<const CrystalSlot*>(slot)->filled;
+    });
 }
 
 bool CrystalSlotsMngr::InCrystalLeaveZone(float x, float y) {

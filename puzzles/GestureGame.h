@@ -15,7 +15,9 @@
 
 // One element: recognised once its gesture is drawn (within the tutorial's rules), then playing
 // "<gesture>_idle2" with two particle effects and "pick2", once.
-class GestureGameElement : public GameAnim, public GestureReceiver, public OCreator<GestureGameElement> {
+class GestureGameElement : public GameAnim,
+                           public GestureReceiver,
+                           public OCreator<GestureGameElement> {
 public:
     static constexpr std::string_view kClassName = "GestureGameElement";
 

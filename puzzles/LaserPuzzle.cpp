@@ -239,7 +239,8 @@ GameAnim* LaserPuzzleMngr::MakeBoardAnim(int column, int row) {
     std::unique_ptr<Object> created = owner->CreateObject("GameAnim", true);
     auto* anim = dynamic_cast<GameAnim*>(created.get());
     if (anim == nullptr) {
-        throw Exception("%s", "GameAnim is not a scene animation: the mirror board cannot be built");
+        throw Exception("%s",
+                        "GameAnim is not a scene animation: the mirror board cannot be built");
     }
     // The class alone brings no chunks; a definition of that name may.
     for (const char* system : {"POSI", "SPRT"}) {
@@ -280,7 +281,8 @@ void LaserPuzzleMngr::ReadBoard(const std::string& fileName) {
     beamPieces.assign(width, std::vector<GameAnim*>(height, nullptr));
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < columns; ++column) {
-            LaserCell& cell = cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+            LaserCell& cell =
+                cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
             switch (board.Cell(column, row)) {
             case 'W':
                 cell.wall = true;
@@ -301,7 +303,8 @@ void LaserPuzzleMngr::ReadBoard(const std::string& fileName) {
     const auto size = static_cast<int32_t>(cellSize);
     for (int32_t column = 0; column < columns; ++column) {
         for (int32_t row = 0; row < rows; ++row) {
-            LaserCell& cell = cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+            LaserCell& cell =
+                cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
             GameAnim* anim = MakeBoardAnim(column, row);
             if (cell.crystal) {
                 if (SpriteRenderChunk* sprite = SpriteOf(*anim)) {
@@ -531,7 +534,8 @@ bool LaserPuzzleMngr::PressLeaves(float x, float y) const {
     if (y > kLowestLeave) {
         return false;
     }
-    auto* sprite = dynamic_cast<const SpriteRenderChunk*>(SceneBackground->GetChunk(FourCC("SPRT"), 0));
+    auto* sprite =
+        dynamic_cast<const SpriteRenderChunk*>(SceneBackground->GetChunk(FourCC("SPRT"), 0));
     const FrameRect frame = sprite != nullptr ? sprite->player.GetFrameRect("idle") : FrameRect{};
     const float left = static_cast<float>(frame.left) - kBesideBackdrop;
     const float right = static_cast<float>(frame.right) + kBesideBackdrop;

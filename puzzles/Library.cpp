@@ -142,8 +142,8 @@ bool LibraryMachine::PlayTune() {
     Sounds.PlayByName("game_appear", false, kFullVolume, 0);
     const ObjectLink self(this);
     ObjectsManager* const scene = owner;
-    const int32_t result =
-        RunInGameProcess(GameModalProc::Create(kTuneGame, {.drawBeneath = true, .drawOnce = false}));
+    const int32_t result = RunInGameProcess(
+        GameModalProc::Create(kTuneGame, {.drawBeneath = true, .drawOnce = false}));
     DeleteModalLevel();
     if (GameLevel == nullptr || scene != GameLevel || self.In(GameLevel) == nullptr) {
         return false;

@@ -77,8 +77,8 @@ bool RockbandObject::Update(float dt) {
     if (position == nullptr) {
         return false;
     }
-    const float row =
-        (position->y - static_cast<float>(game->offsetY)) / static_cast<float>(RockbandMngr::kCellSize);
+    const float row = (position->y - static_cast<float>(game->offsetY)) /
+                      static_cast<float>(RockbandMngr::kCellSize);
     if (row > static_cast<float>(game->rows - 2)) {
         hittable = true;
     }
@@ -238,7 +238,8 @@ void RockbandMngr::SpawnNote() {
     const int32_t column = Random() % columns;
     const Cell& start = CellAt(column, 0);
     const Cell& last = CellAt(column, rows - 1);
-    std::unique_ptr<Object> created = owner->CreateObject(std::string(RockbandObject::kClassName), true);
+    std::unique_ptr<Object> created =
+        owner->CreateObject(std::string(RockbandObject::kClassName), true);
     auto* note = dynamic_cast<RockbandObject*>(created.get());
     if (note == nullptr) {
         DebugLog("%s", "RockbandObject is not a note: no note falls\n");
@@ -389,7 +390,8 @@ void Organ::OnMessage(const void*, uint32_t id, uint32_t param) {
         return;
     }
     const std::string held = HeldItemName();
-    if (!held.empty() && std::find(activators.begin(), activators.end(), held) != activators.end()) {
+    if (!held.empty() &&
+        std::find(activators.begin(), activators.end(), held) != activators.end()) {
         UseItem(held);
         return;
     }
@@ -404,8 +406,8 @@ void Organ::UseItem(const std::string& item) {
     PlayFull("game_appear");
     Sounds.StopMusic();
     RockbandLeave::leftUnplayed = false;
-    const int32_t result =
-        RunInGameProcess(GameModalProc::Create(kGameScene, {.drawBeneath = true, .drawOnce = false}));
+    const int32_t result = RunInGameProcess(
+        GameModalProc::Create(kGameScene, {.drawBeneath = true, .drawOnce = false}));
     if (result == kResultLeft) {
         SetLocationFlag("organ_game_" + item + "_completed", 1);
         ++gamesWon;

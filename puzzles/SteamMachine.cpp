@@ -286,8 +286,8 @@ void SteamMachineMngr::SetProperty(const ParconCursor&) {
     }
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (Slot(i)->index != static_cast<int32_t>(i)) {
-            throw Exception("%s: steam machine slot %zu has the index %d", MessagePart(scene).c_str(),
-                            i, Slot(i)->index);
+            throw Exception("%s: steam machine slot %zu has the index %d",
+                            MessagePart(scene).c_str(), i, Slot(i)->index);
         }
     }
     PlaceFixedGears();

@@ -340,7 +340,8 @@ bool TelescopeViewGameMngr::Update(float) {
         EvaluateFilter();
         return true;
     }
-    for (const char* lit : {"cyjan_button_active", "magneta_button_active", "yellow_button_active"}) {
+    for (const char* lit :
+         {"cyjan_button_active", "magneta_button_active", "yellow_button_active"}) {
         Show(FindNamed(owner, lit), false);
     }
     if (!MiniGameManager::CloseFlagSet()) {

@@ -16,8 +16,9 @@
 // view, whose three glasses tint a filter until the hidden glyph of their colours shows, won by
 // clicking the glyph.
 
-// A lens gesture element of a location: drawing its gesture rewards the player once ("lens_gesture",
-// sparks, its "_killed" flag, one energy); a click opens its "clickMessage" unless a tool is chosen.
+// A lens gesture element of a location: drawing its gesture rewards the player once
+// ("lens_gesture", sparks, its "_killed" flag, one energy); a click opens its "clickMessage" unless
+// a tool is chosen.
 class TelescopeGestureGameElement : public GameAnim,
                                     public GestureReceiver,
                                     public OCreator<TelescopeGestureGameElement> {

@@ -56,7 +56,8 @@ std::vector<std::string> HermitageTargets(int32_t n) {
 
 // A new pillar effect in the game level, added and resolved.
 FxPillar& NewPillar() {
-    std::unique_ptr<Object> created = GameLevel->CreateObject(std::string(FxPillar::kClassName), true);
+    std::unique_ptr<Object> created =
+        GameLevel->CreateObject(std::string(FxPillar::kClassName), true);
     auto* pillar = dynamic_cast<FxPillar*>(created.get());
     if (pillar == nullptr) {
         throw Exception("%s", "FxPillar is not a pillar effect");

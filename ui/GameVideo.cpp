@@ -88,7 +88,8 @@ void GameVideo::SetProperty(const ParconCursor& cursor) {
             }
         }
     }
-    if (!picture.valid && !TextureManager::CreateTexture(picture, kTextureSide, kTextureSide, false)) {
+    if (!picture.valid &&
+        !TextureManager::CreateTexture(picture, kTextureSide, kTextureSide, false)) {
         Warn("No picture texture for the video %s\n", aviFile.c_str());
     }
     stream = std::make_unique<VideoStream>(aviFile);

@@ -103,7 +103,8 @@ bool LayerServices::LaunchTool(int tool) {
 
 bool LayerServices::GiveItemToFirstSlot(const std::string& item) {
     InventorySlotPart* first = FindHudPart<InventorySlotPart>(kInventorySlot);
-    return first != nullptr && first->SlotIndex() == 0 && first->PutItem(item, 0, false, true, true);
+    return first != nullptr && first->SlotIndex() == 0 &&
+           first->PutItem(item, 0, false, true, true);
 }
 
 bool LayerServices::CollectMapPiece(float x, float y) {

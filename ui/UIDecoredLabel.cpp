@@ -253,8 +253,8 @@ void UIDecoredLabel::PlaceText(TextRenderChunk& text) {
     const float width = Extent(text).width;
     if (dialogType == "tutorial") {
         const float frame = std::max(width, HintWidth());
-        text.position->x =
-            std::max(kTutorialLeft, std::min(text.position->x, kScreenWidth - kTutorialRight - frame));
+        text.position->x = std::max(
+            kTutorialLeft, std::min(text.position->x, kScreenWidth - kTutorialRight - frame));
     } else {
         text.position->x = kCentreX - width * 0.5f;
         text.position->y = kSpeakerTextY;

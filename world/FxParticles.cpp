@@ -48,7 +48,8 @@ void SpawnOneShotParticles(ObjectsManager* scene, const std::string& file, float
     if (scene == nullptr) {
         return;
     }
-    std::unique_ptr<Object> created = scene->CreateObject(std::string(FxParticles::kClassName), true);
+    std::unique_ptr<Object> created =
+        scene->CreateObject(std::string(FxParticles::kClassName), true);
     auto* sparks = dynamic_cast<FxParticles*>(created.get());
     if (sparks == nullptr) {
         throw Exception("%s", "FxParticles is not a particle effect");

@@ -179,8 +179,9 @@ std::string MouseGestureSystem::StrokeText(const std::vector<GestureSegment>& se
 
 std::string MouseGestureSystem::FindGesture(const std::string& strokeText) const {
     for (const GestureTemplate& gesture : templates) {
-        const bool matches = gesture.matchPart ? strokeText.find(gesture.pattern) != std::string::npos
-                                               : strokeText == gesture.pattern;
+        const bool matches = gesture.matchPart
+                                 ? strokeText.find(gesture.pattern) != std::string::npos
+                                 : strokeText == gesture.pattern;
         if (matches) {
             return gesture.name;
         }

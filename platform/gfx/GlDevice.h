@@ -1,9 +1,145 @@
 #pragma once
 
+#include "platform/gfx/GlContext.h"
+#include "platform/gfx/GlQuadGroups.h"
+#include "platform/gfx/GlTextureAtlas.h"
 #include "platform/gfx/GraphicsDevice.h"
+#include "platform/gfx/Matrix.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
-// The OpenGL graphics system (2.1, compatibility profile, through SDL); null when the video
-// system cannot start.
-std::unique_ptr<GraphicsSystem> CreateGlSystem();
+class Window;
+
+// The graphics device on OpenGL 2.1 (compatibility profile, through SDL): the game's device
+// calls on one context, drawing into a back buffer of its own or straight into the window's.
+// GlDevice.cpp makes it and keeps its states; GlDeviceDrawing.cpp draws and presents.
+class GlDevice : public GraphicsDevice {
+public:
+    // Textures no larger than this on any device, as the game's era of cards allowed.
+    static constexpr uint32_t kMaxTextureSide = 4096;
+
+    static GfxResult Create(Window* window, PresentParameters& parameters,
+                            std::unique_ptr<GraphicsDevice>& device);
+    ~GlDevice() override;
+
+    GfxResult Reset(PresentParameters& parameters) override;
+    GfxResult TestCooperativeLevel() override { return kGfxOk; }
+    GfxResult GetDeviceCaps(DeviceCaps& caps) override;
+
+    GfxResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, PixelFormat format,
+                            std::unique_ptr<GfxTexture>& texture) override;
+    GfxResult CreateVertexBuffer(uint32_t length, uint32_t vertexFormat,
+                                 std::unique_ptr<GfxVertexBuffer>& buffer) override;
+    GfxResult CreateFont(int height, int weight, const char* faceName,
+                         std::unique_ptr<GfxFont>& font) override;
+
+    GfxResult SetVertexShader(uint32_t format) override;
+    GfxResult SetStreamSource(uint32_t stream, GfxVertexBuffer* buffer, uint32_t stride) override;
+    GfxResult SetRenderState(RenderState state, uint32_t value) override;
+    GfxResult GetRenderState(RenderState state, uint32_t& value) override;
+    GfxResult SetTextureStageState(uint32_t stage, TextureStageState state,
+                                   uint32_t value) override;
+    GfxResult GetTextureStageState(uint32_t stage, TextureStageState state,
+                                   uint32_t& value) override;
+    GfxResult SetTexture(uint32_t stage, GfxTexture* texture) override;
+    GfxResult SetTransform(TransformType type, const Matrix& matrix) override;
+    GfxResult GetTransform(TransformType type, Matrix& matrix) override;
+
+    GfxResult DrawPrimitive(PrimitiveType type, uint32_t startVertex,
+                            uint32_t primitiveCount) override;
+    GfxResult Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
+    GfxResult BeginScene() override;
+    GfxResult EndScene() override;
+    GfxResult Present() override;
+
+    GfxResult ReadBackBuffer(const PixelRect& rect, std::vector<uint32_t>& pixels) override;
+    GfxResult CopyBackBufferToTexture(const PixelRect& source, GfxTexture& target, int x,
+                                      int y) override;
+
+private:
+    GlDevice(Window* window, std::shared_ptr<GlContext> context);
+
+    bool BuildBackBuffer();
+    // Whether the window's own framebuffer can be the back buffer: it keeps its pixels through a
+    // swap, holds them as the device's own would and shows them one to one.
+    bool BackBufferCanBeWindow() const;
+    // Moves the picture drawn on the window to a back buffer of the device's own, for a window
+    // that no longer shows it one to one.
+    bool MoveOffWindow();
+    // A frame drawn on the window is swapped without being read, so nothing waits for the
+    // rasteriser: each present waits for the frame before it to be drawn, one frame in flight, so
+    // that queued frames and their memory do not pile up behind a program that draws faster.
+    void WaitForFrameBefore();
+    void ForgetFrameInFlight();
+    // Draws the quads held back (see DrawPrimitive), then gives OpenGL the states set since:
+    // afterwards it draws as the states now say.
+    void FlushQuads();
+    void DrawHeldQuads();
+    // The texture a held-back quad is drawn with: the atlas, its coordinates moved to a copy of
+    // the texture's texels there, or the texture itself.
+    GlTexture* FromAtlas(GlTexture& texture, GfxVertex* quad);
+    void ApplyChangedStates();
+    // Whether the states set since the held-back quads were drawn are the ones they were drawn
+    // with after all (a state set and put back between two quads).
+    bool StatesAsApplied() const;
+    // Points the vertex arrays at vertices laid out as the stream's are.
+    void SetVertexPointers(const uint8_t* base);
+    void DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count);
+    void PresentByBlit(int drawableWidth, int drawableHeight, const PixelRect& picture);
+    void FreeBackBuffer();
+    void ApplyState(RenderState state);
+    void ApplyTextureOperations();
+    void ApplyTransforms();
+    GlSampler StageSampler() const;
+    uint32_t State(RenderState state) const { return renderStates[static_cast<uint32_t>(state)]; }
+    uint32_t AppliedStage(TextureStageState state) const {
+        return appliedStageStates[static_cast<uint32_t>(state)];
+    }
+    uint32_t Stage(TextureStageState state) const {
+        return stageStates[static_cast<uint32_t>(state)];
+    }
+
+    Window* window;
+    std::shared_ptr<GlContext> context;
+    PresentParameters parameters;
+    GLuint framebuffer = 0;
+    GLuint colourBuffer = 0;
+    GLuint depthBuffer = 0;
+    // The window's framebuffer: its size, and whether it keeps its pixels in the back buffer's
+    // formats (see BackBufferCanBeWindow).
+    int windowSurfaceWidth = 0;
+    int windowSurfaceHeight = 0;
+    bool windowKeepsPixels = false;
+    // Drawing goes straight to the window's framebuffer: a present is the swap alone.
+    bool onWindow = false;
+    GLsync frameInFlight = nullptr; // the fence after the last frame presented on the window
+    // The states as set, and as OpenGL has them: a change reaches OpenGL only when a draw needs
+    // it, so that a state set and put back between two quads does not part them.
+    std::array<uint32_t, 256> renderStates{};
+    std::array<uint32_t, 32> stageStates{};
+    std::array<uint32_t, 256> appliedRenderStates{};
+    std::array<uint32_t, 32> appliedStageStates{};
+    bool statesChanged = false;
+    Matrix world = MatrixIdentity();
+    Matrix view = MatrixIdentity();
+    Matrix projection = MatrixIdentity();
+    Matrix drawTransform = MatrixIdentity(); // world, view and projection, for the fill count
+    uint32_t vertexFormat = 0;
+    uint32_t stride = 0;
+    bool inScene = false;
+    // Quads drawn with the same states, held back in groups of one texture until a state
+    // changes or the frame needs its pixels.
+    GlQuadGroups heldQuads;
+    // The transforms keep quads apart on the screen that are apart in vertex coordinates.
+    bool quadsMayMove = true;
+    std::vector<GLuint> quadIndices;  // fan order, (0 1 2) (0 2 3), for every quad of a group
+    std::vector<GfxVertex> converted; // vertices with their colours in OpenGL's byte order
+    // Copies of small textures that held-back quads sample instead, made once a frame changes
+    // texture often; null before that or without the means to copy.
+    std::unique_ptr<GlTextureAtlas> atlas;
+    bool atlasTried = false;
+    uint32_t textureChanges = 0; // in this frame, by held-back quads
+};

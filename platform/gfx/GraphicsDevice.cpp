@@ -1,6 +1,6 @@
 #include "platform/gfx/GraphicsDevice.h"
 
-#include "platform/gfx/GlDevice.h"
+#include "platform/gfx/GlSystem.h"
 
 #include <utility>
 

@@ -21,7 +21,8 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
 enum class FileWriteStep { Before, Temporary, After };
 // Told of each step of every replacement as it is reached (a test seam: scripted runs stop the
 // program there); none by default. Null removes it.
-void SetFileWriteObserver(std::function<void(const std::string& path, FileWriteStep step)> observer);
+void SetFileWriteObserver(
+    std::function<void(const std::string& path, FileWriteStep step)> observer);
 
 // Appends the bytes to the file at path, made when missing. Only a regular file is written: a
 // symbolic link at the path is replaced by a new file, as ReplaceFileAtomically replaces one,

@@ -1,6 +1,7 @@
 #include "platform/os/NativePath.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -29,6 +30,16 @@ std::string CurrentFolder() {
     std::error_code error;
     std::filesystem::path folder = std::filesystem::current_path(error);
     return error ? std::string() : folder.string();
+}
+
+bool EnterFolder(const std::string& nativePath) {
+    return ::chdir(nativePath.c_str()) == 0;
+}
+
+std::string ProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.parent_path().string();
 }
 
 bool IsRegularFile(const std::string& nativePath) {

@@ -17,6 +17,12 @@ bool IsAbsoluteName(std::string_view name);
 // The current folder, of any length; empty when it cannot be had.
 std::string CurrentFolder();
 
+// Makes the folder the current one; false when it cannot be entered.
+bool EnterFolder(const std::string& nativePath);
+
+// The folder that holds the running program; empty when it cannot be had.
+std::string ProgramFolder();
+
 // True when the path names a regular file (links followed). Folders and devices never open as
 // files.
 bool IsRegularFile(const std::string& nativePath);

@@ -1,13 +1,13 @@
 // The real orvexgame, run headless on the demo data through the barrow's inner chamber (its door
-// opened by the barrow's offering on the way in): the glyph stone won, the lock door left by Escape and then won, the wall filled; its flags in the
-// profile and its pictures against their references (both looked at: the stone screen with its
-// symbol buttons and the fire sigil under the cursor, over the standing stone with its two
-// panels of empty places, the wand in its tool slot; the wall broken open on the dark passage
-// behind it, the way onwards with the forward arrow back, and the doors of the stone and the
-// lock golden).
-// Then, started in the chamber itself, the games played with things kept in the inventory bar:
-// the steam machine, the clock door, the wheel of time left by Escape and then won; and the
-// in-game menu opened as the glyph stones fade away, over the chamber as it is.
+// opened by the barrow's offering on the way in): the glyph stone won, the lock door left by Escape
+// and then won, the wall filled; its flags in the profile and its pictures against their references
+// (both looked at: the stone screen with its symbol buttons and the fire sigil under the cursor,
+// over the standing stone with its two panels of empty places, the wand in its tool slot; the wall
+// broken open on the dark passage behind it, the way onwards with the forward arrow back, and the
+// doors of the stone and the lock golden). Then, started in the chamber itself, the games played
+// with things kept in the inventory bar: the steam machine, the clock door, the wheel of time left
+// by Escape and then won; and the in-game menu opened as the glyph stones fade away, over the
+// chamber as it is.
 
 #include "engine/Application.h"
 #include "tests/game/ProgramRun.h"

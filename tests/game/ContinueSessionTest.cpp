@@ -107,7 +107,8 @@ TEST_F(ContinueSession, AfterASignalACloseOrTheQuitQuestionTheAcornStaysTaken) {
         }
         EXPECT_THAT(PlayerFile("0.sav"), HasSubstr(kAcornTaken));
         EXPECT_THAT(PlayerFile("0.sav"), HasSubstr("(itemspr\r\nacorn\r\n )"));
-        EXPECT_EQ(PlayerFile("settings.dat"), ending.windowed ? "0\r\n1\r\n1\r\n" : "1\r\n1\r\n1\r\n");
+        EXPECT_EQ(PlayerFile("settings.dat"),
+                  ending.windowed ? "0\r\n1\r\n1\r\n" : "1\r\n1\r\n1\r\n");
 
         EXPECT_EQ(Continue(), !ending.windowed) << "the next start is in full screen";
         EXPECT_THAT(PlayerFile("0.pla"), HasSubstr(kAcornTaken));

@@ -74,3 +74,22 @@ std::vector<std::string> DemoDataFixture::DataFiles() {
     walk(Files.PackRoot(), "");
     return {names.begin(), names.end()};
 }
+
+std::vector<std::string> DemoDataFixture::DataFilesEndingWith(const std::string& ending,
+                                                              const std::string& under) {
+    std::vector<std::string> chosen;
+    for (const std::string& name : DataFiles()) {
+        if (name.ends_with(ending) && name.starts_with(under) && !IsBoardFile(name)) {
+            chosen.push_back(name);
+        }
+    }
+    return chosen;
+}
+
+void DemoDataFixture::StepAndDraw(ObjectsManager& scene) {
+    scene.Update(1.0f / 60.0f);
+    scene.RemoveDead();
+    scene.PreRender();
+    scene.Render();
+    scene.PostRender();
+}

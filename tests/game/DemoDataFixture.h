@@ -4,6 +4,7 @@
 // pack, the renderer and a recording audio device, the game's classes and the media the program
 // reads at start-up. Each test leaves the folder and the media as it found them.
 
+#include "engine/ObjectsManager.h"
 #include "platform/audio/RecordingAudio.h"
 #include "tests/media/MediaTestSupport.h"
 
@@ -21,6 +22,11 @@ protected:
     static std::vector<std::string> DataFiles();
     // The grid games' board files: plain lines, not bracketed, read by the games alone.
     static bool IsBoardFile(const std::string& name) { return name.starts_with("levels/boards/"); }
+    // The data files, board files aside, whose names end so, under the folder if one is given.
+    static std::vector<std::string> DataFilesEndingWith(const std::string& ending,
+                                                        const std::string& under = "");
+    // One frame of a scene on the recording device.
+    static void StepAndDraw(ObjectsManager& scene);
 
     RecordingAudio audio;
     std::filesystem::path previousFolder;

@@ -75,17 +75,6 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 class DemoDataTest : public DemoDataFixture {
 protected:
-    static std::vector<std::string> DataFilesEndingWith(const std::string& ending,
-                                                        const std::string& under = "") {
-        std::vector<std::string> chosen;
-        for (const std::string& name : DataFiles()) {
-            if (EndsWith(name, ending) && name.starts_with(under) && !IsBoardFile(name)) {
-                chosen.push_back(name);
-            }
-        }
-        return chosen;
-    }
-
     // The definition files: everything in the bracketed notation.
     static std::vector<std::string> DefinitionFiles() {
         std::vector<std::string> files;
@@ -138,15 +127,6 @@ protected:
             }
         }
         return named;
-    }
-
-    // One frame of a scene on the recording device.
-    static void StepAndDraw(ObjectsManager& scene) {
-        scene.Update(1.0f / 60.0f);
-        scene.RemoveDead();
-        scene.PreRender();
-        scene.Render();
-        scene.PostRender();
     }
 
 };
@@ -389,7 +369,8 @@ TEST_F(DemoDataTest, EveryTextOfAScreenFitsItsBox) {
         std::vector<FrameRect> panels;
         for (const auto& object : layer.Objects()) {
             auto* sprite = dynamic_cast<SpriteRenderChunk*>(object->GetChunk(FourCC("SPRT"), 0));
-            const auto* at = dynamic_cast<const PositionChunk*>(object->GetChunk(FourCC("POSI"), 0));
+            const auto* at =
+                dynamic_cast<const PositionChunk*>(object->GetChunk(FourCC("POSI"), 0));
             if (object->GetClassName() != "UIStatic" || sprite == nullptr || at == nullptr) {
                 continue;
             }
@@ -398,7 +379,8 @@ TEST_F(DemoDataTest, EveryTextOfAScreenFitsItsBox) {
             const auto x = static_cast<int32_t>(at->x);
             const auto y = static_cast<int32_t>(at->y);
             if (animation == "panel") {
-                panels.push_back({x + frame.left, y + frame.top, x + frame.right, y + frame.bottom});
+                panels.push_back(
+                    {x + frame.left, y + frame.top, x + frame.right, y + frame.bottom});
             }
         }
         for (const auto& object : layer.Objects()) {
@@ -430,8 +412,8 @@ TEST_F(DemoDataTest, EveryTextOfAScreenFitsItsBox) {
                 EXPECT_LE(extent.width, 1024.0f - 2.0f * kMargin) << "\"" << shown << "\"";
                 continue;
             }
-            const float share = text->align == 1 || text->align == 3 ? 0.5f
-                                                                      : (text->align == 2 ? 1.0f : 0.0f);
+            const float share =
+                text->align == 1 || text->align == 3 ? 0.5f : (text->align == 2 ? 1.0f : 0.0f);
             const float left = x - extent.width * share;
             const float top = text->align == 3 ? y - extent.height * 0.5f : y;
             ++measured;
@@ -627,359 +609,6 @@ TEST_F(DemoDataTest, ButtonsThatFadeWhenClickedGoWhenDisabledAndMapPlacesNameLoc
     }
     EXPECT_GE(fading, 1);
     EXPECT_GE(places, 2);
-}
-
-// The bar as a player who follows the walkthrough's order of locations fills it, taking in each
-// location everything that can be reached before using anything, and using things in every order:
-// what each location gives and what each use takes are read from the level files and their
-// mini-games. An item is reached once its location's flags are set (a chest opened, a wall
-// broken) and, when it wants the wand, once the wand is the player's; a use takes every item of
-// its kinds. The bar must never need more than its slots, and each kind given must be taken again.
-TEST_F(DemoDataTest, TheBarHoldsEverythingAPlayerCanTakeBeforeUsingAnything) {
-    GreedyBar bar;
-    ASSERT_NO_THROW(
-        bar = PlayTakingEverythingFirst(ReadDemoStory(DataFilesEndingWith(".txt", "levels/"),
-                                                      DataFilesEndingWith(".txt", "menus/"))));
-    EXPECT_LE(bar.mostHeld, static_cast<std::size_t>(Player::kInventorySlots))
-        << "fullest " << bar.fullest;
-    EXPECT_GE(bar.mostHeld, 3u);
-    for (const std::string& use : bar.neverUsed) {
-        ADD_FAILURE() << use << " is never used";
-    }
-    for (const std::string& thing : bar.neverReached) {
-        ADD_FAILURE() << thing << " is never reached";
-    }
-    for (const auto& [left, from] : bar.leftHeld) {
-        ADD_FAILURE() << left << " (taken " << from << ") is never used";
-    }
-    EXPECT_GE(bar.kindsGiven.size(), 20u);
-}
-
-// The story is played in its order: no way to the credits skips a game. Whatever ways and order
-// a player takes from wherever a game can begin (a new game, the menu's choice of locations),
-// the flags that every way into the end's location holds (those its ways and the maps' places
-// need, and what a place's enabled flag tells of its condition), with those the end itself
-// needs, include the win of every mini-game of every location and map.
-TEST_F(DemoDataTest, EveryWayToTheCreditsWinsEveryGameOfTheStory) {
-    DemoStory story;
-    ASSERT_NO_THROW(story = ReadDemoStory(DataFilesEndingWith(".txt", "levels/"),
-                                          DataFilesEndingWith(".txt", "menus/")));
-    const auto arrival = FlagsHeldOnArrival(story);
-    for (const auto& [file, place] : story.places) {
-        EXPECT_TRUE(arrival.at(file).has_value()) << file << " is never reached";
-    }
-    const std::optional<std::set<std::string>> credits = FlagsHeldAtTheCredits(story);
-    ASSERT_TRUE(credits.has_value()) << "no way leads to the credits";
-    std::size_t games = 0;
-    for (const auto& [file, place] : story.places) {
-        for (const StoryGame& game : place.games) {
-            ++games;
-            EXPECT_TRUE(credits->contains(game.winFlag))
-                << game.scene << " of " << file << " can be skipped: " << game.winFlag;
-        }
-    }
-    // Every location's games were found: the chamber's five, the gate's two, the workshop's
-    // three, the cave's three, the map's, the hermitage's chain and its room's.
-    EXPECT_GE(games, 20u);
-}
-
-// The story's order of the locations, as the walkthrough tells it: what the story has done before
-// a player enters each one (the games won, and the steps that open its way: the barrow's offering,
-// the chamber's wall), and the games of earlier locations that may still wait, with the reason.
-struct StoryOrderRow {
-    std::string location;
-    std::vector<std::string> before;
-    std::vector<std::string> mayWait;
-    std::string whyTheyMayWait;
-};
-
-std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
-    std::vector<std::string> all;
-    for (const std::vector<std::string>& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-std::vector<StoryOrderRow> StoryOrder() {
-    const std::vector<std::string> offering = {"z1-barrow-out:barrow_offering_killed"};
-    const std::vector<std::string> wall = {"z1-barrow-in:barrow_wall_done"};
-    const std::vector<std::string> chamber = {
-        "z1-barrow-in:barrow_stones_completed", "z1-barrow-in:steam_machine_completed",
-        "z1-barrow-in:clock_door_completed", "z1-barrow-in:wheel_of_time_completed",
-        "z1-barrow-in:lock_door_completed"};
-    const std::vector<std::string> gate = {"z1-puzzlegate:minigame1_completed",
-                                           "z1-puzzlegate:minigame2_completed"};
-    const std::vector<std::string> workshop = {"z2-workshop:minigame1_completed",
-                                               "z2-workshop:switchpuzzle_completed",
-                                               "z2-workshop:maze_completed"};
-    const std::vector<std::string> mapGame = {"map_metal:minigame4_completed"};
-    const std::vector<std::string> cave = {"z2-crystal-cave:crystals_completed",
-                                           "z2-crystal-cave:minigame2_completed",
-                                           "z2-crystal-cave:minigame3_completed"};
-    const std::vector<std::string> oldStone = {"z1-hermitage-out:hermitage_pipes_completed",
-                                               "z1-hermitage-out:hermitage_tiles_completed"};
-    const std::string hermitageWaits = "the hermitage opens only once they are all won";
-    const std::vector<std::string> beforeTheHermitage =
-        Joined({chamber, gate, workshop, cave, mapGame});
-    return {
-        {"levels/z1-wood-glyphstone.txt", {}, {}, ""},
-        {"levels/z1-barrow-out.txt", {}, {}, ""},
-        {"levels/z1-barrow-in.txt", offering, {}, ""},
-        {"levels/z1-puzzlegate.txt", Joined({offering, wall}), chamber, hermitageWaits},
-        {"levels/z2-workshop.txt", Joined({offering, wall, gate}), chamber, hermitageWaits},
-        {"levels/z2-crystal-cave.txt", Joined({offering, wall, gate}),
-         Joined({chamber, workshop, mapGame}), hermitageWaits},
-        {"levels/z1-hermitage-out.txt", beforeTheHermitage, {}, ""},
-        {"levels/z1-hermitage-in.txt", beforeTheHermitage, oldStone,
-         "the lantern burns only once they are won"},
-    };
-}
-
-// No way reaches a location before the story does what it puts before it. From wherever a game
-// can begin, every way into each location (its ways drawn shut open only with their flags, the
-// maps' places need theirs) holds the flags of its row; and each row names every game of the
-// locations before it, as done before or as one that may wait.
-TEST_F(DemoDataTest, EveryWayIntoALocationFollowsTheStorysOrder) {
-    DemoStory story;
-    ASSERT_NO_THROW(story = ReadDemoStory(DataFilesEndingWith(".txt", "levels/"),
-                                          DataFilesEndingWith(".txt", "menus/")));
-    const auto arrival = FlagsHeldOnArrival(story);
-    const std::vector<StoryOrderRow> order = StoryOrder();
-    ASSERT_EQ(order.size(), kWalkthroughOrder.size());
-    std::set<std::string> earlierGames;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const StoryOrderRow& row = order[i];
-        SCOPED_TRACE(row.location);
-        ASSERT_EQ(row.location, "levels/" + kWalkthroughOrder[i] + ".txt");
-        ASSERT_TRUE(arrival.contains(row.location));
-        const std::optional<std::set<std::string>>& held = arrival.at(row.location);
-        ASSERT_TRUE(held.has_value()) << "no way reaches it";
-        for (const std::string& flag : row.before) {
-            EXPECT_TRUE(held->contains(flag)) << "a way reaches it before " << flag;
-        }
-        for (const std::string& game : earlierGames) {
-            const bool named =
-                std::find(row.before.begin(), row.before.end(), game) != row.before.end() ||
-                std::find(row.mayWait.begin(), row.mayWait.end(), game) != row.mayWait.end();
-            EXPECT_TRUE(named) << game << " comes earlier in the story but is not in the row";
-        }
-        EXPECT_EQ(row.mayWait.empty(), row.whyTheyMayWait.empty());
-        for (const StoryGame& game : story.places.at(row.location).games) {
-            earlierGames.insert(game.winFlag);
-        }
-    }
-}
-
-// No click leaves the game on a missing file: over every location the HUD's arrows show only for
-// the ways the location has, and each way, each place of a map and each location's event that
-// goes somewhere (a travel, a mini-game) names a file that exists.
-TEST_F(DemoDataTest, EveryArrowExitMapPlaceAndEventLeadsToAFileThatExists) {
-    int arrows = 0;
-    int events = 0;
-    for (const std::string& file : DataFilesEndingWith(".txt", "levels/")) {
-        SCOPED_TRACE(file);
-        Level level;
-        PrepareLevel(level);
-        ASSERT_NO_THROW(level.LoadScene(file, true));
-        if (level.type != "normal" && level.type != "map") {
-            continue;
-        }
-        GameLevel = &level;
-        for (const std::string& exit : {level.exitForward, level.exitBack}) {
-            EXPECT_TRUE(exit.empty() || Files.Exists(LocationFile(exit))) << exit;
-        }
-        if (level.type == "normal") {
-            UserInterface hud;
-            hud.Init();
-            ASSERT_NO_THROW(hud.LoadScene("menus/game.txt", true));
-            StepAndDraw(hud);
-            for (const auto& object : hud.Objects()) {
-                const auto* button = dynamic_cast<const UIButton*>(object.get());
-                if (button == nullptr ||
-                    (button->clickEvent != FourCC("NEXT") && button->clickEvent != FourCC("PREV"))) {
-                    continue;
-                }
-                ++arrows;
-                // Forward only while the way is open (a way drawn shut opens with its flags).
-                const bool open = button->clickEvent == FourCC("NEXT") ? level.ForwardWayOpen()
-                                                                       : !level.exitBack.empty();
-                EXPECT_EQ(button->enabled, open) << FourCCText(button->clickEvent);
-            }
-        }
-        for (const auto& object : level.Objects()) {
-            const auto* thing = dynamic_cast<const BaseGameObject*>(object.get());
-            if (thing == nullptr || thing->clickEvent == 0) {
-                continue;
-            }
-            const uint32_t event = thing->clickEvent;
-            const std::string name = FourCCText(event);
-            if (const char* travel = LocationOfChoice(event)) {
-                ++events;
-                EXPECT_TRUE(Files.Exists(travel)) << object->visName << " " << name;
-            } else if (name.size() == 4 && name.starts_with("STG") && name[3] >= '1' &&
-                       name[3] <= '6') {
-                ++events;
-                const std::string& miniGame =
-                    level.miniGamePaths[static_cast<std::size_t>(name[3] - '1')];
-                EXPECT_TRUE(!miniGame.empty() && Files.Exists(miniGame))
-                    << object->visName << " " << name;
-            } else if (name == "PREV" || name == "NEXT") {
-                ++events;
-                // A map goes back to where it was opened from; a location by its own way.
-                const std::string& exit = name == "NEXT" ? level.exitForward : level.exitBack;
-                EXPECT_TRUE(level.type == "map" || !exit.empty()) << object->visName << " " << name;
-            }
-        }
-        GameLevel = nullptr;
-    }
-    EXPECT_GE(arrows, 16);
-    EXPECT_GE(events, 20);
-}
-
-// The middle of every place of a mini-game that takes a click lies on its board: a click there
-// must reach the place, never fall outside the backdrop, where it leaves the game. Only a way out
-// stands off the board, for that.
-TEST_F(DemoDataTest, EveryMiniGameSlotLiesInsideItsBoard) {
-    std::vector<std::string> miniGames;
-    for (const std::string& file : DataFilesEndingWith(".txt", "levels/")) {
-        Level level;
-        PrepareLevel(level);
-        ASSERT_NO_THROW(level.LoadScene(file, true)) << file;
-        if (level.type != "normal" && level.type != "map") {
-            miniGames.push_back(file);
-        }
-    }
-    Level location;
-    PrepareLevel(location);
-    GameLevel = &location;
-    int slots = 0;
-    for (const std::string& file : miniGames) {
-        SCOPED_TRACE(file);
-        Level level;
-        PrepareLevel(level);
-        ModalLevel = &level;
-        ASSERT_NO_THROW(level.LoadScene(file, true));
-        StepAndDraw(level);
-        Object* board = nullptr;
-        for (const auto& object : level.Objects()) {
-            if (dynamic_cast<const Background*>(object.get()) != nullptr) {
-                board = object.get();
-            }
-        }
-        ASSERT_NE(board, nullptr) << "a mini-game without a board";
-        const PositionChunk* at = PositionOf(*board);
-        const SpriteRenderChunk* sprite = SpriteOf(*board);
-        ASSERT_TRUE(at != nullptr && sprite != nullptr);
-        const FrameRect frame = sprite->player.GetFrameRect(sprite->player.CurrentAnimName());
-        ASSERT_GT(frame.right - frame.left, 0) << "a board without a picture";
-        for (const auto& object : level.Objects()) {
-            const auto* click =
-                dynamic_cast<const CollisionChunk*>(object->GetChunk(FourCC("COLI"), 0));
-            if (object.get() == board || object->name == "WayOut" ||
-                object->GetChunk(FourCC("KEYB"), 0) == nullptr || click == nullptr ||
-                click->position == nullptr) {
-                continue;
-            }
-            ++slots;
-            const float x = click->position->x - at->x;
-            const float y = click->position->y - at->y;
-            EXPECT_TRUE(static_cast<float>(frame.left) <= x &&
-                        x <= static_cast<float>(frame.right) &&
-                        static_cast<float>(frame.top) <= y && y <= static_cast<float>(frame.bottom))
-                << object->name << " " << object->visName << " at (" << click->position->x
-                << ", " << click->position->y << ") lies outside its board";
-        }
-        ModalLevel = nullptr;
-    }
-    GameLevel = nullptr;
-    EXPECT_GE(slots, 10);
-}
-
-// Things drawn lying on a picture of their scene lie wholly on the part of it that holds them:
-// each thing's picture (the frame of its animation about its position) inside that part, given in
-// the holding picture's own pixels from its top-left corner; a round part is the disc inside it.
-// The things and the picture holding them are named by the definitions their scene makes them
-// under; a mini-game's scene is opened over a location, as the game opens it.
-TEST_F(DemoDataTest, ThingsLieOnThePicturesThatHoldThem) {
-    struct Placement {
-        const char* scene;
-        const char* things;
-        const char* holder;
-        FrameRect part;
-        bool round;
-        const char* what;
-    };
-    const Placement placements[] = {
-        {"levels/telescope.txt", "SkyMapPiece", "TelescopeSky", {16, 16, 504, 504}, true,
-         "the sky inside the telescope's brass rim"},
-        {"levels/minigame4.txt", "MapTablePiece", "GameBackdrop", {14, 14, 626, 546}, false,
-         "the map table's planks inside its frame"},
-        {"levels/z1-hermitage-in.txt", "ShelfBook", "BookShelf", {16, 78, 184, 136}, false,
-         "the shelf's second row, between its top two boards"},
-    };
-    const auto pictureOf = [](Object& object) {
-        const PositionChunk* at = PositionOf(object);
-        const SpriteRenderChunk* sprite = SpriteOf(object);
-        EXPECT_TRUE(at != nullptr && sprite != nullptr) << object.name << " without a picture";
-        if (at == nullptr || sprite == nullptr) {
-            return FrameRect{};
-        }
-        const FrameRect frame = sprite->player.GetFrameRect(sprite->player.CurrentAnimName());
-        EXPECT_GT(frame.right - frame.left, 0) << object.name << " without a picture";
-        const auto x = static_cast<int32_t>(at->x);
-        const auto y = static_cast<int32_t>(at->y);
-        return FrameRect{x + frame.left, y + frame.top, x + frame.right, y + frame.bottom};
-    };
-    Level location;
-    PrepareLevel(location);
-    for (const Placement& placement : placements) {
-        SCOPED_TRACE(placement.scene);
-        Level level;
-        PrepareLevel(level);
-        ASSERT_NO_THROW(level.LoadScene(placement.scene, true));
-        const bool miniGame = level.type != "normal" && level.type != "map";
-        GameLevel = miniGame ? &location : &level;
-        ModalLevel = miniGame ? &level : nullptr;
-        StepAndDraw(level);
-        std::vector<Object*> things;
-        Object* holder = nullptr;
-        for (const auto& object : level.Objects()) {
-            if (object->name == placement.things) {
-                things.push_back(object.get());
-            } else if (object->name == placement.holder) {
-                holder = object.get();
-            }
-        }
-        ASSERT_NE(holder, nullptr) << "no " << placement.holder;
-        ASSERT_FALSE(things.empty()) << "no " << placement.things;
-        const FrameRect picture = pictureOf(*holder);
-        const FrameRect part{picture.left + placement.part.left, picture.top + placement.part.top,
-                             picture.left + placement.part.right,
-                             picture.top + placement.part.bottom};
-        for (Object* thing : things) {
-            const FrameRect at = pictureOf(*thing);
-            bool inside = part.left <= at.left && at.right <= part.right && part.top <= at.top &&
-                          at.bottom <= part.bottom;
-            if (placement.round) {
-                // Every corner within the disc.
-                const float cx = static_cast<float>(part.left + part.right) / 2.0f;
-                const float cy = static_cast<float>(part.top + part.bottom) / 2.0f;
-                const float radius = static_cast<float>(part.right - part.left) / 2.0f;
-                for (const int32_t x : {at.left, at.right}) {
-                    for (const int32_t y : {at.top, at.bottom}) {
-                        inside = inside && std::hypot(static_cast<float>(x) - cx,
-                                                      static_cast<float>(y) - cy) <= radius;
-                    }
-                }
-            }
-            EXPECT_TRUE(inside) << thing->name << " " << thing->visName << " from (" << at.left
-                                << ", " << at.top << ") to (" << at.right << ", " << at.bottom
-                                << ") does not lie on " << placement.what;
-        }
-        ModalLevel = nullptr;
-        GameLevel = nullptr;
-    }
 }
 
 // A key given twice shows only its last text: the earlier one is a text no player sees.

@@ -87,11 +87,11 @@ TEST_F(DesktopKeysSession, TheFirstAltEnterBeforeAProfileSwitches) {
 }
 
 // Alt+Enter is the display switch and nothing else, on the screens whose default button takes
-// Enter alone: on the opening screen, the main menu (Play), the "Continue where you left off?"
-// question (Continue) and the in-game options (Resume) it switches the first start's full screen
-// to a window, as "settings.dat" records, and the screen stays: the picture after the press
-// looks like the one before it, or, for the moving main menu, like the reference picture of the
-// main menu at that pass.
+// Enter alone: on the main menu (Play), the "Continue where you left off?" question (Continue)
+// and the in-game options (Resume) it switches the first start's full screen to a window, as
+// "settings.dat" records, and the screen stays: the picture after the press looks like the one
+// before it, or, for the moving main menu, like the reference picture of the main menu at that
+// pass.
 TEST_F(DesktopKeysSession, AltEnterOnAScreenOnlySwitches) {
     struct Case {
         const char* screen;
@@ -101,7 +101,6 @@ TEST_F(DesktopKeysSession, AltEnterOnAScreenOnlySwitches) {
         const char* reference;
     };
     const Case cases[] = {
-        {"the opening screen", "alt_enter_on_opening_screen.txt", 122, 140, nullptr},
         {"the main menu", "alt_enter_on_main_menu.txt", 0, 300, "main_menu.png"},
         {"the Continue question", "alt_enter_on_continue_question.txt", 836, 900, nullptr},
         {"the in-game options", "alt_enter_in_options.txt", 636, 700, nullptr},

@@ -21,8 +21,8 @@ namespace {
 
 // The reference pictures were looked at: the main menu with its last items still settling under
 // drifting clouds and fog; the credits with the panel slid in, a firework burst in the sky beside
-// it, blinking lamps, two cards side by side and the coloured lights; Katya's page at the barrow with her portrait, the window and the red hint,
-// the HUD's menu button faded away.
+// it, blinking lamps, two cards side by side and the coloured lights; Katya's page at the barrow
+// with her portrait, the window and the red hint, the HUD's menu button faded away.
 TEST(DialogueSession, AFirstStartToursTheMenusAndClicksThroughTheBarrowsDialogue) {
     TempFolder folder;
     const std::string profile = folder / "profile";

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -35,6 +36,11 @@ struct Find {
     const char* takenFlag;
 };
 
+// A failure names the find, not the bytes of its row.
+void PrintTo(const Find& find, std::ostream* out) {
+    *out << find.name;
+}
+
 // The acorn of the clearing, which stacks, picked up by a new profile; the old key of the barrow,
 // the only one, without which the chest and the rest of the story stay shut.
 const Find kFinds[] = {
@@ -57,12 +63,44 @@ const Kill kKills[] = {
     {"after", true},      // the new profile in place
 };
 
+// The pointer's region of the continued picture, where the thing held hangs below and right of
+// the pointer's last click (512, 400 in "second_start.txt"). The thing is small beside the
+// whole picture, so only this region tells the thing held from the thing on the ground.
+Picture PointerRegion(const Picture& picture) {
+    return CropPicture(picture, 500, 390, 80, 80);
+}
+
+Picture ReferencePicture(const std::string& name) {
+    return ReadPicture(std::string(ORVEX_TEST_REFERENCES) + "/" + name);
+}
+
+void ExpectPointerLooksLikeReference(const std::string& taken, const std::string& reference) {
+    const PictureDifference difference = ComparePictures(
+        PointerRegion(ReadPicture(taken)), PointerRegion(ReferencePicture(reference)));
+    ASSERT_TRUE(difference.sameSize) << reference;
+    EXPECT_LT(difference.meanChannelDifference, 2.0) << reference;
+    EXPECT_LT(difference.shareOfDifferentPixels, 0.005) << reference;
+}
+
+// The two references of a find lie far apart around the pointer, so that matching one of them
+// there proves where the thing is.
+TEST(KillSessionReferences, TellTheThingHeldFromTheThingOnTheGroundAroundThePointer) {
+    for (const Find& find : kFinds) {
+        SCOPED_TRACE(find.name);
+        const PictureDifference apart = ComparePictures(
+            PointerRegion(ReferencePicture(std::string(find.picture) + "_held.png")),
+            PointerRegion(ReferencePicture(std::string(find.picture) + "_on_the_ground.png")));
+        ASSERT_TRUE(apart.sameSize);
+        EXPECT_GT(apart.shareOfDifferentPixels, 0.05); // ten times the tolerance
+    }
+}
+
 class KillSession : public testing::Test {
 protected:
     ProgramRun Run(const std::string& script, int endPass) const {
-        ProgramRun run = ScriptedSession(DEMO_GAME_FOLDER, profile, "orvex-kill-session",
-                                         std::string(ORVEX_TEST_SESSIONS) + "/" + script, "",
-                                         endPass);
+        ProgramRun run =
+            ScriptedSession(DEMO_GAME_FOLDER, profile, "orvex-kill-session",
+                            std::string(ORVEX_TEST_SESSIONS) + "/" + script, "", endPass);
         run.environment["ORVEX_DESKTOP"] = "1280x1024";
         return run;
     }
@@ -99,38 +137,46 @@ protected:
     std::string profile;
 };
 
-TEST_F(KillSession, AThingPickedUpIsHeldAfterAKillAtAnyStepOfItsWriteOrStillOnTheGround) {
-    for (const Find& find : kFinds) {
-        for (const Kill& kill : kKills) {
-            SCOPED_TRACE(std::string(find.name) + ", killed " + kill.step);
-            ASSERT_EQ(RunKilledAtPickUp(find, kill), -1) << "the run was not killed";
-            EXPECT_EQ(fs::exists(profile + kSaveFolder + "0.pla.tmp"),
-                      std::string(kill.step) == "temporary");
-            if (kill.taken) {
-                ASSERT_THAT(PlayerFile("0.pla"), HasSubstr(find.takenFlag));
-            } else {
-                ASSERT_THAT(PlayerFile("0.pla"), Not(HasSubstr(find.takenFlag)));
-            }
+// Each find is a test of its own, so that a parallel run plays the two tables side by side.
+class KillAtPickUp : public KillSession, public testing::WithParamInterface<Find> {};
 
-            Continue();
-            EXPECT_FALSE(fs::exists(profile + kSaveFolder + "0.pla.tmp"));
-            const std::string save = PlayerFile("0.sav");
-            const std::string held = std::string("(itemspr\r\n") + find.item + "\r\n )";
-            if (kill.taken) {
-                EXPECT_THAT(save, HasSubstr(find.takenFlag));
-                EXPECT_THAT(save, HasSubstr(held)) << "not on the cursor";
-            } else {
-                EXPECT_THAT(save, Not(HasSubstr(find.takenFlag)));
-                EXPECT_THAT(save, HasSubstr("(itemspr\r\n\r\n )"));
-                EXPECT_THAT(save, Not(HasSubstr(std::string(" ") + find.item + " ")))
-                    << "in the bar, though not counted taken";
-            }
-            ExpectLooksLikeReference(folder / "continued.png",
-                                     std::string(find.picture) +
-                                         (kill.taken ? "_held.png" : "_on_the_ground.png"));
+TEST_P(KillAtPickUp, AThingPickedUpIsHeldAfterAKillAtAnyStepOfItsWriteOrStillOnTheGround) {
+    const Find& find = GetParam();
+    for (const Kill& kill : kKills) {
+        SCOPED_TRACE(std::string(find.name) + ", killed " + kill.step);
+        ASSERT_EQ(RunKilledAtPickUp(find, kill), -1) << "the run was not killed";
+        EXPECT_EQ(fs::exists(profile + kSaveFolder + "0.pla.tmp"),
+                  std::string(kill.step) == "temporary");
+        if (kill.taken) {
+            ASSERT_THAT(PlayerFile("0.pla"), HasSubstr(find.takenFlag));
+        } else {
+            ASSERT_THAT(PlayerFile("0.pla"), Not(HasSubstr(find.takenFlag)));
         }
+
+        Continue();
+        EXPECT_FALSE(fs::exists(profile + kSaveFolder + "0.pla.tmp"));
+        const std::string save = PlayerFile("0.sav");
+        const std::string held = std::string("(itemspr\r\n") + find.item + "\r\n )";
+        if (kill.taken) {
+            EXPECT_THAT(save, HasSubstr(find.takenFlag));
+            EXPECT_THAT(save, HasSubstr(held)) << "not on the cursor";
+        } else {
+            EXPECT_THAT(save, Not(HasSubstr(find.takenFlag)));
+            EXPECT_THAT(save, HasSubstr("(itemspr\r\n\r\n )"));
+            EXPECT_THAT(save, Not(HasSubstr(std::string(" ") + find.item + " ")))
+                << "in the bar, though not counted taken";
+        }
+        const std::string reference =
+            std::string(find.picture) + (kill.taken ? "_held.png" : "_on_the_ground.png");
+        ExpectLooksLikeReference(folder / "continued.png", reference);
+        ExpectPointerLooksLikeReference(folder / "continued.png", reference);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Finds, KillAtPickUp, testing::ValuesIn(kFinds),
+                         [](const testing::TestParamInfo<Find>& find) {
+                             return std::string(find.param.picture);
+                         });
 
 // With no save game to continue (lost, damaged) the game goes on at the start of the last
 // location with what the profile holds: the acorn that it recorded held is held again.

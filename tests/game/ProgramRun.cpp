@@ -63,7 +63,7 @@ int StartProgram(const ProgramRun& run) {
         environment.push_back(text.data());
     }
     environment.push_back(nullptr);
-    std::string program = ORVEXGAME;
+    std::string program = run.program.empty() ? std::string(ORVEXGAME) : run.program;
     char* arguments[] = {program.data(), nullptr};
 
     // The child changes its folder before exec; posix_spawn has no portable way, so fork.

@@ -9,11 +9,13 @@
 #include <vector>
 
 // Only a guard against a hung run: far beyond what a run takes under sanitizers on a busy
-// two-core machine, so that it never decides a test that works.
-constexpr double kHungRunSeconds = 300.0;
+// two-core machine, or beside the other suites of the test command, so that it never decides a
+// test that works.
+constexpr double kHungRunSeconds = 1200.0;
 
 struct ProgramRun {
-    std::string folder; // the current folder of the run
+    std::string program; // the program to run; empty: the build's orvexgame
+    std::string folder;  // the current folder of the run
     // Added to (or, with nothing, removed from) the test's environment.
     std::map<std::string, std::optional<std::string>> environment;
     // When set, the file that receives the program's standard error.

@@ -97,8 +97,13 @@ TEST_F(ProgramTest, ASecondCopyEndsAtOnceWithoutAWordOrAFile) {
 }
 
 TEST_F(ProgramTest, AFatalErrorEndsWithAFailureStatus) {
-    // A folder without the game's files: "version.txt" is missing.
+    // A folder without the game's files, and a program with no game folder beside it:
+    // "version.txt" is nowhere.
+    fs::create_directories(folder / "alone");
+    fs::copy_file(ORVEXGAME, folder / "alone/orvexgame");
+    fs::permissions(folder / "alone/orvexgame", fs::perms::owner_exec, fs::perm_options::add);
     ProgramRun run = Run(folder / "profile");
+    run.program = folder / "alone/orvexgame";
     run.folder = folder.Path();
     run.errorOutput = folder / "stderr.txt";
     EXPECT_EQ(RunProgram(run), 1);

@@ -106,10 +106,10 @@ TEST_F(PuzzleGateSession, WithNeitherSealWonNoClickLeadsThroughTheGate) {
     const std::string saves = folder / "profile/Saved Games/Vostrel Games/Orvex/";
     MakeProfile(saves);
 
-    const ProgramRun run = ScriptedSession(
-        game, folder / "profile", "orvex-puzzle-gate-shut",
-        std::string(ORVEX_TEST_SESSIONS) + "/puzzle_gate_shut.txt", std::to_string(kShutGatePass) + ":" + folder / "shut.png",
-        kShutEndPass);
+    const ProgramRun run =
+        ScriptedSession(game, folder / "profile", "orvex-puzzle-gate-shut",
+                        std::string(ORVEX_TEST_SESSIONS) + "/puzzle_gate_shut.txt",
+                        std::to_string(kShutGatePass) + ":" + folder / "shut.png", kShutEndPass);
     ASSERT_EQ(RunProgram(run), 0);
 
     // The player is still at the gate: the way on was never taken.

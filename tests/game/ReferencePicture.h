@@ -14,8 +14,11 @@ inline void ExpectLooksLikeReference(const std::string& taken, const std::string
     namespace fs = std::filesystem;
     const std::string path = std::string(ORVEX_TEST_REFERENCES) + "/" + reference;
     if (!fs::exists(path)) {
-        fs::copy_file(taken, "new_" + reference, fs::copy_options::overwrite_existing);
-        ADD_FAILURE() << reference << " has no reference picture yet: see new_" << reference;
+        // Beside the binary, never in the current folder, which may be the checkout.
+        const fs::path beside =
+            fs::read_symlink("/proc/self/exe").parent_path() / ("new_" + reference);
+        fs::copy_file(taken, beside, fs::copy_options::overwrite_existing);
+        ADD_FAILURE() << reference << " has no reference picture yet: see " << beside.string();
         return;
     }
     const PictureDifference difference = ComparePictures(ReadPicture(taken), ReadPicture(path));

@@ -79,11 +79,13 @@ const std::vector<Stage>& Stages() {
           {7780, "lantern"},
           {7980, "outro"},
           {8280, "credits"}}},
-        {"continued", "hermitage_in", 1700, {{390, "room"}, {560, "fire_map"}, {1100, "room_again"}}},
+        {"continued", "hermitage_in", 1700,
+         {{390, "room"}, {560, "fire_map"}, {1100, "room_again"}}},
         // The second order: everything in reach taken before anything is used, played where it
         // differs from the walkthrough's order and started from that order's player files where
         // the two agree.
-        {"greedy_barrow", "new_profile", 5600, {{1120, "barrow"}, {3570, "bar"}, {5050, "chamber"}}},
+        {"greedy_barrow", "new_profile", 5600,
+         {{1120, "barrow"}, {3570, "bar"}, {5050, "chamber"}}},
         {"greedy_cave", "workshop_map", 2900, {{1200, "bar"}, {2350, "cave"}}},
         {"greedy_hermitage", "hermitage_out", 8980, {{780, "bar"}, {7780, "lantern"}}},
     };
@@ -249,7 +251,20 @@ TEST_P(WholeGameTest, Stage) {
     EXPECT_EQ(sounds, ReadFileBytes(expected / "sounds.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Whole, WholeGameTest, testing::ValuesIn(Stages()),
+// The stages run longest first: ctest starts tests of equal cost in this order, so the longest
+// runs, which decide when a parallel run ends, do not wait behind shorter ones. Written anew, they
+// run in the walkthrough's order, each from the files the stage before it has just written.
+std::vector<Stage> StagesInRunOrder() {
+    std::vector<Stage> stages = Stages();
+    if (!Writing()) {
+        std::stable_sort(stages.begin(), stages.end(), [](const Stage& a, const Stage& b) {
+            return a.endPass > b.endPass;
+        });
+    }
+    return stages;
+}
+
+INSTANTIATE_TEST_SUITE_P(Whole, WholeGameTest, testing::ValuesIn(StagesInRunOrder()),
                          [](const testing::TestParamInfo<Stage>& stage) {
                              return std::string(stage.param.name);
                          });

@@ -67,8 +67,10 @@ protected:
     // The location "gate" again, now with these definitions and objects.
     Level& LoadLocation(const std::string& definitions, const std::string& objects) {
         WriteData("scripts/objects.txt", "(Final\n" + definitions + "\n)\n");
-        WriteData("levels/gate.txt", "(Meta (Name gate) (levelPath levels\\gate.txt) (Type normal))\n"
-                                     "(Objects\n" + objects + "\n)\n");
+        WriteData("levels/gate.txt",
+                  "(Meta (Name gate) (levelPath levels\\gate.txt) (Type normal))\n"
+                  "(Objects\n" +
+                      objects + "\n)\n");
         GameLevel->LoadDefinitions("scripts/objects.txt");
         GameLevel->LoadScene("levels/gate.txt", true);
         return *GameLevel;

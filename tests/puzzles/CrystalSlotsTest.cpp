@@ -38,7 +38,8 @@ protected:
     int ShownStone() {
         int shown = -1;
         for (SequenceAnimObject* stone : OnLocation<SequenceAnimObject>()) {
-            const auto* sprite = dynamic_cast<const RenderChunk*>(stone->GetChunk(FourCC("SPRT"), 0));
+            const auto* sprite =
+                dynamic_cast<const RenderChunk*>(stone->GetChunk(FourCC("SPRT"), 0));
             if (sprite != nullptr && sprite->visible) {
                 shown = shown == -1 ? stone->sequenceId : -2;
             }
@@ -66,7 +67,8 @@ TEST_F(CrystalSlotsTest, ASlotTakesTheItemsWhoseNameBeginsWithItsOwn) {
         EXPECT_EQ(Slot(0).filled, c.fits);
         EXPECT_EQ(Slot(0).CrystalShown(), c.fits);
         EXPECT_EQ(ModalLevel->crystalsPlaced, c.fits ? 1 : 0);
-        EXPECT_EQ(PlayedSince(played), std::vector<std::string>{c.fits ? "crystal_pick" : "warning"});
+        EXPECT_EQ(PlayedSince(played),
+                  std::vector<std::string>{c.fits ? "crystal_pick" : "warning"});
         // Placed, the crystal leaves the cursor; refused, the cursor is emptied with the
         // inventory given back.
         EXPECT_TRUE(Held().empty());

@@ -58,7 +58,9 @@ protected:
         Press(x, y);
     }
     const std::string CrystalShows(int column, int row) {
-        return Cell(column, row).object->RequireChunk<SpriteRenderChunk>(FourCC("SPRT")).player.CurrentAnimName();
+        return Cell(column, row)
+            .object->RequireChunk<SpriteRenderChunk>(FourCC("SPRT"))
+            .player.CurrentAnimName();
     }
     // A mirror put on the cell without a press.
     void PutMirror(int column, int row, float angle) {
@@ -82,7 +84,10 @@ protected:
         return Manager().BeamPiece(column, row)->RequireChunk<SpriteRenderChunk>(FourCC("SPRT"));
     }
     float BeamRotation(int column, int row) {
-        return Manager().BeamPiece(column, row)->RequireChunk<PositionChunk>(FourCC("POSI")).rotation;
+        return Manager()
+            .BeamPiece(column, row)
+            ->RequireChunk<PositionChunk>(FourCC("POSI"))
+            .rotation;
     }
     // The centre of a cell of the cave's board.
     static float X(int column) { return 336.0f + 88.0f * static_cast<float>(column) + 44.0f; }

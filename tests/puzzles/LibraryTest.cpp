@@ -104,7 +104,12 @@ struct ShelfCase {
 
 TEST_F(LibraryObjects, TheShelfTakesItsListedBooksAndGoesWhenFull) {
     const ShelfCase cases[] = {
-        {"three books fill it", 0, {"library_book1", "library_book2", "library_book3"}, 3, true, ""},
+        {"three books fill it",
+         0,
+         {"library_book1", "library_book2", "library_book3"},
+         3,
+         true,
+         ""},
         {"in any order", 0, {"library_book3", "library_book1"}, 2, false, ""},
         {"a book not on its list stays held", 0, {"atlas"}, 0, false, "atlas"},
         {"the count read back: the third book fills it", 2, {"library_book3"}, 3, true, ""},

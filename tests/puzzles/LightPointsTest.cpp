@@ -18,13 +18,13 @@ const char* const kLamps = "(Point LightPoint (Name LIGH) (POSI) (KEYB) (SPRT)"
                            "(Flame BaseGameObject (POSI) (SPRT))\n"
                            "(Lights LightPointsMngr (POSI) (SPRT) (Data))\n";
 // A lamp that takes a candle, a lamp lit by the wand, their flames, the manager.
-const char* const kTwoLamps =
-    "(Point (visName lamp_a) (POSI (position 200 200))"
-    " (Data (activator candle) (lightAnim FLMA) (clickSoundName lamp)))\n"
-    "(Point (visName lamp_b) (POSI (position 600 200)) (Data (magicActivator wand) (lightAnim FLMB)))\n"
-    "(Flame (Name FLMA) (POSI (position 200 150)))\n"
-    "(Flame (Name FLMB) (POSI (position 600 150)))\n"
-    "(Lights (visName cave_lights))";
+const char* const kTwoLamps = "(Point (visName lamp_a) (POSI (position 200 200))"
+                              " (Data (activator candle) (lightAnim FLMA) (clickSoundName lamp)))\n"
+                              "(Point (visName lamp_b) (POSI (position 600 200)) (Data "
+                              "(magicActivator wand) (lightAnim FLMB)))\n"
+                              "(Flame (Name FLMA) (POSI (position 200 150)))\n"
+                              "(Flame (Name FLMB) (POSI (position 600 150)))\n"
+                              "(Lights (visName cave_lights))";
 
 class LightPointsTest : public CaveTest {
 protected:

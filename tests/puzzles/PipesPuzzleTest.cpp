@@ -54,8 +54,9 @@ class PipesPuzzleTest : public PuzzleTest {
 protected:
     void SetUp() override {
         PuzzleTest::SetUp();
-        WriteData("gfx/pipes.ani",
-                  "(emptyAnim A)\n(emptyAnim A_connected)\n(emptyAnim B)\n(emptyAnim B_connected)\n");
+        WriteData(
+            "gfx/pipes.ani",
+            "(emptyAnim A)\n(emptyAnim A_connected)\n(emptyAnim B)\n(emptyAnim B_connected)\n");
     }
 
     static float X(int i) { return 260.0f + static_cast<float>(i % 5) * 80.0f; }

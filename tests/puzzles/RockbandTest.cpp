@@ -28,7 +28,8 @@ const std::vector<std::string> kSounds = {"game_won", "game_appear", "note1", "n
 // Two 64-pixel keys under the columns of a board at (400, 100), and notes that carry a sprite.
 const char* const kDefinitions =
     "(RockbandObject (POSI) (SPRT))\n"
-    "(Key RockbandKey (POSI) (KEYB) (SPRT (file gfx\\puzzles\\keys.ani)) (COLI (left -32) (right 32) (top -32) (bottom 32)))\n"
+    "(Key RockbandKey (POSI) (KEYB) (SPRT (file gfx\\puzzles\\keys.ani))"
+    " (COLI (left -32) (right 32) (top -32) (bottom 32)))\n"
     "(Band RockbandMngr (POSI))\n";
 
 // Columns, rows 4, the pattern and the speed; each header line as given.
@@ -75,7 +76,8 @@ protected:
         }
         WriteData("sounds.txt", sets + ")\n");
         Sounds.LoadDefinitions("sounds.txt");
-        WriteNoteArt([this](const std::string& name, const std::string& text) { WriteData(name, text); });
+        WriteNoteArt(
+            [this](const std::string& name, const std::string& text) { WriteData(name, text); });
     }
 
     void LoadBand(const std::string& board, int version = 1) {
@@ -510,15 +512,17 @@ TEST_F(OrganTest, TheOrganRefusesAnEmptyCursorAndAnItemNotItsOwnAndWaitsForAnOpe
 class RockbandProof : public MiniGameHarness {
 protected:
     void WriteGame(int notes) {
-        WriteMiniGame("levels/rockband1.txt",
-                      "(Meta (Name rockband) (Type rockband))\n(Objects\n(Key (POSI (position 432 "
-                      "420)) (Data (columnId 0)))\n(Band (Data (definition levels\\rock_board.txt))))\n",
-                      std::string(kDefinitions) +
-                          "(OrganPipes Organ (POSI) (KEYB) (SPRT)"
-                          " (COLI (left -50) (right 50) (top -50) (bottom 50)))\n",
-                      kSounds);
+        WriteMiniGame(
+            "levels/rockband1.txt",
+            "(Meta (Name rockband) (Type rockband))\n(Objects\n"
+            "(Key (POSI (position 432 420)) (Data (columnId 0)))\n"
+            "(Band (Data (definition levels\\rock_board.txt))))\n",
+            std::string(kDefinitions) + "(OrganPipes Organ (POSI) (KEYB) (SPRT)"
+                                        " (COLI (left -50) (right 50) (top -50) (bottom 50)))\n",
+            kSounds);
         WriteData("levels/rock_board.txt", BoardText(1, notes, 128.0f));
-        WriteNoteArt([this](const std::string& name, const std::string& text) { WriteData(name, text); });
+        WriteNoteArt(
+            [this](const std::string& name, const std::string& text) { WriteData(name, text); });
         for (const char* dialogue : {"msg9", "msg10"}) {
             WriteData(std::string("menus/tutorials/OraclesHermitageInterior/") + dialogue + ".txt",
                       kScreenStandIn);

@@ -28,7 +28,8 @@ const char* const kViewDefinitions =
     "(Sky Background (POSI (position 512 330)) (SPRT (file gfx\\sky.ani) (animName idle)) (COLI))\n"
     "(Glass BaseGameObject (POSI) (SPRT) (COLI (left -30) (right 30) (top -30) (bottom 30)))\n"
     "(Filter BaseGameObject (POSI) (SPRT))\n"
-    "(Glyph GameAnim (POSI) (SPRT) (Name HIDD) (COLI (left -40) (right 40) (top -40) (bottom 40)))\n"
+    "(Glyph GameAnim (POSI) (SPRT) (Name HIDD)"
+    " (COLI (left -40) (right 40) (top -40) (bottom 40)))\n"
     "(View TelescopeViewGameMngr (KEYB ()) (Data))\n";
 
 std::string ViewScene(const std::string& glyph) {
@@ -213,9 +214,10 @@ TEST_F(TelescopeGamesTest, TheTelescopeGestureGameIsWonOnlyByAGestureElementOfIt
 TEST_F(TelescopeGamesTest, ALensElementRecognisedTwiceRewardsOnce) {
     WriteData("scripts/objects.txt",
               "(Final\n(TelescopeGestureGameElement (POSI) (SPRT)))\n");
-    WriteData("levels/gate.txt", "(Meta (Name gate) (Type normal))\n(Objects\n"
-                                 "(TelescopeGestureGameElement (visName lens_rune) (POSI (position 100 100))"
-                                 " (Data (gestureName square)))))\n");
+    WriteData("levels/gate.txt",
+              "(Meta (Name gate) (Type normal))\n(Objects\n"
+              "(TelescopeGestureGameElement (visName lens_rune) (POSI (position 100 100))"
+              " (Data (gestureName square)))))\n");
     GameLevel->LoadDefinitions("scripts/objects.txt");
     GameLevel->LoadScene("levels/gate.txt", true);
     auto* element = dynamic_cast<TelescopeGestureGameElement*>(GameLevel->Objects().at(0).get());

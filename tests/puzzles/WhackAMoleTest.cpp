@@ -25,7 +25,8 @@ namespace {
 const char* const kDefinitions =
     "(Forge Background (POSI (position 512 384)) (SPRT (file gfx\\forge.ani) (animName idle))"
     " (COLI))\n"
-    "(Tool WhackAMoleTool (POSI) (KEYB ()) (SPRT) (COLI (left -30) (right 30) (top -30) (bottom 30)))\n"
+    "(Tool WhackAMoleTool (POSI) (KEYB ()) (SPRT)"
+    " (COLI (left -30) (right 30) (top -30) (bottom 30)))\n"
     "(Bar BaseGameObject (POSI) (SPRT))\n"
     "(Mole WhackAMoleMngr (KEYB ()))\n";
 
@@ -36,11 +37,12 @@ std::string BoardText(int spots, const std::string& lineEnd = "\n") {
            lineEnd + "BOARD_SHAPE:" + lineEnd + "SeS" + lineEnd + "ESE" + lineEnd;
 }
 
-const char* const kScene = "(Forge)\n"
-                           "(Tool (visName hammer) (POSI (position 330 600)) (Data (type hammer)))\n"
-                           "(Tool (visName water) (POSI (position 700 600)) (Data (type water)))\n"
-                           "(Bar (visName progress_bar) (POSI (position 400 450)))\n"
-                           "(Mole (Data (definition levels\\forge_board.txt)))";
+const char* const kScene =
+    "(Forge)\n"
+    "(Tool (visName hammer) (POSI (position 330 600)) (Data (type hammer)))\n"
+    "(Tool (visName water) (POSI (position 700 600)) (Data (type water)))\n"
+    "(Bar (visName progress_bar) (POSI (position 400 450)))\n"
+    "(Mole (Data (definition levels\\forge_board.txt)))";
 
 class WhackAMoleTest : public PuzzleTest {
 protected:
@@ -80,7 +82,8 @@ protected:
         return static_cast<std::size_t>(std::count(played.begin(), played.end(), "anvil_use"));
     }
     SpriteRenderChunk& SpriteOfBackdrop() {
-        return *static_cast<SpriteRenderChunk*>(All<Background>().at(0)->GetChunk(FourCC("SPRT"), 0));
+        return *static_cast<SpriteRenderChunk*>(
+            All<Background>().at(0)->GetChunk(FourCC("SPRT"), 0));
     }
     const SpriteRenderChunk& Bar() {
         const BaseGameObject* bar = All<BaseGameObject>().at(3);
@@ -95,8 +98,9 @@ TEST_F(WhackAMoleTest, TheBoardGivesTheCellsTheSpotsAndTheKeptTimeLimit) {
         EXPECT_EQ(forge.spotsToScore, 2);
         EXPECT_EQ(forge.spotsLeft, 2);
         EXPECT_FLOAT_EQ(forge.timeLimit, 120.0f);
-        const std::string spots = {forge.Cell(0, 0).spot ? 'S' : 'E', forge.Cell(1, 0).spot ? 'S' : 'E',
-                                   forge.Cell(2, 0).spot ? 'S' : 'E', forge.Cell(1, 1).spot ? 'S' : 'E'};
+        const std::string spots = {
+            forge.Cell(0, 0).spot ? 'S' : 'E', forge.Cell(1, 0).spot ? 'S' : 'E',
+            forge.Cell(2, 0).spot ? 'S' : 'E', forge.Cell(1, 1).spot ? 'S' : 'E'};
         EXPECT_EQ(spots, "SESS");
         EXPECT_EQ(forge.Cell(2, 1).x, 400 + 2 * 60);
         EXPECT_EQ(forge.Cell(2, 1).y, 300 + 60);

@@ -244,8 +244,9 @@ TEST_F(Dialogues, APageFromTheStartNeverStopsTheClock) {
 }
 
 TEST_F(Dialogues, ZeroLengthFadesAreSteps) {
-    WriteScreen("steps", "(UITutorial (TEXT (text one))"
-                         "  (Data (fadeInStart 0.1) (fadeInTime 0) (fadeOutStart 0.5) (fadeOutTime 0)))");
+    WriteScreen("steps",
+                "(UITutorial (TEXT (text one))"
+                "  (Data (fadeInStart 0.1) (fadeInTime 0) (fadeOutStart 0.5) (fadeOutTime 0)))");
     std::unique_ptr<DialogUiProc> process =
         DialogUiProc::Create("menus/steps.txt", "", ModalOptions{});
     const TextRenderChunk& text =

@@ -23,7 +23,8 @@ constexpr const char* kHudObjects = R"(
 )
 )";
 
-constexpr const char* kParticles = "(alpha 0 1) (alpha 0.3 0) (size 0 4) (max_parts 10) (flow 0 60)\n";
+constexpr const char* kParticles =
+    "(alpha 0 1) (alpha 0.3 0) (size 0 4) (max_parts 10) (flow 0 60)\n";
 
 constexpr const char* kSounds[] = {"push",  "pickup",       "use_lens", "cannot",
                                    "crystal_pick", "scrying_orb", "game_won",
@@ -118,11 +119,13 @@ std::vector<Object*> HudTest::OfClass(const std::string& className) const {
 }
 
 UIInventorySlot& HudTest::Slot(int i) {
-    return *dynamic_cast<UIInventorySlot*>(OfClass("UIInventorySlot").at(static_cast<std::size_t>(i)));
+    return *dynamic_cast<UIInventorySlot*>(
+        OfClass("UIInventorySlot").at(static_cast<std::size_t>(i)));
 }
 
 UIPermanentSlot& HudTest::Tool(int i) {
-    return *dynamic_cast<UIPermanentSlot*>(OfClass("UIPermanentSlot").at(static_cast<std::size_t>(i)));
+    return *dynamic_cast<UIPermanentSlot*>(
+        OfClass("UIPermanentSlot").at(static_cast<std::size_t>(i)));
 }
 
 UIPermanentSlotMngr& HudTest::Tools() {

@@ -102,7 +102,8 @@ TEST_F(HudTools, SelectingPutsTheToolOnTheCursorAndASecondClickLetsItGo) {
     // The orb never shows on the cursor; outside a mini-game it opens its hint and is put back.
     ClickTool(3);
     EXPECT_FALSE(ToolCursorShown);
-    EXPECT_EQ(Dialogues(*MainUI), std::vector<std::string>{"dialog1999 menus\\tutorials\\sorb.txt"});
+    EXPECT_EQ(Dialogues(*MainUI),
+              std::vector<std::string>{"dialog1999 menus\\tutorials\\sorb.txt"});
     EXPECT_EQ(Tools().HeldTool(), "");
 
     // No tool slot reacts while an item is held.

@@ -434,7 +434,8 @@ TEST_F(ScreenEffects, CameraPathReadsThreePointsALine) {
 }
 
 TEST_F(ScreenEffects, CameraPathRefusesLinesThatAreNotNineNumbersNamingFileAndLine) {
-    for (const char* text : {"1 2 3 4 5 6 7 8\n", "1 2 3 4 5 6 7 8 9 10\n", "1 2 3 4 x 6 7 8 9\n"}) {
+    for (const char* text :
+         {"1 2 3 4 5 6 7 8\n", "1 2 3 4 5 6 7 8 9 10\n", "1 2 3 4 x 6 7 8 9\n"}) {
         WriteData("menus/cutscenes/intro_camera_path.txt", std::string("\n") + text);
         try {
             Screen("(UICutsceneMngr)");

@@ -277,7 +277,8 @@ TEST_F(TextWidgets, ATutorialFrameHoldsItsClickToGoOnHint) {
     WriteFontPage(folder, "data/gfx/fonts/tooltip", TestFontPage());
     TooltipFont = std::make_unique<BitmapFont>();
     TooltipFont->Load("gfx/fonts/tooltip");
-    WriteData("scripts/ui_objects.txt", "(Final (Page UIDecoredLabel (POSI) (TEXT (fontName menu))))");
+    WriteData("scripts/ui_objects.txt",
+              "(Final (Page UIDecoredLabel (POSI) (TEXT (fontName menu))))");
     WriteScreen("t", "(Page (POSI (position 330 340)) (TEXT (text A)) "
                      "(Data (dialogType tutorial) (showClicktoAdvance 1)))");
     WriteData("gfx/w.png", PngFile(SolidImage(8, 8, 0xFFFFFFFFu)));

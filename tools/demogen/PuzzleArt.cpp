@@ -56,7 +56,8 @@ void WriteGate(const std::string& out) {
     beyond.Glow(230, 330, 200, Rgb(0xFFF4D0, 0.6f));
     std::vector<float> hills(static_cast<std::size_t>(beyond.Width()));
     for (int x = 0; x < beyond.Width(); ++x) {
-        hills[static_cast<std::size_t>(x)] = 380.0f + 20.0f * std::sin(static_cast<float>(x) / 50.0f);
+        hills[static_cast<std::size_t>(x)] =
+            380.0f + 20.0f * std::sin(static_cast<float>(x) / 50.0f);
     }
     beyond.Ridge(hills, Rgb(0x6A8A4A));
     beyond.Polygon({200, 530, 260, 530, 240, 380, 222, 380}, Rgb(0xC8B088));
@@ -65,7 +66,8 @@ void WriteGate(const std::string& out) {
         for (int x = 0; x < open.Width(); ++x) {
             const float dx = (static_cast<float>(x) + 0.5f - 230.0f) / 212.0f;
             const float dy = (static_cast<float>(y) + 0.5f - 210.0f) / 192.0f;
-            const bool inside = x >= 18 && x < 442 && (y >= 210 ? y < 522 : dx * dx + dy * dy < 1.0f);
+            const bool inside =
+                x >= 18 && x < 442 && (y >= 210 ? y < 522 : dx * dx + dy * dy < 1.0f);
             if (inside) {
                 open.At(x, y) = beyond.At(x, y);
             }

@@ -28,7 +28,8 @@ void WriteOutside(const std::string& out) {
     std::vector<float> near(1024);
     for (int x = 0; x < 1024; ++x) {
         const float t = static_cast<float>(x);
-        far[static_cast<std::size_t>(x)] = 300 + 40 * std::sin(t / 140.0f) + 18 * std::sin(t / 47.0f);
+        far[static_cast<std::size_t>(x)] =
+            300 + 40 * std::sin(t / 140.0f) + 18 * std::sin(t / 47.0f);
         near[static_cast<std::size_t>(x)] = 390 + 26 * std::sin(t / 210.0f + 1.0f);
     }
     scene.Ridge(far, Rgb(0x3C4A44));

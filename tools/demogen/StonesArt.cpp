@@ -318,7 +318,9 @@ void WriteBarrowGamesPictures(const std::string& out) {
     WriteJpeg(out + "/gfx/minigames/back_lock.jpg", Backdrop(0x5A5048, 0x2A2420, 13));
     // Glyphs: carved (plain, lit, dark, light) and the sigils and buttons of the symbol screen.
     for (const std::string symbol : {"fire", "water", "earth"}) {
-        const uint32_t colour = symbol == "fire" ? 0xE06A2A : symbol == "water" ? 0x4A8AE0 : 0x8AB04A;
+        const uint32_t colour = symbol == "fire"    ? 0xE06A2A
+                                : symbol == "water" ? 0x4A8AE0
+                                                    : 0x8AB04A;
         const struct {
             const char* suffix;
             Colour paint;

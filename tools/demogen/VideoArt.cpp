@@ -66,8 +66,12 @@ struct Camera {
         scale = now.width / static_cast<float>(kWidth);
     }
     // The scene point under picture pixel (x, y).
-    float SceneX(int x) const { return now.x + (static_cast<float>(x) + 0.5f - kWidth / 2.0f) * scale; }
-    float SceneY(int y) const { return now.y + (static_cast<float>(y) + 0.5f - kHeight / 2.0f) * scale; }
+    float SceneX(int x) const {
+        return now.x + (static_cast<float>(x) + 0.5f - kWidth / 2.0f) * scale;
+    }
+    float SceneY(int y) const {
+        return now.y + (static_cast<float>(y) + 0.5f - kHeight / 2.0f) * scale;
+    }
 };
 
 // The opening cut-scene, four seconds: a golden light crosses the evening sky over the barrow
@@ -94,7 +98,8 @@ YCbCr PixelOf(int frame, int x, int y) {
             continue;
         }
         const float lightX = 120.0f + 700.0f * u;
-        const float lightY = 260.0f - 170.0f * std::sin(u * std::numbers::pi_v<float>) + 120.0f * u * u;
+        const float lightY =
+            260.0f - 170.0f * std::sin(u * std::numbers::pi_v<float>) + 120.0f * u * u;
         const float away = std::hypot(sceneX - lightX, sceneY - lightY);
         const float size = trail == 0 ? 16.0f : 10.0f - static_cast<float>(trail);
         const float strength = std::clamp(1.0f - away / (size * 2.5f), 0.0f, 1.0f) *

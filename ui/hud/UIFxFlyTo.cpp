@@ -102,7 +102,8 @@ void UIFxFlyTo::OpenFirstHint() const {
         return;
     }
     for (const FirstHint& hint : kFirstHints) {
-        if (animationName != hint.animation || (hint.outsideMiniGameOnly && ModalLevel != nullptr) ||
+        if (animationName != hint.animation ||
+            (hint.outsideMiniGameOnly && ModalLevel != nullptr) ||
             CurrentPlayer->GetFlag(std::string("global:") + hint.flag) != 0) {
             continue;
         }

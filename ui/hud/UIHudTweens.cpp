@@ -183,7 +183,8 @@ bool ScaleStep(const std::vector<Object*>& live, float destScale, float left, fl
     const bool landed = left <= dt || left <= 0.0f;
     for (Object* target : live) {
         if (SpriteRenderChunk* sprite = Hud::Sprite(*target)) {
-            sprite->scale = landed ? destScale : Hud::StepToward(sprite->scale, destScale, left, dt);
+            sprite->scale =
+                landed ? destScale : Hud::StepToward(sprite->scale, destScale, left, dt);
         }
     }
     return landed;

@@ -10,7 +10,9 @@
 
 // One slot of the HUD's inventory bar: it mirrors one of the current player's eight inventory
 // records, takes the item on the cursor (stacking or swapping it) and gives one back.
-class UIInventorySlot : public UIButton, public OCreator<UIInventorySlot>, public InventorySlotPart {
+class UIInventorySlot : public UIButton,
+                        public OCreator<UIInventorySlot>,
+                        public InventorySlotPart {
 public:
     static constexpr std::string_view kClassName = "UIInventorySlot";
     static constexpr float kDepth = 600.0f;

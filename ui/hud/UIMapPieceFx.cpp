@@ -102,7 +102,8 @@ void UIFxMapPieceFly::Start(float x0, float y0, float x1, float y1,
                             const std::string& animationFile, const std::string& animationName) {
     clock = 0.0f;
     if (MainUI != nullptr) {
-        art = ObjectLink(Hud::AddFlyingArt(*MainUI, animationFile, animationName, kArtDepth, x0, y0));
+        art =
+            ObjectLink(Hud::AddFlyingArt(*MainUI, animationFile, animationName, kArtDepth, x0, y0));
     }
     x = x0;
     y = y0;

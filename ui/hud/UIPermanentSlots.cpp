@@ -420,7 +420,8 @@ void UIPermanentSlotMngr::LaunchTool(int tool) {
     if (MainUI == nullptr) {
         return;
     }
-    std::unique_ptr<Object> created = MainUI->CreateObject(std::string(UIFxFlyTo::kClassName), true);
+    std::unique_ptr<Object> created =
+        MainUI->CreateObject(std::string(UIFxFlyTo::kClassName), true);
     auto* fly = dynamic_cast<UIFxFlyTo*>(created.get());
     if (fly == nullptr) {
         return;

@@ -77,7 +77,9 @@ private:
 
 // The tool slots' manager: collects the slots of its screen in order, keeps the selected tool
 // and the lens glow, and draws the lens and orb charges.
-class UIPermanentSlotMngr : public Object, public OCreator<UIPermanentSlotMngr>, public ToolSlotsPart {
+class UIPermanentSlotMngr : public Object,
+                            public OCreator<UIPermanentSlotMngr>,
+                            public ToolSlotsPart {
 public:
     static constexpr std::string_view kClassName = "UIPermanentSlotMngr";
     static constexpr float kLensTime = 20.0f;

@@ -74,7 +74,8 @@ bool FxContainerOpenClose::Update(float dt) {
     if (item == nullptr || owner == nullptr) {
         return true;
     }
-    std::unique_ptr<Object> created = owner->CreateObject(std::string(FxSlotOpenClose::kClassName), true);
+    std::unique_ptr<Object> created =
+        owner->CreateObject(std::string(FxSlotOpenClose::kClassName), true);
     auto* slotFx = dynamic_cast<FxSlotOpenClose*>(created.get());
     if (slotFx == nullptr) {
         return true;

@@ -1,0 +1,371 @@
+// The drawing half of the OpenGL device: primitives, the quads held back in groups, the atlas,
+// the clear, the scene and the present, and reading the back buffer.
+
+#include "platform/gfx/GlDevice.h"
+#include "platform/gfx/GlStateValues.h"
+#include "platform/os/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Changes of texture in one frame past which the device copies small textures into an atlas;
+// below it the atlas's memory is not worth having.
+constexpr uint32_t kTextureChangesForAtlas = 48;
+
+} // namespace
+
+GfxResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex,
+                                  uint32_t primitiveCount) {
+    const GlVertexBuffer* source = context->streamSource;
+    const uint32_t count = VertexCount(type, primitiveCount);
+    if (source == nullptr || source->IsLocked() || vertexFormat != kQuadVertexFormat ||
+        stride != sizeof(GfxVertex) || count == 0 ||
+        (static_cast<uint64_t>(startVertex) + count) * stride > source->Length()) {
+        return kGfxInvalidCall;
+    }
+    GlTexture* texture = context->boundTexture;
+    if (texture != nullptr && texture->IsLocked()) {
+        return kGfxInvalidCall;
+    }
+    AddFill(type,
+            reinterpret_cast<const GfxVertex*>(source->Data() +
+                                               static_cast<std::size_t>(startVertex) * stride),
+            count, drawTransform, context->backBufferWidth, context->backBufferHeight,
+            State(RenderState::AlphaBlendEnable) != 0);
+    if (statesChanged && !StatesAsApplied()) {
+        FlushQuads();
+    }
+    statesChanged = false;
+    if (type == PrimitiveType::TriangleFan && primitiveCount == 2 && context->alive) {
+        GfxVertex quad[4];
+        std::memcpy(quad, source->Data() + static_cast<std::size_t>(startVertex) * stride,
+                    sizeof(quad));
+        if (!context->bgraColours) {
+            for (GfxVertex& vertex : quad) {
+                const uint32_t c = vertex.diffuse;
+                vertex.diffuse = (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
+            }
+        }
+        if (texture != nullptr && atlas) {
+            texture = FromAtlas(*texture, quad);
+        }
+        heldQuads.Add(texture, quad, quadsMayMove);
+        return kGfxOk;
+    }
+    FlushQuads();
+    DrawVertices(PrimitiveMode(type), startVertex, count);
+    return kGfxOk;
+}
+
+GlTexture* GlDevice::FromAtlas(GlTexture& texture, GfxVertex* quad) {
+    const GlSampler sampler = StageSampler();
+    GlTextureAtlas::Placed placed = atlas->Place(texture, sampler, quad);
+    if (placed == GlTextureAtlas::Placed::Full) {
+        // The quads held back may sample any copy in it.
+        DrawHeldQuads();
+        atlas->Empty();
+        placed = atlas->Place(texture, sampler, quad);
+    }
+    return placed == GlTextureAtlas::Placed::Yes ? &atlas->Texture() : &texture;
+}
+
+bool GlDevice::StatesAsApplied() const {
+    return renderStates == appliedRenderStates && stageStates == appliedStageStates;
+}
+
+void GlDevice::FlushQuads() {
+    DrawHeldQuads();
+    ApplyChangedStates();
+}
+
+void GlDevice::ApplyChangedStates() {
+    for (uint32_t index = 0; index < renderStates.size(); ++index) {
+        if (renderStates[index] != appliedRenderStates[index]) {
+            appliedRenderStates[index] = renderStates[index];
+            ApplyState(static_cast<RenderState>(index));
+        }
+    }
+    const auto operation = [this](TextureStageState state) {
+        const auto index = static_cast<uint32_t>(state);
+        return stageStates[index] != appliedStageStates[index];
+    };
+    const bool operationsChanged =
+        operation(TextureStageState::ColorOp) || operation(TextureStageState::AlphaOp);
+    appliedStageStates = stageStates;
+    if (operationsChanged) {
+        ApplyTextureOperations();
+    }
+}
+
+void GlDevice::DrawHeldQuads() {
+    if (heldQuads.Empty()) {
+        return;
+    }
+    if (!context->alive) {
+        heldQuads.Clear();
+        return;
+    }
+    const GlSampler sampler = StageSampler();
+    textureChanges += static_cast<uint32_t>(heldQuads.Groups().size());
+    for (const GlQuadGroups::Group& group : heldQuads.Groups()) {
+        if (group.texture != nullptr) {
+            glBindTexture(GL_TEXTURE_2D, group.texture->Name());
+            glEnable(GL_TEXTURE_2D);
+            group.texture->ApplySampler(sampler);
+        } else {
+            glDisable(GL_TEXTURE_2D);
+        }
+        SetVertexPointers(reinterpret_cast<const uint8_t*>(group.vertices.data()));
+        // Each quad split as its fan is, so that a group covers exactly the pixels the single
+        // quads did.
+        const auto quads = static_cast<uint32_t>(group.vertices.size() / 4);
+        for (auto quad = static_cast<uint32_t>(quadIndices.size() / 6); quad < quads; ++quad) {
+            const GLuint first = quad * 4;
+            quadIndices.insert(quadIndices.end(),
+                               {first, first + 1, first + 2, first, first + 2, first + 3});
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                       quadIndices.data());
+    }
+    heldQuads.Clear();
+    glBindTexture(GL_TEXTURE_2D,
+                  context->boundTexture != nullptr ? context->boundTexture->Name() : 0);
+}
+
+void GlDevice::SetVertexPointers(const uint8_t* base) {
+    const auto step = static_cast<GLsizei>(sizeof(GfxVertex));
+    glVertexPointer(3, GL_FLOAT, step, base + offsetof(GfxVertex, x));
+    glColorPointer(context->bgraColours ? GL_BGRA : 4, GL_UNSIGNED_BYTE, step,
+                   base + offsetof(GfxVertex, diffuse));
+    glTexCoordPointer(2, GL_FLOAT, step, base + offsetof(GfxVertex, u));
+}
+
+void GlDevice::DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count) {
+    const GlVertexBuffer* source = context->streamSource;
+    GlTexture* texture = context->boundTexture;
+    if (texture != nullptr) {
+        glEnable(GL_TEXTURE_2D);
+        texture->ApplySampler(StageSampler());
+    } else {
+        // No texture: the vertex colour alone.
+        glDisable(GL_TEXTURE_2D);
+    }
+    const uint8_t* base = source->Data() + static_cast<std::size_t>(startVertex) * stride;
+    if (!context->bgraColours) {
+        converted.resize(count);
+        std::memcpy(converted.data(), base, count * sizeof(GfxVertex));
+        for (GfxVertex& vertex : converted) {
+            const uint32_t c = vertex.diffuse;
+            vertex.diffuse = (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
+        }
+        base = reinterpret_cast<const uint8_t*>(converted.data());
+    }
+    SetVertexPointers(base);
+    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+}
+
+GfxResult GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t) {
+    FlushQuads();
+    GLbitfield mask = 0;
+    if ((flags & kClearTarget) != 0) {
+        glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
+                     static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>(colour & 0xFF) / 255.0f,
+                     static_cast<float>(colour >> 24) / 255.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((flags & kClearZBuffer) != 0) {
+        glClearDepth(std::clamp(z, 0.0f, 1.0f));
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    // A clear reaches the whole depth buffer whatever the depth-write state says.
+    glDepthMask(GL_TRUE);
+    glClear(mask);
+    glDepthMask(State(RenderState::ZWriteEnable) != 0 ? GL_TRUE : GL_FALSE);
+    return kGfxOk;
+}
+
+GfxResult GlDevice::BeginScene() {
+    if (inScene) {
+        return kGfxInvalidCall;
+    }
+    inScene = true;
+    return kGfxOk;
+}
+
+GfxResult GlDevice::EndScene() {
+    FlushQuads();
+    if (!inScene) {
+        return kGfxInvalidCall;
+    }
+    inScene = false;
+    return kGfxOk;
+}
+
+GfxResult GlDevice::Present() {
+    FlushQuads();
+    if (atlas) {
+        atlas->EndFrame();
+    } else if (textureChanges > kTextureChangesForAtlas && !atlasTried) {
+        atlasTried = true;
+        atlas = GlTextureAtlas::Create(context);
+    }
+    textureChanges = 0;
+    if (onWindow) {
+        if (BackBufferCanBeWindow()) {
+            SDL_GL_SwapWindow(context->window);
+            WaitForFrameBefore();
+            return kGfxOk;
+        }
+        if (!MoveOffWindow()) {
+            return kGfxNotAvailable;
+        }
+    }
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(context->window, &drawableWidth, &drawableHeight);
+    const PixelRect picture = window->DrawablePicture();
+    const GlFunctions& gl = context->gl;
+    if (gl.blitFramebuffer != nullptr) {
+        PresentByBlit(drawableWidth, drawableHeight, picture);
+        return kGfxOk;
+    }
+    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (picture.width > 0 && picture.height > 0) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, colourBuffer);
+        const bool scaled = picture.width != context->backBufferWidth ||
+                            picture.height != context->backBufferHeight;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, scaled ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, scaled ? GL_LINEAR : GL_NEAREST);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0.0, drawableWidth, drawableHeight, 0.0, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        const auto left = static_cast<float>(picture.x);
+        const auto top = static_cast<float>(picture.y);
+        const auto right = static_cast<float>(picture.x + picture.width);
+        const auto bottom = static_cast<float>(picture.y + picture.height);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex2f(left, top);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex2f(right, top);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex2f(right, bottom);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex2f(left, bottom);
+        glEnd();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+    }
+    glPopAttrib();
+    SDL_GL_SwapWindow(context->window);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, context->backBufferWidth, context->backBufferHeight);
+    return kGfxOk;
+}
+
+// The cheapest exact way to the window: one copy of the picture, scaled only when the window's
+// picture differs in size, and a clear only for the bars a letterboxed picture leaves.
+void GlDevice::PresentByBlit(int drawableWidth, int drawableHeight, const PixelRect& picture) {
+    const GlFunctions& gl = context->gl;
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    const bool covered = picture.x <= 0 && picture.y <= 0 &&
+                         picture.x + picture.width >= drawableWidth &&
+                         picture.y + picture.height >= drawableHeight;
+    if (!covered) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (picture.width > 0 && picture.height > 0) {
+        const bool scaled = picture.width != context->backBufferWidth ||
+                            picture.height != context->backBufferHeight;
+        // The window's rows count from its bottom, as the picture's do.
+        const int bottom = drawableHeight - (picture.y + picture.height);
+        gl.blitFramebuffer(0, 0, context->backBufferWidth, context->backBufferHeight, picture.x,
+                           bottom, picture.x + picture.width, bottom + picture.height,
+                           GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    }
+    glPopAttrib();
+    SDL_GL_SwapWindow(context->window);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, context->backBufferWidth, context->backBufferHeight);
+}
+
+GfxResult GlDevice::ReadBackBuffer(const PixelRect& rect, std::vector<uint32_t>& pixels) {
+    FlushQuads();
+    if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
+        rect.x + rect.width > context->backBufferWidth ||
+        rect.y + rect.height > context->backBufferHeight) {
+        return kGfxInvalidCall;
+    }
+    const auto width = static_cast<std::size_t>(rect.width);
+    std::vector<uint32_t> rows(width * static_cast<std::size_t>(rect.height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(rect.x, context->backBufferHeight - rect.y - rect.height, rect.width, rect.height,
+                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+    // OpenGL gives the bottom row first.
+    pixels.resize(rows.size());
+    for (int row = 0; row < rect.height; ++row) {
+        const uint32_t* from = rows.data() + (rect.height - 1 - row) * width;
+        std::transform(from, from + width,
+                       pixels.begin() + static_cast<std::ptrdiff_t>(row * width),
+                       [](uint32_t pixel) { return pixel | 0xFF000000u; });
+    }
+    return kGfxOk;
+}
+
+GfxResult GlDevice::CopyBackBufferToTexture(const PixelRect& source, GfxTexture& target, int x,
+                                            int y) {
+    auto* const texture = dynamic_cast<GlTexture*>(&target);
+    if (texture == nullptr || texture->Owner() != context.get() || texture->IsLocked()) {
+        return kGfxInvalidCall;
+    }
+    std::vector<uint32_t> pixels;
+    if (const GfxResult result = ReadBackBuffer(source, pixels); result != kGfxOk) {
+        return result;
+    }
+    // Only the part that lands inside the texture is written.
+    const auto textureWidth = static_cast<int>(texture->Width());
+    const auto textureHeight = static_cast<int>(texture->Height());
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = std::min(x + source.width, textureWidth);
+    const int bottom = std::min(y + source.height, textureHeight);
+    if (left >= right || top >= bottom) {
+        return kGfxOk;
+    }
+    const int regionWidth = right - left;
+    std::vector<uint32_t> region(static_cast<std::size_t>(regionWidth) * (bottom - top));
+    for (int targetY = top; targetY < bottom; ++targetY) {
+        const uint32_t* from =
+            pixels.data() + static_cast<std::size_t>(targetY - y) * source.width + (left - x);
+        std::copy(from, from + regionWidth,
+                  region.begin() + static_cast<std::ptrdiff_t>(targetY - top) * regionWidth);
+    }
+    texture->UploadRegion(left, top, regionWidth, bottom - top, region.data());
+    return kGfxOk;
+}

@@ -173,8 +173,10 @@ bool UIDecoredLabel::Update(float dt) {
     if (QueuedBehindWaitingPage()) {
         if (!queuedBehind) {
             queuedBehind = true;
+            // Placed at once all the same, as a page on screen is, where it will show.
             if (TextRenderChunk* text = Text()) {
                 text->visible = false;
+                PlaceText(*text);
             }
         }
         return true;

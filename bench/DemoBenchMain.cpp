@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         if (failure.empty()) {
             RegisterLocationBenchmarks(stage);
             RegisterMiniGameBenchmarks(stage);
+            RegisterCrowdedLocationBenchmarks(stage);
         }
     } catch (const Exception& error) {
         failure = error.Text();

@@ -28,7 +28,6 @@
 #include "world/Player.h"
 
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -153,11 +152,7 @@ DemoStage& DemoStage::Get() {
 
 DemoStage::DemoStage() {
     previous = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "orvex-demostage-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    root = pattern;
+    root = work.Path();
     if (!fs::is_directory(fs::path(DEMO_GAME_FOLDER) / "data")) {
         failure = "no demo game folder";
         return;
@@ -203,7 +198,6 @@ DemoStage::~DemoStage() {
     InstallGameFlow(nullptr);
     SetAudioLayer(nullptr);
     fs::current_path(previous);
-    fs::remove_all(root);
 }
 
 // "folder/data" holds every file, the demo's pack unpacked into it; "pack/pack.boo" holds every

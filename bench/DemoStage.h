@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/BenchFolder.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/gfx/FillCount.h"
 
@@ -115,6 +116,7 @@ private:
     void MakeLayouts();
     void ReadScenes(int layout);
 
+    BenchFolder work{"demo"};
     std::filesystem::path root;
     std::filesystem::path previous;
     Window* window = nullptr;
@@ -126,3 +128,5 @@ private:
 // The benchmarks of the demo's scenes, registered once the stage has listed them.
 void RegisterLocationBenchmarks(DemoStage& stage);
 void RegisterMiniGameBenchmarks(DemoStage& stage);
+// The barrow before it grown by thousands of its own objects: its load and its frame.
+void RegisterCrowdedLocationBenchmarks(DemoStage& stage);

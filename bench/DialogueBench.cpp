@@ -1,11 +1,16 @@
 // The screens of this part of the game on the assembled demo game folder, drawn on the real
 // OpenGL device (headless unless a video driver is chosen): a step and a frame of the credits
 // with their fireworks, and of Katya's dialogue over the barrow with the location running
-// beneath it; a pass of a long dialogue of Katya's pages, which should cost as much with a
-// thousand pages as with ten; and closing such a dialogue, which should cost in step with its
-// pages.
+// beneath it; a long dialogue of Katya's pages as the barrow's dialogue writes them, over and
+// over, at 1,000, 5,000 and 20,000 pages: opening it to its first frame with the memory that
+// adds against the file's size, and a pass with it on top, which should cost what its page on
+// screen costs, not what its pages do; and closing such a dialogue, which should cost in step
+// with its pages. The dialogue files lie in a folder of the program's own under the temporary
+// folder.
 
+#include "bench/BenchFolder.h"
 #include "bench/BenchWindow.h"
+#include "bench/HeapCounter.h"
 #include "engine/FileSystem.h"
 #include "engine/Random.h"
 #include "game/ClassList.h"
@@ -28,12 +33,15 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -41,6 +49,9 @@ namespace {
 
 // The demo game folder with what the menu has loaded, the window and the device, made once.
 struct Stage {
+    BenchFolder work{"dialogue"};
+    fs::path folder = work.Path();
+    fs::path previous = fs::current_path();
     Window* window = nullptr;
     RecordingAudio audio;
     std::string failure;
@@ -50,9 +61,12 @@ struct Stage {
             failure = "no demo game folder";
             return;
         }
+        // The data by the game folder's absolute paths; the working folder is the benchmark's
+        // own, where its dialogue files lie.
         fs::current_path(DEMO_GAME_FOLDER);
         Files.SetDataFolder("data");
-        Files.MountPack("pack.boo");
+        Files.MountPack((fs::current_path() / "pack.boo").string());
+        fs::current_path(folder);
         RegisterGameClasses();
         failure = OpenBenchWindow(window);
         if (!failure.empty()) {
@@ -76,6 +90,7 @@ struct Stage {
         AnimationCache::Clear();
         TextureManager::PurgeUnused();
         SetAudioLayer(nullptr);
+        fs::current_path(previous);
     }
 };
 
@@ -202,39 +217,119 @@ void BM_DialogueFrameOpenGl(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogueFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A dialogue screen of Katya's pages, each page as her first one at the barrow, two seconds
-// after the one before it. The file lies in the game folder, the working folder, for the game
-// takes only data names; it goes with the object.
+// Katya's dialogue at the barrow with its pages over and over, each as written: every round of
+// them arrives at the same moments, so that all of them would show at once. The file lies in the
+// benchmark's own folder, the working folder (the game's data is found through the game
+// folder's absolute paths), for the game opens only data names. It goes with the object.
 class LongDialogueFile {
 public:
-    explicit LongDialogueFile(int pages) {
-        std::string pattern = "long-dialogue-bench-XXXXXX";
-        const int made = ::mkstemp(pattern.data());
-        if (made < 0) {
-            throw std::runtime_error("cannot create the dialogue file");
-        }
-        ::close(made);
-        name = pattern;
-        std::ofstream out(name);
+    explicit LongDialogueFile(int pages) : name("long-dialogue-" + std::to_string(pages) + ".txt") {
+        const std::vector<std::string> round = RealPages();
+        std::ofstream out(TheStage().folder / name, std::ios::binary);
         out << "(Objects\n  (Trigger (Data (time 0) (event DBST)))\n";
         for (int i = 0; i < pages; ++i) {
-            const int start = i * 2;
-            out << "  (UITutorial (POSI (position 512 675)) (TEXT (text str.katya1))\n"
-                << "    (Data (dialogType Katya) (soundFile snd\\voice_katya.wav)"
-                << " (showClicktoAdvance 1)\n"
-                << "      (fadeInStart " << start << ".3) (fadeInTime 0.5) (fadeOutStart "
-                << start + 1 << ".0) (fadeOutTime 0.4)))\n";
+            out << "  " << round[static_cast<std::size_t>(i) % round.size()] << "\n";
         }
         out << "  (UISkipButton (Data (clickEvent SKIP)))\n)\n";
+        out.close();
+        bytes = fs::file_size(TheStage().folder / name);
     }
-    ~LongDialogueFile() { fs::remove(name); }
+    ~LongDialogueFile() { fs::remove(TheStage().folder / name); }
     LongDialogueFile(const LongDialogueFile&) = delete;
     LongDialogueFile& operator=(const LongDialogueFile&) = delete;
     const std::string& Name() const { return name; }
+    std::uintmax_t Bytes() const { return bytes; }
 
 private:
+    // The page entries ("UITutorial" lists) of the demo's dialogue, as written.
+    static std::vector<std::string> RealPages() {
+        const std::optional<std::vector<uint8_t>> file = Files.ReadAll(kRealDialogue);
+        if (!file) {
+            throw std::runtime_error(std::string("cannot read ") + kRealDialogue);
+        }
+        const std::string text(file->begin(), file->end());
+        std::vector<std::string> pages;
+        for (std::size_t at = text.find("(UITutorial"); at != std::string::npos;
+             at = text.find("(UITutorial", at)) {
+            int depth = 0;
+            std::size_t end = at;
+            do {
+                depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
+                ++end;
+            } while (depth > 0 && end < text.size());
+            pages.push_back(text.substr(at, end - at));
+            at = end;
+        }
+        if (pages.empty()) {
+            throw std::runtime_error(std::string("no pages in ") + kRealDialogue);
+        }
+        return pages;
+    }
+
+    static constexpr const char* kRealDialogue = "menus/dialogs/barrow_katya.txt";
     std::string name;
+    std::uintmax_t bytes = 0;
 };
+
+// The resident memory of the process, in bytes: what the drawing device holds counts as well.
+double ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0.0;
+    double resident = 0.0;
+    statm >> pages >> resident;
+    return resident * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// Opening a long dialogue over the barrow: its screen read, its pages made and its first frame
+// drawn; and the memory that this adds, against the file's size. Each open needs the location
+// made afresh, which is not timed. Argument: the dialogue's pages.
+void BM_LongDialogueOpen(benchmark::State& state) {
+    if (!TheStage().failure.empty()) {
+        state.SkipWithError(TheStage().failure.c_str());
+        return;
+    }
+    const LongDialogueFile file(static_cast<int>(state.range(0)));
+    double heapAdded = 0.0;
+    double residentAdded = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = GameProc::Create();
+        GameLevel->LoadScene("levels/z1-barrow-out.txt", true);
+        DrawFrame(*game);
+        const auto heapBefore = static_cast<double>(HeapInUse());
+        const double residentBefore = ResidentBytes();
+        state.ResumeTiming();
+        auto dialogue = DialogUiProc::Create(file.Name(), "", ModalOptions{});
+        dialogue->Begin();
+        dialogue->Update(kStepTime);
+        dialogue->AfterUpdate();
+        DrawFrame(*dialogue);
+        state.PauseTiming();
+        heapAdded = std::max(heapAdded, static_cast<double>(HeapInUse()) - heapBefore);
+        residentAdded = std::max(residentAdded, ResidentBytes() - residentBefore);
+        dialogue.reset();
+        game.reset();
+        ObjectsManager::Delete(GameLevel);
+        GameLevel = nullptr;
+        DeleteAllLayers();
+        AnimationCache::Clear();
+        TextureManager::PurgeUnused();
+        state.ResumeTiming();
+    }
+    const auto bytes = static_cast<double>(file.Bytes());
+    state.counters["pages"] = static_cast<double>(state.range(0));
+    state.counters["file_kb"] = bytes / 1024.0;
+    state.counters["heap_added_kb"] = heapAdded / 1024.0;
+    state.counters["rss_added_kb"] = residentAdded / 1024.0;
+    state.counters["rss_per_file_byte"] = residentAdded / bytes;
+}
+BENCHMARK(BM_LongDialogueOpen)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One pass of the game with a long dialogue on top, its first page waiting for a click: the
 // step and the frame. Argument: the dialogue's pages.
@@ -256,7 +351,12 @@ void BM_LongDialoguePass(benchmark::State& state) {
     }
     state.counters["pages"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_LongDialoguePass)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_LongDialoguePass)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
 // Closing a long dialogue whose first page waits for a click. Each close needs a dialogue made

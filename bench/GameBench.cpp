@@ -2,6 +2,7 @@
 // location cold (time and peak memory), one step of the game process, and one frame of it on the
 // real OpenGL device (headless unless a video driver is chosen).
 
+#include "bench/BenchFolder.h"
 #include "bench/BenchWindow.h"
 #include "bench/HeapCounter.h"
 #include "engine/Exception.h"
@@ -20,13 +21,10 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,18 +59,14 @@ Image Picture(int seed) {
 // A game folder holding only "pack.boo" (pictures stored, as the game's pack stores them; texts
 // compressed), the window and the device, made once for all benchmarks.
 struct Stage {
+    BenchFolder work{"game"};
     std::filesystem::path folder;
     std::filesystem::path previous;
     Window* window = nullptr;
     std::string failure;
 
     Stage() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orvex-gamebench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        folder = pattern;
+        folder = work.Path();
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
         WritePack();
@@ -83,10 +77,7 @@ struct Stage {
         failure = OpenBenchWindow(window);
     }
 
-    ~Stage() {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-    }
+    ~Stage() { std::filesystem::current_path(previous); }
 
     static void WritePack() {
         PackWriter pack;

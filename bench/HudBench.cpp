@@ -3,6 +3,7 @@
 // map-piece display; one step of MainUI and one frame of it on the real OpenGL device (headless
 // unless a video driver is chosen).
 
+#include "bench/BenchFolder.h"
 #include "bench/BenchWindow.h"
 #include "engine/Application.h"
 #include "engine/FileSystem.h"
@@ -25,11 +26,9 @@
 #include "world/Player.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -43,6 +42,7 @@ constexpr const char* kItems[] = {"acorn",  "acorn2", "feather",    "mushroom",
 // The demo game folder with the menu's fonts, strings and sounds, a profile of its own in a
 // temporary folder, the window and the device, made once.
 struct Stage {
+    BenchFolder work{"hud"};
     fs::path profiles;
     fs::path previous;
     Window* window = nullptr;
@@ -51,11 +51,7 @@ struct Stage {
 
     Stage() {
         previous = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "orvex-hudbench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        profiles = pattern;
+        profiles = work.Path();
         if (!fs::is_directory(fs::path(DEMO_GAME_FOLDER) / "data")) {
             failure = "no demo game folder";
             return;
@@ -91,7 +87,6 @@ struct Stage {
         AnimationCache::Clear();
         TextureManager::PurgeUnused();
         fs::current_path(previous);
-        fs::remove_all(profiles);
     }
 };
 

@@ -1,6 +1,7 @@
 // The mirror hall: loading its scene (the board file read and two pictures made per cell) and one
 // beam update, on the demo's 4 x 4 board and on a board at the board reader's 64 x 64 bound.
 
+#include "bench/BenchFolder.h"
 #include "engine/FileSystem.h"
 #include "engine/ObjectsManager.h"
 #include "puzzles/LaserPuzzle.h"
@@ -9,7 +10,6 @@
 #include "world/WorldClasses.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,12 +47,7 @@ std::string LargestBoard() {
 class Hall {
 public:
     Hall() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orvex-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        folder = pattern;
+        folder = work.Path().string();
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
         for (const char* sub :
@@ -95,7 +90,6 @@ public:
         GameLevel = nullptr;
         std::error_code error;
         std::filesystem::current_path(previous, error);
-        std::filesystem::remove_all(folder, error);
     }
 
     // The hall loaded on the board; its manager.
@@ -110,6 +104,7 @@ public:
     }
 
 private:
+    BenchFolder work{"laser"};
     std::string folder;
     std::filesystem::path previous;
 };

@@ -1,6 +1,7 @@
 // Quads through DrawQuad and texture loads, on the real OpenGL device (headless unless a video
 // driver is chosen), against decoding the same files alone.
 
+#include "bench/BenchFolder.h"
 #include "bench/BenchWindow.h"
 #include "engine/Exception.h"
 #include "engine/FileSystem.h"
@@ -25,8 +26,6 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -60,23 +59,15 @@ Image Picture(uint32_t width, uint32_t height, bool withAlpha) {
 
 // A fresh folder that the process works in while it lives.
 struct WorkFolder {
+    BenchFolder work{"media"};
     std::filesystem::path path;
     std::filesystem::path previous = std::filesystem::current_path();
 
     WorkFolder() {
-        std::string name = (std::filesystem::temp_directory_path() / "orvex-bench-XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        path = name;
+        path = work.Path();
         std::filesystem::current_path(path);
     }
-    ~WorkFolder() {
-        std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
+    ~WorkFolder() { std::filesystem::current_path(previous); }
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
 

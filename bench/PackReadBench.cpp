@@ -1,3 +1,4 @@
+#include "bench/BenchFolder.h"
 #include "engine/FileSystem.h"
 #include "tools/packtool/PackWriter.h"
 
@@ -5,12 +6,10 @@
 #include <bzlib.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +36,7 @@ std::string MakeWords(std::size_t size) {
 
 // The same 20 MB as a plain file and as a stored and a compressed pack entry, made once.
 struct ReadFixture {
+    BenchFolder work{"pack"};
     std::string folder;
     std::string plainPath;
     const std::string storedName = "stored.txt";
@@ -45,12 +45,7 @@ struct ReadFixture {
     FileSystem files;
 
     ReadFixture() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orvex-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        folder = pattern;
+        folder = work.Path().string();
         const std::string text = MakeWords(kEntrySize);
         plainPath = folder + "/plain.txt";
         std::ofstream(plainPath, std::ios::binary).write(text.data(), std::streamsize(text.size()));
@@ -66,11 +61,6 @@ struct ReadFixture {
         pack.seekg(begin);
         compressed.resize(end - begin);
         pack.read(compressed.data(), std::streamsize(compressed.size()));
-    }
-
-    ~ReadFixture() {
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
     }
 };
 

@@ -3,6 +3,7 @@
 // them), with the heap's peak over the load; and one step of the loaded game, in which every pipe
 // takes its picture and ends and the manager traces the water, against the trace alone.
 
+#include "bench/BenchFolder.h"
 #include "bench/HeapCounter.h"
 #include "engine/FileSystem.h"
 #include "engine/FourCC.h"
@@ -18,7 +19,6 @@
 #include "world/Level.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -52,6 +52,7 @@ std::string ReadWhole(const fs::path& path) {
 // A game folder whose only data is one "pack.boo" with every file of the demo; the recording
 // device in place of a window (the figures are the files', the parser's and the objects').
 struct Stage {
+    BenchFolder work{"puzzle"};
     fs::path root;
     fs::path previous;
     RecordingScript script;
@@ -59,11 +60,7 @@ struct Stage {
 
     Stage() {
         previous = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "orvex-puzzlebench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        root = pattern;
+        root = work.Path();
         if (!fs::is_directory(fs::path(DEMO_GAME_FOLDER) / "data")) {
             failure = "no demo game folder";
             return;
@@ -91,10 +88,7 @@ struct Stage {
         RegisterGameClasses();
     }
 
-    ~Stage() {
-        fs::current_path(previous);
-        fs::remove_all(root);
-    }
+    ~Stage() { fs::current_path(previous); }
 
     static void AddPacked(PackWriter& pack, const std::map<std::string, PackEntry>& entries,
                           const std::string& prefix) {

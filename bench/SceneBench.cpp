@@ -1,3 +1,4 @@
+#include "bench/BenchFolder.h"
 #include "engine/ClassFactory.h"
 #include "engine/CollisionsSystem.h"
 #include "engine/FileSystem.h"
@@ -8,13 +9,10 @@
 #include "engine/PositionSystem.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -60,12 +58,7 @@ private:
 class SceneFiles {
 public:
     SceneFiles() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orvex-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        folder = pattern;
+        folder = work.Path().string();
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
         std::filesystem::create_directories("data/scripts");
@@ -93,10 +86,10 @@ public:
     ~SceneFiles() {
         std::error_code error;
         std::filesystem::current_path(previous, error);
-        std::filesystem::remove_all(folder, error);
     }
 
 private:
+    BenchFolder work{"scene"};
     std::string folder;
     std::filesystem::path previous;
 };

@@ -4,6 +4,7 @@
 // driver is chosen). Each figure stands beside the same location without its effects (argument
 // 0), its floor.
 
+#include "bench/BenchFolder.h"
 #include "bench/BenchWindow.h"
 #include "engine/FileSystem.h"
 #include "engine/Random.h"
@@ -16,12 +17,10 @@
 #include "world/WorldClasses.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,18 +48,14 @@ Image Square(uint32_t argb) {
 // A game folder with the pictures, the particle effect, the definitions and the two locations,
 // the window and the device, made once for all benchmarks.
 struct Stage {
+    BenchFolder work{"fx"};
     std::filesystem::path folder;
     std::filesystem::path previous;
     Window* window = nullptr;
     std::string failure;
 
     Stage() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orvex-fxbench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        folder = pattern;
+        folder = work.Path();
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
         WriteData();
@@ -69,10 +64,7 @@ struct Stage {
         SeedRandom(1);
         failure = OpenBenchWindow(window);
     }
-    ~Stage() {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-    }
+    ~Stage() { std::filesystem::current_path(previous); }
 
     static void WriteData() {
         const std::vector<uint8_t> square = EncodePng(Square(0xC08080FFu));

@@ -3,6 +3,7 @@
 // trail's drawing at the most points it fades by time. On the real OpenGL device (headless unless
 // a video driver is chosen).
 
+#include "bench/BenchFolder.h"
 #include "bench/BenchWindow.h"
 #include "engine/FileSystem.h"
 #include "engine/MouseState.h"
@@ -17,13 +18,10 @@
 #include "world/WorldClasses.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -53,6 +51,7 @@ TheoraClip BenchClip() {
 // A fresh game folder under the temporary folder, the process working in it; the window and the
 // device; the clip; a level with the gesture system and a tool in use.
 struct Stage {
+    BenchFolder work{"video"};
     std::filesystem::path folder;
     std::filesystem::path previous = std::filesystem::current_path();
     Window* window = nullptr;
@@ -60,12 +59,7 @@ struct Stage {
     std::unique_ptr<Level> level;
 
     Stage() {
-        std::string name = (std::filesystem::temp_directory_path() / "orvex-bench-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        folder = name;
+        folder = work.Path();
         std::filesystem::current_path(folder);
         std::filesystem::create_directories("data/scripts");
         std::filesystem::create_directories("data/gfx/fx");
@@ -87,8 +81,6 @@ struct Stage {
         GameLevel = nullptr;
         level.reset();
         std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 

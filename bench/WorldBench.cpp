@@ -1,3 +1,4 @@
+#include "bench/BenchFolder.h"
 #include "engine/Application.h"
 #include "engine/FileSystem.h"
 #include "world/Level.h"
@@ -7,12 +8,10 @@
 #include "world/SaveGame.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 // Every save syncs the file and its folder to the disk, so these figures are the disk's: the
@@ -28,12 +27,7 @@ constexpr int kFlags = 1000;
 class World {
 public:
     World() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orvex-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        folder = pattern;
+        folder = work.Path().string();
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
         std::filesystem::create_directories("data/scripts");
@@ -68,12 +62,12 @@ public:
         CurrentPlayer = nullptr;
         std::error_code error;
         std::filesystem::current_path(previous, error);
-        std::filesystem::remove_all(folder, error);
     }
 
     Level& GetLevel() { return *level; }
 
 private:
+    BenchFolder work{"world"};
     std::string folder;
     std::filesystem::path previous;
     std::unique_ptr<Level> level;

@@ -149,12 +149,39 @@ uint32_t UIDecoredLabel::HintAlpha(float value) {
     return static_cast<uint32_t>(std::lround(value * 255.0f));
 }
 
+bool UIDecoredLabel::QueuedBehindWaitingPage() const {
+    if (queueLayer == nullptr || queueLayer->PageQueue().empty()) {
+        return false;
+    }
+    const auto* front = dynamic_cast<const UIDecoredLabel*>(queueLayer->PageQueue().front());
+    // Only a page that fades in waits for its click.
+    return front != nullptr && front != this && front->fades.inStart > 0.0f &&
+           front->queuePlace < queuePlace;
+}
+
 bool UIDecoredLabel::Update(float dt) {
     if (!DialoguePageShown) {
         DialogueClock += dt;
     }
     const float now = DialogueClock;
     clock = now;
+    // Every page names its speaker on every step, from the first one on, so that the dialogue
+    // process knows from the start whether the HUD is to fade.
+    if (DialogueUI != nullptr) {
+        DialogueUI->speakerText = dialogType;
+    }
+    if (QueuedBehindWaitingPage()) {
+        if (!queuedBehind) {
+            queuedBehind = true;
+            // Placed at once all the same, as a page on screen is, where it will show.
+            if (TextRenderChunk* text = Text()) {
+                text->visible = false;
+                PlaceText(*text);
+            }
+        }
+        return true;
+    }
+    queuedBehind = false;
     TextRenderChunk* text = Text();
     if (text != nullptr && textSource != 0) {
         text->text = AskData(receiver, textSource);
@@ -191,11 +218,6 @@ bool UIDecoredLabel::Update(float dt) {
         PostEvent(MainUI, finishEvent);
         finishEvent = 0;
     }
-    // Every page names its speaker on every step, from the first one on, so that the dialogue
-    // process knows from the start whether the HUD is to fade.
-    if (DialogueUI != nullptr) {
-        DialogueUI->speakerText = dialogType;
-    }
     return true;
 }
 
@@ -218,6 +240,9 @@ void UIDecoredLabel::Draw() {
 }
 
 bool UIDecoredLabel::Seen() const {
+    if (queuedBehind) {
+        return false;
+    }
     return WindowOpacity(DialogueClock) > 0.0f ||
            (showClicktoAdvance && HintAlpha(opacity) != 0);
 }

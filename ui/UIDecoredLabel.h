@@ -12,6 +12,7 @@
 
 class BitmapFont;
 class TextRenderChunk;
+class UserInterface;
 
 // One page of a dialogue or a tutorial pop-up: its text under a speaker's window and portrait,
 // or in a frame with up to three icons, with the speaker's voice, a click-to-advance hint and an
@@ -55,6 +56,11 @@ public:
     static uint32_t HintAlpha(float opacity);
     // The entry of a speaker word; null for words outside the table.
     static const Speaker* FindSpeaker(std::string_view word);
+    // Whether the page waits in its layer's page queue behind a page that waits, or will wait,
+    // for its click. Such a page is not on screen yet: it draws nothing, starts no voice and runs
+    // no fades until the pages before it have gone, so that a dialogue costs what its page on
+    // screen costs, however many pages follow it.
+    bool QueuedBehindWaitingPage() const;
 
     TextureHandle frameTexture;
     std::array<AnimPlayer, 3> portraits;
@@ -69,6 +75,10 @@ public:
     bool pageArrived = false;
     std::string dialogType;
     bool showClicktoAdvance = false;
+    // The layer whose page queue holds the page, and the page's place in it, counted from 1 in
+    // the order queued; null and 0 for a page never queued.
+    const UserInterface* queueLayer = nullptr;
+    uint64_t queuePlace = 0;
 
 private:
     // What the text was last measured for and what it measured; a page keeps its text, so it is
@@ -100,6 +110,9 @@ private:
     // The hint centred on centreX.
     void DrawHint(float centreX, float y, float depth) const;
     float opacity = 1.0f;
+    // The last step found the page queued behind a waiting page: its text is hidden and it draws
+    // nothing.
+    bool queuedBehind = false;
     MeasuredText measured;
     // The hint's width in the font it was measured in; the hint's text never changes.
     mutable const BitmapFont* hintFont = nullptr;

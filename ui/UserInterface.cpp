@@ -17,6 +17,7 @@
 #include "media/TextRenderSystem.h"
 #include "ui/ModalProcesses.h"
 #include "ui/UIButton.h"
+#include "ui/UIDecoredLabel.h"
 #include "ui/UIObject.h"
 #include "world/BaseGameObject.h"
 #include "world/GameSettings.h"
@@ -107,7 +108,14 @@ void UserInterface::AddObject(std::unique_ptr<Object> object) {
 }
 
 void UserInterface::Bind(Object& object) {
+    const std::size_t queued = pageQueue.size();
     BindWidget(object, *this, &pageQueue);
+    if (pageQueue.size() > queued) {
+        if (auto* page = dynamic_cast<UIDecoredLabel*>(&object)) {
+            page->queueLayer = this;
+            page->queuePlace = ++pagesQueued;
+        }
+    }
 }
 
 void BindWidget(Object& object, MessageReceiver& receiver, std::deque<Object*>* pageQueue) {

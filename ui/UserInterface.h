@@ -105,6 +105,7 @@ private:
     void Bind(Object& object);
 
     std::deque<Object*> pageQueue;
+    uint64_t pagesQueued = 0; // the pages ever queued, for their places in the queue
     uint64_t serial;
 };
 

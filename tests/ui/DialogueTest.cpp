@@ -323,6 +323,58 @@ TEST_F(Dialogues, OnlyThePageOnScreenDrawsItsBox) {
     }
 }
 
+// Pages that arrive at the same moments show one after the other: the pages queued behind the
+// one on screen neither show their text, nor draw their box, nor start their voice until it has
+// gone, so that many such pages cost what one does.
+TEST_F(Dialogues, PagesArrivingTogetherShowOneAtATime) {
+    OpenRenderer();
+    std::string pages;
+    for (int i = 0; i < 3; ++i) {
+        pages += "(UITutorial (TEXT (text page" + std::to_string(i) +
+                 ")) (Data (dialogType Katya) (soundFile voice.wav) (fadeInStart 0.5)"
+                 " (fadeInTime 0.5) (fadeOutStart 1.2) (fadeOutTime 0.5)))";
+    }
+    WriteScreen("together", pages + "(UISkipButton)");
+    std::unique_ptr<DialogUiProc> process =
+        DialogUiProc::Create("menus/together.txt", "", ModalOptions{});
+    const auto shown = [] {
+        std::vector<bool> texts;
+        for (const auto& object : DialogueUI->Objects()) {
+            if (const auto* text =
+                    dynamic_cast<const TextRenderChunk*>(object->GetChunk(FourCC("TEXT"), 0))) {
+                texts.push_back(text->visible && text->alpha > 0.0f);
+            }
+        }
+        return texts;
+    };
+    const auto drawing = [this] {
+        std::vector<bool> drew;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const int64_t before = Drawn();
+            DialogueUI->Objects()[i]->PostDraw();
+            drew.push_back(Drawn() > before);
+        }
+        return drew;
+    };
+    Step(*process, 40);
+    ASSERT_TRUE(DialoguePageShown);
+    EXPECT_THAT(shown(), ::testing::ElementsAre(true, false, false));
+    EXPECT_THAT(drawing(), ::testing::ElementsAre(true, false, false));
+    EXPECT_EQ(VoicesPlayed(), 1);
+
+    DialogueUI->SkipDialoguePage();
+    Step(*process, 1);
+    ASSERT_TRUE(DialoguePageShown) << "the next page has arrived with the others";
+    EXPECT_THAT(shown(), ::testing::ElementsAre(true, true, false)) << "the first one fading out";
+    EXPECT_THAT(drawing(), ::testing::ElementsAre(true, true, false));
+    EXPECT_EQ(VoicesPlayed(), 2);
+
+    DialogueUI->SkipDialoguePage();
+    Step(*process, 1);
+    EXPECT_TRUE(shown()[2]);
+    EXPECT_EQ(VoicesPlayed(), 3) << "once a page";
+}
+
 // A page measures its text once, and again whenever the text changes: a speaker's text stays
 // centred whatever it says.
 TEST_F(Dialogues, ASpeakersTextStaysCentredWhenItChanges) {

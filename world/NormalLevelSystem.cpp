@@ -15,6 +15,7 @@
 #include "media/ParticleEmitter.h"
 #include "media/Renderer.h"
 #include "media/StringTable.h"
+#include "media/ToolTips.h"
 #include "platform/gfx/GfxTypes.h"
 #include "platform/os/Keys.h"
 #include "world/BaseGameObject.h"
@@ -401,7 +402,11 @@ void NormalLevelSystem::DrawBookToolTip() const {
     const float h = size.bottom - size.top;
     const ToolTipPlace place =
         BaseGameObject::KeepToolTipOnScreen(Mouse.x - 20.0f, Mouse.y + 60.0f, w, h);
-    TooltipFont->DrawText(text, place.x, place.y, 500.0f, kNoTint);
+    ToolTips::Add([shown = std::string(text), place] {
+        if (TooltipFont != nullptr) {
+            TooltipFont->DrawText(shown, place.x, place.y, 500.0f, kNoTint);
+        }
+    });
 }
 
 void NormalLevelSystem::ObjectAdded(Object* object) {

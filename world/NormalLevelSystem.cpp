@@ -93,8 +93,13 @@ MessageReceiver* MainUiReceiver() {
     return World().MainUiReceiver();
 }
 
-// One blend-out in the mini-game level, added and resolved, for the labels started on it.
-void StartBlendOut(Level& miniGame, const std::vector<std::string_view>& labels) {
+// A game the player left fades this fast and holds no more: a board that lingered over the
+// location would stand in front of a location already taking the player's clicks.
+constexpr float kLeftGameFadeTime = 0.25f;
+
+// One blend-out in the mini-game level, added and resolved, for the labels started on it; quick
+// for a game the player left.
+void StartBlendOut(Level& miniGame, const std::vector<std::string_view>& labels, bool quick) {
     std::unique_ptr<Object> created = miniGame.CreateObject("FxBlendOut", true);
     auto* blend = dynamic_cast<FxBlendOut*>(created.get());
     if (blend == nullptr) {
@@ -105,6 +110,10 @@ void StartBlendOut(Level& miniGame, const std::vector<std::string_view>& labels)
     blend->ResolveDependencies();
     for (const std::string_view label : labels) {
         blend->Start(std::string(label), 0, 0.0f);
+    }
+    if (quick) {
+        blend->time = kLeftGameFadeTime;
+        blend->hold = 0.0f;
     }
 }
 
@@ -273,10 +282,10 @@ void NormalLevelSystem::ReturnFromMiniGame() {
     if (entry->extra == ReturnExtra::Stone) {
         // Each part of the stone screen fades on its own.
         for (const std::string_view label : labels) {
-            StartBlendOut(miniGame, {label});
+            StartBlendOut(miniGame, {label}, !rewarded);
         }
     } else {
-        StartBlendOut(miniGame, labels);
+        StartBlendOut(miniGame, labels, !rewarded);
     }
     if (GameLevel != nullptr && GameLevel->levelSystem != nullptr) {
         GameLevel->levelSystem->toolInUse = false;

@@ -90,7 +90,7 @@ TEST_F(HermitageSession, APlayerInTheHermitageWinsItsOrganForgeAndTelescopesView
 TEST_F(HermitageSession, ThePlayerLeavesTheOrgansRhythmGameByItsWayOut) {
     ASSERT_NO_FATAL_FAILURE(StartInTheHermitage());
     ASSERT_EQ(Run("hermitage_organ_left.txt",
-                  "365:" + pictures + "organ_left.png;790:" + pictures + "organ_left_again.png",
+                  "300:" + pictures + "organ_left.png;790:" + pictures + "organ_left_again.png",
                   800),
               0);
     // Neither game counts as played.

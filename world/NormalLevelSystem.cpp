@@ -409,8 +409,10 @@ void NormalLevelSystem::DrawBookToolTip() const {
     const TextRectangle size = TooltipFont->TextRect(text, 0.0f, 0.0f, 1.0f);
     const float w = size.right - size.left;
     const float h = size.bottom - size.top;
-    const ToolTipPlace place =
-        BaseGameObject::KeepToolTipOnScreen(Mouse.x - 20.0f, Mouse.y + 60.0f, w, h);
+    // A line lower than the tip of what the book is held over, which goes just below the book.
+    constexpr float kBelowThingsTip = 28.0f;
+    const ToolTipPlace place = BaseGameObject::KeepToolTipOnScreen(
+        Mouse.x - 20.0f, Mouse.y + 60.0f + kBelowThingsTip, w, h);
     ToolTips::Add([shown = std::string(text), place] {
         if (TooltipFont != nullptr) {
             TooltipFont->DrawText(shown, place.x, place.y, 500.0f, kNoTint);

@@ -10,6 +10,7 @@
 #include "media/AnimPlayer.h"
 #include "media/Renderer.h"
 #include "media/SoundManager.h"
+#include "media/ToolTips.h"
 #include "platform/os/Keys.h"
 #include "ui/ModalProcesses.h"
 #include "ui/UserInterface.h"
@@ -148,8 +149,9 @@ void GameProc::Render() {
     if (HudShown()) {
         Run(MainUI, &ObjectsManager::Render);
     }
-    if (ModalLevel == nullptr) {
-        Run(LevelOverlayUI, &ObjectsManager::Render);
+    if (ModalLevel == nullptr && LevelOverlayUI != nullptr) {
+        // The tip pop-up's layer is a tip like the others: over the HUD, under the pointer.
+        ToolTips::Add([] { Run(LevelOverlayUI, &ObjectsManager::Render); });
     }
     Run(OverlayUI, &ObjectsManager::Render);
     if (GamePaused) {

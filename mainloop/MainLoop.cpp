@@ -11,6 +11,7 @@
 #include "mainloop/AppWindow.h"
 #include "media/Renderer.h"
 #include "media/SoundManager.h"
+#include "media/ToolTips.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Messages.h"
 #include "platform/os/Window.h"
@@ -100,6 +101,7 @@ void RedrawInactive(XProcess& process) {
             process.Render();
             Renderer::EndScene();
             process.PostRender();
+            ToolTips::DrawAll();
             if (!GamePaused) {
                 SetDepthState(kCompareAlways, false);
                 DrawQuad(384.0f, 320.0f, kOverlayDepth, 256.0f, 128.0f, 0.0f, 0.0f, 1.0f, 1.0f,
@@ -144,6 +146,9 @@ void Render(XProcess& process, std::string& fpsText) {
     {
         const ProfileScope stage("main_render_post_render");
         process.PostRender();
+        // A tip that no pointer was drawn over (a process that shows none) is still shown, and
+        // none is left over for the next frame.
+        ToolTips::DrawAll();
     }
     {
         const ProfileScope stage("main_render_present");

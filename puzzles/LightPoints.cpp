@@ -185,6 +185,16 @@ void LightPointsMngr::Solve() {
 
 bool LightPointsMngr::Update(float dt) {
     UpdateState(dt);
+    if (!solved && GetLevelFlag(visName + "_killed") != 0) {
+        // Lit before this scene was made (an earlier visit, or a save game read back): the
+        // location comes lit, and the darkness does not lift over it once more.
+        if (NormalLevelSystem* system = GameSystem()) {
+            system->lightsSolved = true;
+        }
+        solved = true;
+        delay = 0.0f;
+        return false;
+    }
     if (!solved) {
         if (!AllLit()) {
             return true;

@@ -13,6 +13,7 @@
 #include "media/BitmapFont.h"
 #include "media/SpriteRenderSystem.h"
 #include "media/StringTable.h"
+#include "media/ToolTips.h"
 #include "puzzles/Background.h"
 #include "puzzles/PuzzleSupport.h"
 #include "world/Level.h"
@@ -238,11 +239,15 @@ void SteamMachineSlot::Draw() {
         }
         const ToolTipPlace place =
             KeepToolTipOnScreen(Mouse.x + 20.0f, Mouse.y + 30.0f, width, height, area);
-        float y = place.y;
-        for (const std::string& line : lines) {
-            TooltipFont->DrawText(line, place.x, y, kToolTipDepth, kToolTipColour);
-            y += lineHeight;
-        }
+        ToolTips::Add([lines, place, lineHeight] {
+            float y = place.y;
+            for (const std::string& line : lines) {
+                if (TooltipFont != nullptr) {
+                    TooltipFont->DrawText(line, place.x, y, kToolTipDepth, kToolTipColour);
+                }
+                y += lineHeight;
+            }
+        });
     }
     hovered = false;
 }

@@ -197,6 +197,12 @@ const char* LocationOfChoice(uint32_t id) {
     return nullptr;
 }
 
+bool MapPiecesCounted(const Player& player) {
+    return player.ReadFlag("map_metal:minigame4_completed") == 0 ||
+           player.ReadFlag("z1-hermitage-in:minigame1_completed") == 0 ||
+           player.GetMapPieces() < kMapPiecesForMap;
+}
+
 void LeaveMiniGameBack() {
     DeleteModalLevel();
     if (MainUI == nullptr) {

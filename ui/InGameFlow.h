@@ -9,10 +9,16 @@
 
 class Level;
 class Object;
+class Player;
 class XProcess;
 
 // A location's map is complete with this many pieces.
 constexpr int kMapPiecesForMap = 10;
+
+// Whether the player's map pieces are still counted on the HUD: while a map wants them. Once
+// the wood's map is put together they count on for the fire-lit map, which opens with the slab's
+// game won and a whole map's pieces held. Reads the flags without entering them.
+bool MapPiecesCounted(const Player& player);
 
 // Runs the process through the game flow in a nested main loop with the "maxfps" option; its
 // result word. 0 for null.

@@ -375,8 +375,7 @@ std::string Menu::GetData(uint32_t id) {
     case FourCC("MSG3"):
         return MenuMessageText3;
     case FourCC("MACC"):
-        if (CurrentPlayer == nullptr ||
-            CurrentPlayer->ReadFlag("map_metal:minigame4_completed") != 0) {
+        if (CurrentPlayer == nullptr || !MapPiecesCounted(*CurrentPlayer)) {
             return {};
         }
         return std::to_string(CurrentPlayer->GetMapPieces()) + " " +

@@ -6,6 +6,7 @@
 #include "engine/ProcessResult.h"
 #include "media/AnimPlayer.h"
 #include "media/SoundManager.h"
+#include "media/ToolTips.h"
 #include "ui/Menu.h"
 #include "ui/UserInterface.h"
 
@@ -80,6 +81,7 @@ void MenuProc::Render() {
         menu->Render();
     }
     if (CurrentProcess == this) {
+        ToolTips::DrawAll();
         CursorAnim.Draw(Mouse.x, Mouse.y, kMenuCursorDepth, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f,
                         0xFFFFFFFFu);
     }

@@ -7,6 +7,7 @@
 #include "engine/ProcessResult.h"
 #include "media/RenderChunk.h"
 #include "media/SoundManager.h"
+#include "media/ToolTips.h"
 #include "platform/os/Keys.h"
 #include "ui/HudParts.h"
 #include "ui/InGameFlow.h"
@@ -22,9 +23,6 @@ bool DialoguePageShown = false;
 namespace {
 
 constexpr float kCursorDepth = 900.0f;
-// A picked-up thing hangs below and right of the pointer's tip: drawn on the tip it would cover
-// the very spot it was picked from, and the pick would look like a click that did nothing.
-constexpr float kHeldItemOffset = 28.0f;
 
 void DrawAtMouse(const AnimPlayer& player, float offset, float scale) {
     player.Draw(Mouse.x + offset, Mouse.y + offset, kCursorDepth, 0.0f, 1.0f, scale, 1.0f, 0.0f,
@@ -68,6 +66,8 @@ void RenderPasses(ObjectsManager* scene, void (ObjectsManager::*pass)()) {
 } // namespace
 
 void DrawCursorAnim() {
+    // The frame's tips lie over everything drawn before the pointer, the held thing too.
+    ToolTips::DrawAll();
     DrawAtMouse(CursorAnim, 0.0f, 1.0f);
 }
 
@@ -208,9 +208,11 @@ void ModalProc::PostRender() {
     PostRenderBeneath();
     RenderPasses(Layer(), &ObjectsManager::PostRender);
     if (CurrentProcess == this) {
-        DrawCursorAnim();
         if (updateBeneath) {
             DrawHeldItemAnim();
+        }
+        DrawCursorAnim();
+        if (updateBeneath) {
             DrawToolCursorAnim();
         }
     }
@@ -274,8 +276,8 @@ void TutorialModalProc::PostRender() {
     PostRenderBeneath();
     RenderPasses(Layer(), &ObjectsManager::PostRender);
     if (CurrentProcess == this) {
-        DrawCursorAnim();
         DrawHeldItemAnim();
+        DrawCursorAnim();
         DrawToolCursorAnim();
     }
 }

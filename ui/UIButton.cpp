@@ -11,6 +11,7 @@
 #include "media/SpriteRenderSystem.h"
 #include "media/StringTable.h"
 #include "media/TextRenderSystem.h"
+#include "media/ToolTips.h"
 #include "platform/os/Keys.h"
 #include "ui/UserInterface.h"
 #include "world/BaseGameObject.h"
@@ -220,18 +221,24 @@ void UIButton::TopDraw() {
         float y = 0.0f;
         PlaceToolTip(Mouse.x, Mouse.y, w, h, x, y);
         if (specialToolTip) {
-            toolTipPanel.Draw(x, y, 400.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu);
-            float lineY = y + 45.0f;
-            for (const std::string& text : toolTips) {
-                if (!text.empty()) {
-                    const TextRectangle line = TooltipFont->TextRect(text, 0.0f, 0.0f, 0.8f);
-                    TooltipFont->DrawTextEx(text, x + 170.0f - (line.right - line.left) / 2.0f,
-                                            lineY, 999.0f, 0xFFFFFFFFu, 0xFFFFFFFFu, 0.8f);
+            ToolTips::Add([panel = toolTipPanel, lines = toolTips, x, y] {
+                panel.Draw(x, y, 400.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu);
+                float lineY = y + 45.0f;
+                for (const std::string& text : lines) {
+                    if (!text.empty() && TooltipFont != nullptr) {
+                        const TextRectangle line = TooltipFont->TextRect(text, 0.0f, 0.0f, 0.8f);
+                        TooltipFont->DrawTextEx(text, x + 170.0f - (line.right - line.left) / 2.0f,
+                                                lineY, 999.0f, 0xFFFFFFFFu, 0xFFFFFFFFu, 0.8f);
+                    }
+                    lineY += 20.0f;
                 }
-                lineY += 20.0f;
-            }
+            });
         } else if (!toolTips[0].empty()) {
-            TooltipFont->DrawText(toolTips[0], x, y, 800.0f, 0xFFFFFFFFu);
+            ToolTips::Add([text = toolTips[0], x, y] {
+                if (TooltipFont != nullptr) {
+                    TooltipFont->DrawText(text, x, y, 800.0f, 0xFFFFFFFFu);
+                }
+            });
         }
     }
     hoveredForToolTip = false;

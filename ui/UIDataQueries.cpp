@@ -6,6 +6,7 @@
 #include "media/RenderChunk.h"
 #include "media/Renderer.h"
 #include "media/StringTable.h"
+#include "ui/InGameFlow.h"
 #include "ui/UIButton.h"
 #include "ui/UserInterface.h"
 #include "world/GameSettings.h"
@@ -333,7 +334,7 @@ std::string UserInterface::AnswerData(uint32_t id) const {
     case FourCC("BULD"):
         return VersionLine();
     case FourCC("MACC"):
-        if (CurrentPlayer == nullptr || Flag("map_metal:minigame4_completed")) {
+        if (CurrentPlayer == nullptr || !MapPiecesCounted(*CurrentPlayer)) {
             return {};
         }
         return std::to_string(CurrentPlayer->GetMapPieces()) + " " +

@@ -15,6 +15,7 @@
 #include "media/ParticleRenderSystem.h"
 #include "media/RenderChunk.h"
 #include "media/SpriteRenderSystem.h"
+#include "media/ToolTips.h"
 #include "world/FxParticles.h"
 #include "world/GameModalDialog.h"
 #include "world/Level.h"
@@ -328,12 +329,19 @@ void BaseGameObject::DrawToolTipBlock(const std::vector<const std::string*>& lin
     }
     const ToolTipPlace place =
         KeepToolTipOnScreen(Mouse.x + 20.0f, Mouse.y + 30.0f + kFirstLineDrop, width, height);
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (!lines[k]->empty()) {
-            TooltipFont->DrawTextEx(*lines[k], place.x, place.y + kLineStep * static_cast<float>(k),
-                                    kToolTipDepth, kToolTipColour, kToolTipColour, 1.0f);
-        }
+    std::vector<std::string> shown;
+    for (const std::string* line : lines) {
+        shown.push_back(*line);
     }
+    ToolTips::Add([shown = std::move(shown), place] {
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            if (!shown[k].empty() && TooltipFont != nullptr) {
+                TooltipFont->DrawTextEx(shown[k], place.x,
+                                        place.y + kLineStep * static_cast<float>(k), kToolTipDepth,
+                                        kToolTipColour, kToolTipColour, 1.0f);
+            }
+        }
+    });
 }
 
 void BaseGameObject::Kill() {

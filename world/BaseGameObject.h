@@ -2,8 +2,8 @@
 
 #include "engine/ClassFactory.h"
 #include "engine/Object.h"
+#include "media/ToolTips.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,18 +19,6 @@ struct StateFxEntry {
     std::string file;
     float x = 0.0f;
     float y = 0.0f;
-};
-
-// The part of the screen a tool-tip is kept inside, and the top-left corner it is drawn at.
-struct ToolTipArea {
-    float left;
-    float right;
-    float top;
-    float bottom;
-};
-struct ToolTipPlace {
-    float x;
-    float y;
 };
 
 // The interactive scene object: shown and clickable only while the current player's flags
@@ -56,11 +44,11 @@ public:
     // Where a tool-tip's block, that wide and that high (every line of it, from the top of the
     // first to the bottom of the last), is drawn when it is wanted with its top-left corner at
     // (x, y): pulled left and up so that it ends inside the area, and never starting left of or
-    // above it. Every tip of the game is placed through here, so none is cut at an edge.
+    // above it; clear of the thing the pointer holds. Every tip of the game is placed through
+    // here, so none is cut at an edge or hidden under the held thing.
     static ToolTipPlace KeepToolTipOnScreen(float x, float y, float width, float height,
                                             const ToolTipArea& area = kToolTipScreen) {
-        return {std::max(std::min(x, area.right - width), area.left),
-                std::max(std::min(y, area.bottom - height), area.top)};
+        return ToolTips::Place(x, y, width, height, area);
     }
 
     explicit BaseGameObject(ObjectsManager* owner);

@@ -15,6 +15,7 @@
 #include "media/ParticleEmitter.h"
 #include "media/Renderer.h"
 #include "media/StringTable.h"
+#include "media/ToolTips.h"
 #include "platform/gfx/GfxTypes.h"
 #include "platform/os/Keys.h"
 #include "world/BaseGameObject.h"
@@ -92,8 +93,13 @@ MessageReceiver* MainUiReceiver() {
     return World().MainUiReceiver();
 }
 
-// One blend-out in the mini-game level, added and resolved, for the labels started on it.
-void StartBlendOut(Level& miniGame, const std::vector<std::string_view>& labels) {
+// A game the player left fades this fast and holds no more: a board that lingered over the
+// location would stand in front of a location already taking the player's clicks.
+constexpr float kLeftGameFadeTime = 0.25f;
+
+// One blend-out in the mini-game level, added and resolved, for the labels started on it; quick
+// for a game the player left.
+void StartBlendOut(Level& miniGame, const std::vector<std::string_view>& labels, bool quick) {
     std::unique_ptr<Object> created = miniGame.CreateObject("FxBlendOut", true);
     auto* blend = dynamic_cast<FxBlendOut*>(created.get());
     if (blend == nullptr) {
@@ -104,6 +110,10 @@ void StartBlendOut(Level& miniGame, const std::vector<std::string_view>& labels)
     blend->ResolveDependencies();
     for (const std::string_view label : labels) {
         blend->Start(std::string(label), 0, 0.0f);
+    }
+    if (quick) {
+        blend->time = kLeftGameFadeTime;
+        blend->hold = 0.0f;
     }
 }
 
@@ -272,10 +282,10 @@ void NormalLevelSystem::ReturnFromMiniGame() {
     if (entry->extra == ReturnExtra::Stone) {
         // Each part of the stone screen fades on its own.
         for (const std::string_view label : labels) {
-            StartBlendOut(miniGame, {label});
+            StartBlendOut(miniGame, {label}, !rewarded);
         }
     } else {
-        StartBlendOut(miniGame, labels);
+        StartBlendOut(miniGame, labels, !rewarded);
     }
     if (GameLevel != nullptr && GameLevel->levelSystem != nullptr) {
         GameLevel->levelSystem->toolInUse = false;
@@ -399,9 +409,15 @@ void NormalLevelSystem::DrawBookToolTip() const {
     const TextRectangle size = TooltipFont->TextRect(text, 0.0f, 0.0f, 1.0f);
     const float w = size.right - size.left;
     const float h = size.bottom - size.top;
-    const ToolTipPlace place =
-        BaseGameObject::KeepToolTipOnScreen(Mouse.x - 20.0f, Mouse.y + 60.0f, w, h);
-    TooltipFont->DrawText(text, place.x, place.y, 500.0f, kNoTint);
+    // A line lower than the tip of what the book is held over, which goes just below the book.
+    constexpr float kBelowThingsTip = 28.0f;
+    const ToolTipPlace place = BaseGameObject::KeepToolTipOnScreen(
+        Mouse.x - 20.0f, Mouse.y + 60.0f + kBelowThingsTip, w, h);
+    ToolTips::Add([shown = std::string(text), place] {
+        if (TooltipFont != nullptr) {
+            TooltipFont->DrawText(shown, place.x, place.y, 500.0f, kNoTint);
+        }
+    });
 }
 
 void NormalLevelSystem::ObjectAdded(Object* object) {

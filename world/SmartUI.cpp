@@ -13,6 +13,7 @@
 #include "media/ParticleRenderSystem.h"
 #include "media/RenderChunk.h"
 #include "media/SoundManager.h"
+#include "media/ToolTips.h"
 #include "world/FxParticles.h"
 #include "world/Level.h"
 #include "world/NormalLevelSystem.h"
@@ -169,7 +170,11 @@ void SmartUISlot::PostDraw() {
         const float w = rect.right - rect.left;
         const float h = rect.bottom - rect.top;
         const ToolTipPlace place = KeepToolTipOnScreen(Mouse.x + 10.0f, Mouse.y + 30.0f, w, h);
-        TooltipFont->DrawText(text, place.x, place.y, kToolTipDepth, 0xFFFFFFFFu);
+        ToolTips::Add([text, place] {
+            if (TooltipFont != nullptr) {
+                TooltipFont->DrawText(text, place.x, place.y, kToolTipDepth, 0xFFFFFFFFu);
+            }
+        });
     }
     hovered = false;
 }

@@ -1,8 +1,9 @@
 // The real orvexgame at the demo's crystal cave, started there by its configuration, in short runs
 // on one profile the test made (with the wand, which the player found in the wood): a wrong
 // crystal set into the altar and both crystals given back; the lamps lit and the altar won; the
-// two pictures and the mirror hall won. What the player keeps (the profile), what the player saw
-// (the lit cave, the beam through both crystals) and the exit status.
+// two pictures and the mirror hall won; a game left by Escape in the lit cave. What the player
+// keeps (the profile), what the player saw (the lit cave, the beam through both crystals, the
+// cave a left game goes from) and the exit status.
 
 #include "engine/Application.h"
 #include "tests/game/ProgramRun.h"
@@ -113,6 +114,26 @@ TEST_F(CrystalCaveSession, TheLampsAndTheThreeGamesAreWonAndAWrongCrystalIsGiven
     ExpectLooksLikeReference(folder / "lit.png", "crystal_cave_lit.png");
     ExpectLooksLikeReference(folder / "pictures.png", "crystal_cave_pictures.png");
     ExpectLooksLikeReference(folder / "beam.png", "crystal_cave_beam.png");
+}
+
+// A game left by Escape goes at once, and the cave it leaves is the lit one it was opened over:
+// no board fading over it, no darkness lifting once more. Held against the cave as it was before
+// the game opened, with the pointer in the same place.
+TEST_F(CrystalCaveSession, ACaveGameLeftByEscapeLeavesTheLitCaveAsItWas) {
+    ASSERT_EQ(
+        Run("crystal_cave_left_game.txt",
+            "500:" + folder / "lit.png;700:" + folder / "left.png;860:" + folder / "later.png",
+            870),
+        0);
+    const Picture lit = ReadPicture(folder / "lit.png");
+    ASSERT_GT(lit.width, 0);
+    for (const char* name : {"left.png", "later.png"}) {
+        SCOPED_TRACE(name);
+        const PictureDifference difference = ComparePictures(ReadPicture(folder / name), lit);
+        ASSERT_TRUE(difference.sameSize);
+        EXPECT_LT(difference.meanChannelDifference, 2.0);
+        EXPECT_LT(difference.shareOfDifferentPixels, 0.005);
+    }
 }
 
 } // namespace

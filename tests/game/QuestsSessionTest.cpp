@@ -133,8 +133,9 @@ TEST_F(QuestsSession, TheChainTheFurnaceTheLibraryAndTheClearingsQuestPlayThroug
         EXPECT_EQ(player.GetEnergy(), 5);
     }
     // Looked at: the shelf with the first book put standing in its gap, the other gap empty,
-    // its tip counting the one gap left and the second book in hand; then the full shelf, the two
-    // library books in its gaps and the machine's book on it, the machine gone.
+    // its tip counting the one gap left whole below the second book in hand, the book's name a
+    // line below it; then the full shelf, the two library books in its gaps and the machine's
+    // book on it, the machine gone.
     ExpectLooksLike("quests_library_one_book.png");
     ExpectLooksLike("quests_library.png");
 

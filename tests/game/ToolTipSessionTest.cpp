@@ -1,14 +1,19 @@
 // Tips as a player reads them in the real program, headless, on the demo data: whole at the
-// bottom edge of the screen, one at a time, gone with a mini-game that fades away, and the
-// clearing's tip gone a while after it showed. What the player sees is the point: each run is
-// held against reference pictures, each of them looked at when it was kept.
+// bottom edge of the screen, one at a time, gone with a mini-game that fades away, the clearing's
+// tip gone a while after it showed, and over everything but the pointer, clear of the thing it
+// holds. What the player sees is the point: each run is held against reference pictures, each of
+// them looked at when it was kept.
 
+#include "engine/Application.h"
 #include "tests/game/ProgramRun.h"
 #include "tests/support/TempFolder.h"
+#include "tests/world/WorldFixture.h"
+#include "world/Player.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,11 +34,39 @@ struct Region {
 
 class ToolTipSession : public testing::Test {
 protected:
+    void TearDown() override {
+        ResetWorldGlobals();
+        App = Application();
+    }
+
     // Starts from the player files a stage of the whole game left, when one is named.
     void StartFrom(const std::string& stage) {
         fs::copy(fs::path(ORVEX_TEST_WHOLE) / stage / "profile", profile,
                  fs::copy_options::recursive);
     }
+
+    // Runs from now on start in the location, in a game folder of the test's own; its save game
+    // is left out, so that the location comes as the level file and the player's flags make it.
+    void StartIn(const std::string& location) {
+        game = folder / "game";
+        fs::remove_all(game);
+        fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
+        std::ofstream config(game + "/config.txt", std::ios::app);
+        config << "(start_from_level \"levels\\" << location << ".txt\")\n";
+        fs::remove(Saves() + "0.sav");
+    }
+
+    // The item put into the bar's slot of the profile in slot 0.
+    void PutIntoSlot(const std::string& item, int slot) {
+        App.saveFolder = Saves();
+        ASSERT_TRUE(Player::SelectProfile(0));
+        CurrentPlayer->AddItemToSlot(item, slot);
+        ASSERT_TRUE(CurrentPlayer->Save());
+        ResetWorldGlobals();
+        App = Application();
+    }
+
+    std::string Saves() const { return profile + "/Saved Games/Vostrel Games/Orvex/"; }
 
     int Run(const std::string& script, const std::vector<Shot>& shots, int endPass) const {
         std::string screenshots;
@@ -41,7 +74,7 @@ protected:
             screenshots += (screenshots.empty() ? "" : ";") + std::to_string(shot.pass) + ":" +
                            folder / shot.name;
         }
-        return RunProgram(ScriptedSession(DEMO_GAME_FOLDER, profile, "orvex-tips-session",
+        return RunProgram(ScriptedSession(game, profile, "orvex-tips-session",
                                           std::string(ORVEX_TEST_SESSIONS) + "/" + script,
                                           screenshots, endPass));
     }
@@ -64,6 +97,7 @@ protected:
 
     TempFolder folder;
     std::string profile = folder / "profile";
+    std::string game = DEMO_GAME_FOLDER;
 };
 
 // Looked at: the map's way back with "Go back" whole above the bottom edge, in its dark halo on
@@ -100,6 +134,31 @@ TEST_F(ToolTipSession, TheClearingsTipForItsFindsFadesAway) {
               0);
     ExpectLooksAsReference("tips_finds_shown.png", {160, 610, 220, 40});
     ExpectLooksAsReference("tips_finds_gone.png", {160, 610, 220, 40});
+}
+
+// Looked at: the candle held over the red crystal, "A red crystal" whole below the candle; the
+// candle held over the bar's last slot, "A carved wand" whole above the pointer, over the slot
+// beside it; with nothing held, "A carved wand" whole at the bottom edge over the slot circle
+// beside it; at the sealed gate, the gate's tip whole over the HUD's map button.
+TEST_F(ToolTipSession, TipsLieOverTheHudAndClearOfTheHeldThing) {
+    StartFrom("workshop_map");
+    StartIn("z2-crystal-cave");
+    PutIntoSlot("magic_wand", 7);
+    ASSERT_EQ(Run("tips_over_things.txt",
+                  {{210, "tips_held_over_crystal.png"},
+                   {330, "tips_held_over_slot.png"},
+                   {440, "tips_over_slot_circle.png"}},
+                  450),
+              0);
+    ExpectLooksAsReference("tips_held_over_crystal.png", {680, 120, 280, 180});
+    ExpectLooksAsReference("tips_held_over_slot.png", {520, 660, 300, 108});
+    ExpectLooksAsReference("tips_over_slot_circle.png", {560, 736, 170, 32});
+
+    fs::remove_all(profile);
+    StartFrom("barrow_machines");
+    StartIn("z1-puzzlegate");
+    ASSERT_EQ(Run("tips_gate_map_button.txt", {{100, "tips_over_map_button.png"}}, 110), 0);
+    ExpectLooksAsReference("tips_over_map_button.png", {520, 0, 504, 80});
 }
 
 } // namespace

@@ -107,7 +107,8 @@ TEST_F(WorkshopSession, TheThreeGamesAreWonAndTheMapIsPutTogether) {
     EXPECT_THAT(profile, HasSubstr("(mapPieces\r\n0\r\n )"));
 
     // Looked at: the windmill picture whole in its frame; the map of the metal lands whole on the
-    // table; the barrow with the HUD's map display and no count under it.
+    // table; the barrow with the HUD's map display and "0 of 10" under it, the pieces counted
+    // on for the fire-lit map.
     ExpectLooksLikeReference(folder / "restored.png", "workshop_picture.png");
     ExpectLooksLikeReference(folder / "assembled.png", "workshop_map.png");
     ExpectLooksLikeReference(folder / "hud.png", "workshop_hud.png");

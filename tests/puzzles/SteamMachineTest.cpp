@@ -9,6 +9,7 @@
 #include "media/BitmapFont.h"
 #include "media/Renderer.h"
 #include "media/StringTable.h"
+#include "media/ToolTips.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/os/Seams.h"
 #include "tests/puzzles/PlacingFixture.h"
@@ -309,6 +310,7 @@ protected:
     DrawnTip DrawTip() {
         script.draws.clear();
         ModalLevel->Render();
+        ToolTips::DrawAll(); // the frame's tips go at its end
         DrawnTip tip;
         for (const RecordedDraw& draw : script.draws) {
             if (draw.texture != RecordedTextureId(TooltipFont->Pages()[0].Texture())) {

@@ -201,10 +201,22 @@ TEST_F(DataQueries, LocationAndProgressIdsAnswerOneOrZero) {
          },
          "INVE", "1"},
         {"map pieces", [] { CurrentPlayer->AddMapPieces(7, true); }, "MACC", "7 str.of 10"},
-        {"map pieces all placed",
+        {"map pieces counted on for the fire-lit map",
          [] {
              CurrentPlayer->AddMapPieces(7, true);
              SetFlags({"map_metal:minigame4_completed"});
+         },
+         "MACC", "7 str.of 10"},
+        {"map pieces held for the fire-lit map before its game is won",
+         [] {
+             CurrentPlayer->AddMapPieces(10, true);
+             SetFlags({"map_metal:minigame4_completed"});
+         },
+         "MACC", "10 str.of 10"},
+        {"map pieces all in for the fire-lit map",
+         [] {
+             CurrentPlayer->AddMapPieces(10, true);
+             SetFlags({"map_metal:minigame4_completed", "z1-hermitage-in:minigame1_completed"});
          },
          "MACC", ""},
         {"map game open", [] {}, "MAPT", "1"},

@@ -6,6 +6,7 @@
 #include "media/BitmapFont.h"
 #include "media/ParticleEmitter.h"
 #include "media/Renderer.h"
+#include "media/ToolTips.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/os/Seams.h"
 #include "tests/media/MediaTestSupport.h"
@@ -71,6 +72,7 @@ protected:
     std::vector<std::string> DrawnLines() {
         script.draws.clear();
         gameLevel->Render();
+        ToolTips::DrawAll(); // the frame's tips go at its end
         struct Line {
             float x, y, lastX;
             int glyphs;

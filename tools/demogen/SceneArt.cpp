@@ -177,7 +177,8 @@ void WriteWoodMap(const std::string& out) {
     WritePng(out + "/gfx/interface/map_button.png", button);
 }
 
-// The barrow's chest (128 x 96), its pool and stream of water, and the ring behind the chest.
+// The barrow's chest (128 x 96), its door shut, its pool and stream of water, and the ring behind
+// the chest.
 void WriteBarrowThings(const std::string& out) {
     Canvas chest(128, 96);
     chest.Polygon({8, 40, 120, 40, 116, 92, 12, 92}, Rgb(0x6B4423));
@@ -191,6 +192,21 @@ void WriteBarrowThings(const std::string& out) {
     chest.Line(64, 44, 64, 52, 2, Rgb(0x2A1A0A));
     chest.Grain(0.04f, 81);
     WritePng(out + "/gfx/levels/barrow_chest.png", chest);
+
+    // The stone slab that fills the doorway the barrow's picture draws open, from (448, 461):
+    // inside the door's frame, with the seams of its stones and the offering's hollow.
+    Canvas door(128, 140);
+    door.Polygon({4, 139, 124, 139, 112, 9, 16, 9}, Rgb(0x6E6A62));
+    for (const float y : {48.0f, 92.0f}) {
+        door.Line(12, y, 116, y, 3, Rgb(0x4A4740));
+    }
+    for (const float x : {46.0f, 82.0f}) {
+        door.Line(x, 10, x + 2, 138, 3, Rgb(0x4A4740));
+    }
+    door.Ellipse(64, 70, 13, 13, Rgb(0x3A3832));
+    door.Ellipse(62, 68, 8, 8, Rgb(0x9FD0FF, 0.35f), 4.0f);
+    door.Grain(0.05f, 85);
+    WritePng(out + "/gfx/levels/barrow_door.png", door);
 
     Canvas pool(256, 80);
     pool.Ellipse(128, 40, 124, 36, Rgb(0x6FB8E8, 0.75f), 8.0f);

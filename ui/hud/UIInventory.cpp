@@ -7,6 +7,7 @@
 #include "engine/PositionSystem.h"
 #include "media/BitmapFont.h"
 #include "media/SoundManager.h"
+#include "media/ToolTips.h"
 #include "ui/UserInterface.h"
 #include "ui/hud/HudSupport.h"
 #include "world/Level.h"
@@ -264,7 +265,11 @@ void UIInventorySlot::TopDraw() {
         float x = 0.0f;
         float y = 0.0f;
         PlaceToolTip(Mouse.x, Mouse.y, rect.right - rect.left, rect.bottom - rect.top, x, y);
-        TooltipFont->DrawText(text, x, y, kToolTipDepth, 0xFFFFFFFFu);
+        ToolTips::Add([text, x, y] {
+            if (TooltipFont != nullptr) {
+                TooltipFont->DrawText(text, x, y, kToolTipDepth, 0xFFFFFFFFu);
+            }
+        });
     }
     hovered = false;
 }

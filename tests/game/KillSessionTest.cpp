@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -168,6 +169,11 @@ const Change kChanges[] = {
     {"clock door", "barrow_in", "whole_barrow_machines.txt", 2486,
      "(z1-barrow-in:clock_door_completed 1)", "(energy\r\n7\r\n )", "(energy\r\n8\r\n )"},
 };
+
+// A case is named by its change.
+void PrintTo(const Change& change, std::ostream* out) {
+    *out << change.name;
+}
 
 // Each change a case of its own, so that the long runs of the table go side by side.
 class KillChange : public KillSession, public testing::WithParamInterface<Change> {};

@@ -13,6 +13,7 @@
 #include "media/SpriteRenderSystem.h"
 #include "puzzles/PuzzleSupport.h"
 #include "world/Level.h"
+#include "world/NormalLevelSystem.h"
 #include "world/Player.h"
 
 #include <algorithm>
@@ -285,10 +286,13 @@ bool PuzzleGameMngr::Update(float dt) {
         DebugLog("%s", "The map is complete without a game level, mini-game or profile: no flag "
                        "and no map pieces taken\n");
     } else {
+        // The win, the pieces it uses and its reward in one write of the profile.
+        Player::WriteGroup write(CurrentPlayer);
         CurrentPlayer->SetFlag(GameLevel->GetName(), ModalLevel->GetName() + "_completed", 1);
         // A map won with fewer than ten pieces leaves none, never a debt.
         const int32_t taken = std::clamp(CurrentPlayer->GetMapPieces(), 0, kMapPieces);
         CurrentPlayer->AddMapPieces(-taken, true);
+        GiveMiniGameReward();
     }
     Sounds.PlayByName("map_complete", false, kFullVolume, 0);
     finished = true;

@@ -229,7 +229,10 @@ void MiniGameManager::Win() {
             DebugLog("The completion flag is not set: %s\n",
                      CurrentPlayer == nullptr ? "no profile" : "no game or mini-game level");
         } else {
+            // The win and its reward in one write of the profile.
+            Player::WriteGroup write(CurrentPlayer);
             CurrentPlayer->SetFlag(GameLevel->GetName(), ModalLevel->GetName() + "_completed", 1);
+            GiveMiniGameReward();
         }
     }
     if (!steps.sound.empty()) {

@@ -117,7 +117,10 @@ void SetCompletionFlag() {
         DebugLog("%s", "The completion flag is not set: no levels or no profile\n");
         return;
     }
+    // The win and its reward in one write of the profile.
+    Player::WriteGroup write(CurrentPlayer);
     CurrentPlayer->SetFlag(GameLevel->GetName(), ModalLevel->GetName() + "_completed", 1);
+    GiveMiniGameReward();
 }
 
 bool HoldItemBack(const std::string& item) {

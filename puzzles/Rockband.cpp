@@ -409,6 +409,8 @@ void Organ::UseItem(const std::string& item) {
     const int32_t result = RunInGameProcess(
         GameModalProc::Create(kGameScene, {.drawBeneath = true, .drawOnce = false}));
     if (result == kResultLeft) {
+        // The game won and the count of games won in one write of the profile.
+        Player::WriteGroup write(CurrentPlayer);
         SetLocationFlag("organ_game_" + item + "_completed", 1);
         ++gamesWon;
         SetLocationFlag("OrganGame", gamesWon);

@@ -103,6 +103,8 @@ bool TelescopeGestureGameElement::Update(float dt) {
         y += static_cast<float>(frame.bottom - frame.top) / 2.0f;
     }
     SpawnParticles(owner, kRingParticles, x, y, 0.2f, 3.0f);
+    // Taken and rewarded in one write of the profile.
+    Player::WriteGroup write(CurrentPlayer);
     SetLocationFlag(visName + "_killed", 1);
     AddEnergy();
     return true;
@@ -149,6 +151,7 @@ bool TelescopeGestureGameMngr::Update(float) {
         return true;
     }
     done = true;
+    Player::WriteGroup write(CurrentPlayer); // the win's flags and energy in one write
     // Every gesture game of a location sets the same literal flag; the scene's own completion
     // flag, as the frame and the orb record a won game, tells this game's win apart, so that the
     // location can offer it once.

@@ -43,10 +43,10 @@ protected:
     ~ToolSlotsPart() = default;
 };
 
-// "UIAddMapPiece": the map-piece counter's animation.
+// "UIAddMapPiece": the map-piece counter's animation, for pieces already counted.
 class MapPieceCounterPart {
 public:
-    virtual void Start(int pieces, float delay) = 0;
+    virtual void Start(float delay) = 0;
 
 protected:
     ~MapPieceCounterPart() = default;

@@ -157,8 +157,10 @@ bool GiveItem(const char* item) {
     return true;
 }
 
-// An item traded for another: the old one goes; when a slot is free, energy and the new one.
+// An item traded for another: the old one goes; when a slot is free, energy and the new one. All
+// in one write of the profile, so that a hard end never leaves the old one gone without the rest.
 void TradeItem(const ItemGift& trade) {
+    Player::WriteGroup write(CurrentPlayer);
     RemoveItem(trade.taken);
     if (InventorySlotPart* slot = FreeInventorySlot()) {
         AddEnergy();
@@ -177,11 +179,15 @@ bool LaunchTool(int tool) {
     return true;
 }
 
+// Counted at once, in the write of the event's other changes; the HUD's counter only shows them.
 void AddMapPieces(int pieces) {
+    if (CurrentPlayer != nullptr) {
+        CurrentPlayer->AddMapPieces(pieces, false);
+    }
     MapPieceCounterPart* counter = nullptr;
     std::unique_ptr<Object> created = MakeHudPart(kMapPieceCounter, counter);
     if (counter != nullptr) {
-        counter->Start(pieces, 0.0f);
+        counter->Start(0.0f);
         MainUI->AddObject(std::move(created));
     }
 }
@@ -471,9 +477,13 @@ void UserInterface::HandleEvent(const void* sender, uint32_t id, uint32_t param)
             break;
         case FourCC("REMO"):
         case FourCC("AVI1"):
-            RemoveItem("multitool_horns");
-            RemoveItem("multitool_gear");
-            RemoveItem("multitool_crystal");
+            // The three parts go together, in one write of the profile.
+            {
+                Player::WriteGroup write(CurrentPlayer);
+                RemoveItem("multitool_horns");
+                RemoveItem("multitool_gear");
+                RemoveItem("multitool_crystal");
+            }
             if (id == FourCC("AVI1")) {
                 PlayVideo("menus/intro.txt");
             }
@@ -489,7 +499,8 @@ void UserInterface::HandleEvent(const void* sender, uint32_t id, uint32_t param)
             PlayVideo("menus/outro.txt");
             break;
         case FourCC("ORCI"):
-            if (LaunchTool(1)) {
+            // The tool and its energy in one write of the profile.
+            if (Player::WriteGroup write(CurrentPlayer); LaunchTool(1)) {
                 AddEnergy();
             }
             CloseDialogue();

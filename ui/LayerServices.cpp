@@ -113,7 +113,7 @@ bool LayerServices::CollectMapPiece(float x, float y) {
     if (counter == nullptr) {
         return false;
     }
-    counter->Start(1, kMapPieceGlowDelay);
+    counter->Start(kMapPieceGlowDelay);
     MainUI->AddObject(std::move(created));
     MapPieceFlightPart* flight = nullptr;
     created = MakeHudPart(kMapPieceFlight, flight);

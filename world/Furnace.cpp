@@ -53,6 +53,8 @@ void Furnace::OnMessage(const void*, uint32_t id, uint32_t param) {
         return;
     }
     Sounds.PlayByName("furnace_coal", false, kFullVolume, 0);
+    // The coal off the cursor, the count, the meter and its energy in one write of the profile.
+    Player::WriteGroup write(CurrentPlayer);
     holder->DropHeldItem();
     // A count at the top of its range stays there rather than wrapping round.
     if (coals < std::numeric_limits<int32_t>::max()) {

@@ -61,6 +61,9 @@ void GamePermanentObject::OnMessage(const void*, uint32_t id, uint32_t param) {
     if (tool < 0) {
         return;
     }
+    // Counted and marked taken in one write of the profile, so that it is never both lost and
+    // still to be taken again.
+    Player::WriteGroup write(CurrentPlayer);
     // A HUD without its tool slots would lose the tool: it is counted here instead.
     if (!World().LaunchTool(tool) && CurrentPlayer != nullptr) {
         CurrentPlayer->AddPermanentItem(1, tool);

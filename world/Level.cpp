@@ -103,6 +103,8 @@ void Level::Load() {
     blendFinished = true;
     returnFlag = false;
     won = false;
+    rewardGiven = false;
+    rewardToHold.clear();
     crystalsPlaced = 0;
     blendOutPending = false;
 }

@@ -111,6 +111,8 @@ public:
     bool blendFinished = true;
     bool returnFlag = false; // the mini-game was left without its reward
     bool won = false;        // the mini-game was won
+    bool rewardGiven = false; // the mini-game's reward is counted (GiveMiniGameReward)
+    std::string rewardToHold; // a reward that no slot took, for the cursor on the way back
     int32_t crystalsPlaced = 0; // the crystals set into their slots in this mini-game
     float blurredBackgroundAlpha = 0.0f;
     bool sceneLoaded = false;     // the first scene load has ended

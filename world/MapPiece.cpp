@@ -83,11 +83,16 @@ void MapPiece::OnMessage(const void*, uint32_t id, uint32_t param) {
     const auto* position = dynamic_cast<PositionChunk*>(GetChunk(FourCC("POSI"), 0));
     const float x = position != nullptr ? position->x : 0.0f;
     const float y = position != nullptr ? position->y : 0.0f;
-    // A HUD without its counter would lose the piece: it is counted here instead.
-    if (!World().CollectMapPiece(x, y) && CurrentPlayer != nullptr) {
-        CurrentPlayer->AddMapPieces(1, false);
+    // Counted and marked taken in one write of the profile: a hard end between the two would
+    // leave the piece gone from the wall and missing from the count.
+    {
+        Player::WriteGroup write(CurrentPlayer);
+        if (CurrentPlayer != nullptr) {
+            CurrentPlayer->AddMapPieces(1, false);
+        }
+        Kill();
     }
-    Kill();
+    World().CollectMapPiece(x, y);
 }
 
 bool MapPiece::Update(float dt) {

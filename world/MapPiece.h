@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-// A fragment of the world map lying in a location: a click sends it flying to the HUD's
-// map-piece display, which adds it to the player; it can fade in and out on its own clock.
+// A fragment of the world map lying in a location: a click counts it for the player and sends it
+// flying to the HUD's map-piece display; it can fade in and out on its own clock.
 class MapPiece : public BaseGameObject, public OCreator<MapPiece> {
 public:
     static constexpr std::string_view kClassName = "MapPiece";

@@ -199,7 +199,9 @@ void NormalLevelSystem::DeveloperKeys() {
             NormalLevelSystem* miniGame = ModalLevel->levelSystem;
             if (miniGame != nullptr && !miniGame->leaveArmed) {
                 if (CurrentPlayer != nullptr) {
+                    Player::WriteGroup write(CurrentPlayer);
                     CurrentPlayer->SetFlag(GameLevel->name, ModalLevel->name + "_completed", 1);
+                    GiveMiniGameReward();
                 }
                 miniGame->active = true;
                 miniGame->leaveArmed = true;
@@ -230,6 +232,28 @@ void NormalLevelSystem::DeveloperKeys() {
             }
             CurrentPlayer->Save();
         }
+    }
+}
+
+void GiveMiniGameReward() {
+    if (ModalLevel == nullptr || ModalLevel->rewardGiven || ModalLevel->returnFlag ||
+        CurrentPlayer == nullptr) {
+        return;
+    }
+    const MiniGameReturn* entry = FindReturn(ModalLevel->type);
+    if (entry == nullptr) {
+        return;
+    }
+    ModalLevel->rewardGiven = true;
+    Player::WriteGroup write(CurrentPlayer);
+    CurrentPlayer->AddEnergy(1, false);
+    if (entry->extra == ReturnExtra::ClockDoor) {
+        for (const char* key : {"librarian_key_blue", "librarian_key_red", "librarian_key_green"}) {
+            CurrentPlayer->RemoveInventoryItem(key);
+        }
+    }
+    if (entry->extra == ReturnExtra::WhackAMole && !World().GiveItemToFirstSlot("multitool_rod")) {
+        ModalLevel->rewardToHold = "multitool_rod"; // the way back puts it on the cursor
     }
 }
 
@@ -265,12 +289,10 @@ void NormalLevelSystem::ReturnFromMiniGame() {
     active = false;
     Level& miniGame = *ModalLevel;
     const bool rewarded = !miniGame.returnFlag;
-    if (rewarded && CurrentPlayer != nullptr) {
-        CurrentPlayer->AddEnergy(1, true);
-    }
-    if (entry->extra == ReturnExtra::ClockDoor && rewarded && CurrentPlayer != nullptr) {
-        for (const char* key : {"librarian_key_blue", "librarian_key_red", "librarian_key_green"}) {
-            CurrentPlayer->RemoveInventoryItem(key);
+    if (rewarded) {
+        GiveMiniGameReward(); // unless the win gave it already
+        if (miniGame.rewardGiven && CurrentPlayer != nullptr) {
+            CurrentPlayer->ShowRewardSparks();
         }
     }
     std::vector<std::string_view> labels;
@@ -292,12 +314,17 @@ void NormalLevelSystem::ReturnFromMiniGame() {
     }
     ToolCursorShown = false;
     World().ResetToolSlots();
-    if (entry->extra == ReturnExtra::WhackAMole) {
-        // A rod no slot takes is not lost: it goes onto the cursor when that is free.
-        if (!World().GiveItemToFirstSlot("multitool_rod") && GameLevel != nullptr &&
-            GameLevel->levelSystem != nullptr && GameLevel->levelSystem->heldItemName.empty()) {
-            GameLevel->levelSystem->HoldItem("multitool_rod");
+    if (entry->extra == ReturnExtra::WhackAMole && !miniGame.rewardGiven &&
+        !World().GiveItemToFirstSlot("multitool_rod")) {
+        miniGame.rewardToHold = "multitool_rod"; // left unwon, the rod comes back all the same
+    }
+    if (!miniGame.rewardToHold.empty()) {
+        // A rod no slot took is not lost: it goes onto the cursor when that is free.
+        if (GameLevel != nullptr && GameLevel->levelSystem != nullptr &&
+            GameLevel->levelSystem->heldItemName.empty()) {
+            GameLevel->levelSystem->HoldItem(miniGame.rewardToHold);
         }
+        miniGame.rewardToHold.clear();
     }
     if (entry->extra == ReturnExtra::Stone && rewarded) {
         for (const auto& object : miniGame.Objects()) {

@@ -292,17 +292,21 @@ void Player::AddMapPieces(int32_t count, bool silent) {
 
 void Player::AddEnergy(int32_t amount, bool withEffect) {
     if (withEffect) {
-        for (const Point& point : kRewardSparks) {
-            World().RewardSpark(kRewardParticles, point.x, point.y);
-        }
+        ShowRewardSparks();
     }
     energy = SaturatedAdd(energy, amount);
     Save();
 }
 
+void Player::ShowRewardSparks() const {
+    for (const Point& point : kRewardSparks) {
+        World().RewardSpark(kRewardParticles, point.x, point.y);
+    }
+}
+
 void Player::StartNextAct() {
+    // One write: a hard end between the two would leave the old act with its energy gone.
     energy = 0;
-    Save();
     actWorld = std::min(actWorld + 1, kActs - 1);
     Save();
 }

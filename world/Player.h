@@ -28,9 +28,25 @@ bool IsFreeItem(std::string_view item);
 
 // One player profile: the game-state flags, the inventory with its backup copy, the permanent
 // tools, map pieces, energy, the act, the last level and the name. Every change is saved at once
-// to the profile's file "N.pla" in the player-file folder, so the file is always up to date.
+// to the profile's file "N.pla" in the player-file folder, so the file is always up to date; the
+// parts of one change that a WriteGroup holds together are saved in one write.
 class Player {
 public:
+    // While a group lives, the profile's saves wait; when the last group of the profile ends, a
+    // profile that any of them changed is written once. A change made of several parts (a
+    // trade's item taken, its energy and its gift) so reaches the file whole or not at all.
+    class WriteGroup {
+    public:
+        // Null: the group holds nothing (no profile is current).
+        explicit WriteGroup(Player* player);
+        ~WriteGroup();
+        WriteGroup(const WriteGroup&) = delete;
+        WriteGroup& operator=(const WriteGroup&) = delete;
+
+    private:
+        Player* player;
+    };
+
     static constexpr int kProfiles = 5;
     static constexpr int kInventorySlots = 8;
     static constexpr int kPermanentSlots = 4;
@@ -57,7 +73,8 @@ public:
     // file was read.
     bool Load(int n, bool create);
     // Writes the whole profile to its file; false (logged) when it could not be written, or when
-    // the file on disk is damaged and could not be kept aside.
+    // the file on disk is damaged and could not be kept aside. While a WriteGroup of the profile
+    // lives the write waits for the group's end, and the result is true.
     bool Save();
 
     // flags[scope ":" name] = value, then Save. A key that cannot be stored is refused (logged).
@@ -105,11 +122,13 @@ public:
     int32_t GetEnergy() const { return energy; }
     // With the effect, reward sparks fly over the HUD first; then energy += amount; Save.
     void AddEnergy(int32_t amount, bool withEffect);
+    // The reward sparks over the HUD's energy gauge, for energy already counted.
+    void ShowRewardSparks() const;
     int32_t GetActWorld() const { return actWorld; }
     // The energy maximum of the current act.
     int32_t GetEnergyMax() const { return energyMax[static_cast<std::size_t>(actWorld)]; }
-    // The next act, as the teleports start it: energy 0 and Save, then the act rises by one
-    // (never past the last) and Save again.
+    // The next act, as the teleports start it: energy 0 and the act one higher (never past the
+    // last), in one Save.
     void StartNextAct();
 
     const std::string& GetLastLevelId() const { return lastLevelId; }
@@ -170,6 +189,8 @@ private:
     int profileNumber = -1;
     int32_t randomId = 0;
     bool saving = false;
+    int writeGroups = 0;       // WriteGroups of this profile alive
+    bool writeWaiting = false; // a Save came while a group lived
     std::string name;
     std::string heldItem;
     GameStateFlags flags;

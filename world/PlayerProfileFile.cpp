@@ -41,7 +41,25 @@ std::string_view TrimmedLine(std::string_view line) {
 
 } // namespace
 
+Player::WriteGroup::WriteGroup(Player* held) : player(held) {
+    if (player != nullptr) {
+        ++player->writeGroups;
+    }
+}
+
+Player::WriteGroup::~WriteGroup() {
+    if (player == nullptr || --player->writeGroups > 0 || !player->writeWaiting) {
+        return;
+    }
+    player->writeWaiting = false;
+    player->Save();
+}
+
 bool Player::Save() {
+    if (writeGroups > 0) {
+        writeWaiting = true;
+        return true;
+    }
     if (profileNumber < 0 || profileNumber >= kProfiles) {
         DebugLog("A profile without a slot is not saved\n");
         return false;

@@ -126,6 +126,8 @@ bool GetObjectsQuest::ReadKey(const std::string& key, ParconCursor& cursor) {
 }
 
 void GetObjectsQuest::Complete() {
+    // The quest's end, the things it takes and its energy in one write of the profile.
+    Player::WriteGroup write(CurrentPlayer);
     SetLevelFlag(visName + "_killed", 1);
     Sounds.PlayByName("game_won", false, kFullVolume, 0);
     PostCompleteEvent();

@@ -277,6 +277,8 @@ void SmartUI::OnMessage(const void*, uint32_t id, uint32_t param) {
     if (held.empty() ? !activator.empty() : (activator.empty() || activator != held)) {
         return;
     }
+    // Taken, held and gone from its place in one write of the profile.
+    Player::WriteGroup write(CurrentPlayer);
     if (!killOnEnd) {
         SetLevelFlag(visName + "_pickedUp", 1);
         if (NormalLevelSystem* holder = Holder()) {
@@ -479,6 +481,8 @@ bool SmartUI::Update(float dt) {
         }
     }
     if (!(toTake && !killOnEnd) && AllSlotsFilled()) {
+        // Its energy, the flag that it was given and the thing now held in one write.
+        Player::WriteGroup write(CurrentPlayer);
         toTake = true;
         if (GetLevelFlag(visName + "_toTake") == 0 && CurrentPlayer != nullptr) {
             CurrentPlayer->AddEnergy(1, true);

@@ -41,8 +41,8 @@ public:
     // kind. False when no slot took it (or there is no such HUD slot): the caller keeps it.
     virtual bool GiveItemToFirstSlot(const std::string& item) = 0;
 
-    // A map piece picked up at (x, y): the HUD's counter adds it to the current player and its
-    // picture flies to the HUD. False when the HUD has no counter: the caller then counts it.
+    // A map piece picked up at (x, y) and counted: its picture flies to the HUD and the HUD's
+    // counter glows. False when the HUD has no counter.
     virtual bool CollectMapPiece(float x, float y) = 0;
     // The scene of the HUD's widgets (MainUI), for effects that move them; null while there is
     // none.

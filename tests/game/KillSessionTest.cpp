@@ -1,7 +1,7 @@
 // A kill of the real program (headless, on the demo data) at each step of the profile's write
 // around a pick-up, then Continue: the thing picked up is never lost. Either the profile does not
 // count it taken yet and it still lies where it was found, or Continue brings it back on the
-// cursor.
+// cursor. A change of several parts is written whole in one write: a kill leaves all or none.
 
 #include "tests/game/ProgramRun.h"
 #include "tests/game/ReferencePicture.h"
@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -188,5 +189,69 @@ TEST_F(KillSession, WithoutASaveGameTheThingRecordedHeldIsHeldAgain) {
     EXPECT_THAT(PlayerFile("0.sav"), HasSubstr(acorn.takenFlag));
     EXPECT_THAT(PlayerFile("0.sav"), HasSubstr("(itemspr\r\nacorn\r\n )"));
 }
+
+// One change a player makes that has several parts, which the profile must hold all or none of:
+// the pass from which the kill waits for the change's write of "0.pla", a flag the change sets and
+// a part counted with it, as the profile's text has it before and after the change.
+struct Change {
+    const char* name;
+    const char* startProfile;
+    const char* script;
+    int pass;
+    const char* flag;
+    const char* partBefore;
+    const char* partAfter;
+};
+
+const Change kChanges[] = {
+    // The piece marked taken from the wall and counted on the HUD.
+    {"map piece", "puzzle_gate", "whole_workshop.txt", 550, "(z2-workshop:map_piece2_killed 1)",
+     "(mapPieces\r\n1\r\n )", "(mapPieces\r\n2\r\n )"},
+    // The block chest won and its point of energy.
+    {"block chest", "puzzle_gate", "whole_workshop.txt", 1255,
+     "(z2-workshop:minigame1_completed 1)", "(energy\r\n11\r\n )", "(energy\r\n12\r\n )"},
+    // The clock door won, its point of energy and the librarian's keys taken back.
+    {"clock door", "barrow_in", "whole_barrow_machines.txt", 2486,
+     "(z1-barrow-in:clock_door_completed 1)", "(energy\r\n7\r\n )", "(energy\r\n8\r\n )"},
+};
+
+// A case is named by its change.
+void PrintTo(const Change& change, std::ostream* out) {
+    *out << change.name;
+}
+
+// Each change a case of its own, so that the long runs of the table go side by side.
+class KillChange : public KillSession, public testing::WithParamInterface<Change> {};
+
+TEST_P(KillChange, IsWholeOrNotMadeAfterAKillAtAnyStepOfItsWrite) {
+    const Change& change = GetParam();
+    for (const Kill& kill : kKills) {
+        SCOPED_TRACE(std::string("killed ") + kill.step);
+        profile = folder / kill.step;
+        fs::create_directories(profile);
+        fs::copy(fs::path(ORVEX_TEST_WHOLE) / change.startProfile / "profile", profile,
+                 fs::copy_options::recursive);
+        ProgramRun run = Run(change.script, 5000); // the end pass only when no kill comes
+        run.environment["ORVEX_KILL_AT_WRITE"] =
+            std::to_string(change.pass) + ":0.pla:" + kill.step;
+        ASSERT_EQ(RunProgram(run), -1) << "the run was not killed";
+        const char* part = kill.taken ? change.partAfter : change.partBefore;
+        const std::string killed = PlayerFile("0.pla");
+        EXPECT_EQ(killed.find(change.flag) != std::string::npos, kill.taken);
+        EXPECT_THAT(killed, HasSubstr(part));
+
+        Continue();
+        const std::string save = PlayerFile("0.sav");
+        EXPECT_EQ(save.find(change.flag) != std::string::npos, kill.taken);
+        EXPECT_THAT(save, HasSubstr(part));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KillChange, testing::ValuesIn(kChanges),
+                         [](const testing::TestParamInfo<Change>& param) {
+                             std::string name = param.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 } // namespace

@@ -204,7 +204,8 @@ TEST_F(TelescopeGamesTest, TheTelescopeGestureGameIsWonOnlyByAGestureElementOfIt
         // from another gesture game's of the location.
         EXPECT_EQ(CurrentPlayer->GetFlag("gate:minigame1_completed"), element ? 1 : 0);
         EXPECT_EQ(CurrentPlayer->GetFlag("gate:gestures_completed"), element ? 1 : 0);
-        EXPECT_EQ(CurrentPlayer->GetEnergy() - energy, element ? 1 : 0);
+        // The game's own point and the win's reward, both written with the win.
+        EXPECT_EQ(CurrentPlayer->GetEnergy() - energy, element ? 2 : 0);
         EXPECT_EQ(ModalLevel->won, element);
         EXPECT_EQ(All<TelescopeGestureGameMngr>().empty(), element) << "it ends once won";
         EXPECT_FALSE(LeaveArmed()) << "the scene's gesture game leads back";

@@ -122,17 +122,17 @@ TEST_F(HudEffects, TheEndlessTurnKeepsTurningBackTenRadiansASecond) {
     EXPECT_NEAR(turned, perSecond, perSecond * kStepTime) << "a second of turning, give a step";
 }
 
-TEST_F(HudEffects, AMapPieceCounterAddsAtOnceThenGlowsAfterItsDelay) {
+TEST_F(HudEffects, AMapPieceCounterGlowsAfterItsDelayAndCountsNothing) {
     WriteScreen("hud", "(Picture (Name LSTO) (POSI)) (Picture (Name PROG) (POSI)) "
                        "(Picture (Name LST2) (POSI))");
     Layer(MainUI, "hud");
-    CurrentPlayer->AddMapPieces(9, true);
+    CurrentPlayer->AddMapPieces(10, true);
     std::unique_ptr<Object> created = MainUI->CreateObject("UIAddMapPiece", true);
-    dynamic_cast<UIAddMapPiece&>(*created).Start(1, 1.0f);
+    dynamic_cast<UIAddMapPiece&>(*created).Start(1.0f);
     MainUI->AddObject(std::move(created));
     MainUI->Update(kStepTime);
-    EXPECT_EQ(CurrentPlayer->GetMapPieces(), 10);
-    EXPECT_EQ(Played(), std::vector<std::string>{"all_mappieces_collected"});
+    EXPECT_EQ(CurrentPlayer->GetMapPieces(), 10) << "counted by the change that gave them";
+    EXPECT_TRUE(Played().empty());
     EXPECT_TRUE(OfClass("UIPartFx").empty()) << "the glow waits";
     Run(1.05f);
     EXPECT_EQ(OfClass("UIPartFx").size(), 1u);
@@ -143,14 +143,13 @@ TEST_F(HudEffects, AMapPieceCounterAddsAtOnceThenGlowsAfterItsDelay) {
     EXPECT_TRUE(OfClass("UIAddMapPiece").empty()) << "0.8 s of glow and 0.5 s more";
     EXPECT_EQ(CurrentPlayer->GetMapPieces(), 10);
 
-    // Without the display: the pieces and the burst all the same.
+    // Without the display: the burst all the same.
     Fresh();
     LoadHud(1, false);
     created = MainUI->CreateObject("UIAddMapPiece", true);
-    dynamic_cast<UIAddMapPiece&>(*created).Start(2, 0.0f);
+    dynamic_cast<UIAddMapPiece&>(*created).Start(0.0f);
     MainUI->AddObject(std::move(created));
     MainUI->Update(kStepTime);
-    EXPECT_EQ(CurrentPlayer->GetMapPieces(), 2);
     ASSERT_EQ(OfClass("UIPartFx").size(), 1u);
     EXPECT_EQ(dynamic_cast<UIPartFx*>(OfClass("UIPartFx")[0])->Emitter()->x, 70.0f);
 }

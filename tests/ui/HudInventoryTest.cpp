@@ -1,5 +1,8 @@
+#include "engine/FourCC.h"
 #include "media/AnimPlayer.h"
+#include "platform/os/DiskFiles.h"
 #include "tests/ui/HudFixture.h"
+#include "ui/UserInterface.h"
 #include "ui/hud/UIInventory.h"
 #include "ui/hud/UIPartFx.h"
 #include "media/ParticleEmitter.h"
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -251,6 +255,63 @@ TEST_F(HudInventory, TheWorldsRefreshAndEmptyingReachTheSlots) {
     EXPECT_TRUE(Slot(5).artShown);
     EXPECT_FALSE(Slot(3).artShown);
     EXPECT_EQ(CurrentPlayer->GetInventorySlot(5), (InventorySlot{"feather", 2}));
+}
+
+// The events of a dialogue that change several things of the profile at once: each is one write
+// of the profile, which holds every part of it, so that a hard end leaves all or none.
+TEST_F(HudInventory, ADialoguesTradeOrGiftIsOneWriteOfTheProfileHoldingAllItsParts) {
+    struct Case {
+        const char* event;
+        std::vector<const char*> carried;
+        std::function<void(const Player&)> expect;
+    };
+    const Case cases[] = {
+        {"RESE", {"seed"},
+         [](const Player& p) {
+             EXPECT_EQ(p.CountItem("seed"), 0);
+             EXPECT_EQ(p.CountItem("multitool_gear"), 1);
+             EXPECT_EQ(p.GetEnergy(), 1);
+         }},
+        {"RECR", {"orvexian_crystal"},
+         [](const Player& p) {
+             EXPECT_EQ(p.CountItem("orvexian_crystal"), 0);
+             EXPECT_EQ(p.CountItem("multitool_crystal"), 1);
+             EXPECT_EQ(p.GetEnergy(), 1);
+         }},
+        {"REMO", {"multitool_horns", "multitool_gear", "multitool_crystal"},
+         [](const Player& p) {
+             for (const char* part : {"multitool_horns", "multitool_gear", "multitool_crystal"}) {
+                 EXPECT_EQ(p.CountItem(part), 0) << part;
+             }
+         }},
+        {"ORCI", {},
+         [](const Player& p) {
+             EXPECT_EQ(p.GetPermanentCount(1), 1);
+             EXPECT_EQ(p.GetEnergy(), 1);
+         }},
+        {"ADDX", {}, [](const Player& p) { EXPECT_EQ(p.GetMapPieces(), 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        Fresh();
+        for (std::size_t i = 0; i < c.carried.size(); ++i) {
+            CurrentPlayer->AddItemToSlot(c.carried[i], static_cast<int>(i));
+        }
+        LoadHud();
+        UserInterface::SetEventTableStandIn(nullptr); // the game's own event table
+        int writes = 0;
+        SetFileWriteObserver([&writes](const std::string& path, FileWriteStep step) {
+            if (step == FileWriteStep::After && path.ends_with("/0.pla")) {
+                ++writes;
+            }
+        });
+        MainUI->OnMessage(nullptr, FourCC(c.event), 0);
+        SetFileWriteObserver(nullptr);
+        EXPECT_EQ(writes, 1);
+        Player reread;
+        ASSERT_TRUE(reread.Load(0, false));
+        c.expect(reread);
+    }
 }
 
 } // namespace

@@ -272,6 +272,7 @@ TEST_F(HudTools, TheOrbSolvesTheMiniGamesThatAllowItForOneCharge) {
         if (game_name == "telescope") {
             EXPECT_EQ(OfClass("UIAddMapPiece").size(), 1u);
             EXPECT_EQ(CurrentPlayer->GetFlag("wood:hermitage_mappiece1_killed"), 1);
+            EXPECT_EQ(CurrentPlayer->GetMapPieces(), 1) << "counted with the piece taken";
         }
         if (game_name == "steam_machine") {
             EXPECT_EQ(CurrentPlayer->CountItem("gear_small"), 0);

@@ -747,7 +747,7 @@ TEST_F(InGameEvents, EveryEventReachesTheKeysScreensAfterItsAction) {
     EXPECT_EQ(layer.Objects().size(), 2u);
 }
 
-TEST_F(InGameEvents, GivingAndLaunchingFindNoHudPartsAndDoNothing) {
+TEST_F(InGameEvents, GivingAndLaunchingFindNoHudPartsAndGiveNothingButTheCountedPiece) {
     Play();
     Player& player = *CurrentPlayer;
     player.AddItemToSlot("orvexian_crystal", 0);
@@ -759,7 +759,8 @@ TEST_F(InGameEvents, GivingAndLaunchingFindNoHudPartsAndDoNothing) {
     EXPECT_EQ(player.CountItem("orvexian_crystal"), 0);
     EXPECT_EQ(player.CountItem("multitool_crystal"), 0);
     EXPECT_EQ(player.GetEnergy(), 0);
-    EXPECT_EQ(player.GetMapPieces(), 0);
+    // The piece is counted by the event itself; only its glow needs the HUD.
+    EXPECT_EQ(player.GetMapPieces(), 1);
 }
 
 // 'BKGL' from the options screen closes it and runs the closing screen once, however often it

@@ -1,10 +1,12 @@
 #include "engine/FourCC.h"
 #include "engine/KeyboardSystem.h"
 #include "engine/MouseState.h"
+#include "platform/os/DiskFiles.h"
 #include "tests/world/SceneObjectsFixture.h"
 #include "world/GamePermanentObject.h"
 #include "world/MapPiece.h"
 #include "world/NormalLevelSystem.h"
+#include "world/Player.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +69,8 @@ protected:
     std::optional<std::string> toolInUse = "wand";
 };
 
-TEST_F(Collectibles, AMapPieceGoesToTheHudOrIsCountedWithoutItsCounter) {
+// Counted and marked taken in one write of the profile, with the HUD's counter or without it.
+TEST_F(Collectibles, AMapPieceIsCountedAndMarkedTakenInOneWriteAndFliesToTheHud) {
     for (const bool counter : {true, false}) {
         SCOPED_TRACE(counter);
         journal.clear();
@@ -79,11 +82,21 @@ TEST_F(Collectibles, AMapPieceGoesToTheHudOrIsCountedWithoutItsCounter) {
             Prepare();
         }
         const int before = CurrentPlayer->GetMapPieces();
+        int writes = 0;
+        SetFileWriteObserver([&writes](const std::string& path, FileWriteStep step) {
+            if (step == FileWriteStep::After && path.ends_with("/0.pla")) {
+                ++writes;
+            }
+        });
         Click(110, 110);
+        SetFileWriteObserver(nullptr);
+        EXPECT_EQ(writes, 1);
         EXPECT_EQ(journal, std::vector<std::string>{"map piece from 100,100"});
-        EXPECT_EQ(CurrentPlayer->GetMapPieces(), before + (counter ? 0 : 1));
+        Player reread;
+        ASSERT_TRUE(reread.Load(0, false));
+        EXPECT_EQ(reread.GetMapPieces(), before + 1);
+        EXPECT_EQ(reread.ReadFlag("room:piece1_killed"), 1);
         EXPECT_EQ(Find("piece1"), nullptr);
-        EXPECT_EQ(Flag("piece1_killed"), 1);
     }
 }
 

@@ -203,7 +203,8 @@ TEST_F(Levels, TheReturnsExtrasTakeTheKeysGiveTheRodAndPutTheToolsAway) {
     journal.clear();
     StartMiniGame("whackamole").levelSystem->leaveArmed = true;
     StepBoth();
-    EXPECT_EQ(journal, (std::vector<std::string>{"reset tool slots", "give multitool_rod"}));
+    // The rod is the win's reward, given first, in the write of the reward's energy.
+    EXPECT_EQ(journal, (std::vector<std::string>{"give multitool_rod", "reset tool slots"}));
     EXPECT_EQ(gameLevel->levelSystem->heldItemName, "");
 
     // A rod that no slot takes goes onto the free cursor instead of being lost.

@@ -8,7 +8,6 @@
 #include "ui/UIButton.h"
 #include "ui/UserInterface.h"
 #include "ui/hud/HudSupport.h"
-#include "world/Player.h"
 
 #include <cmath>
 
@@ -56,19 +55,11 @@ UIAddMapPiece::UIAddMapPiece(ObjectsManager* owner) : UIObject(owner) {
     SetCreator(static_cast<OCreator<UIAddMapPiece>*>(this), 0, 0);
 }
 
-void UIAddMapPiece::Start(int pieces, float wait) {
+void UIAddMapPiece::Start(float wait) {
     delay = wait;
-    startCount = CurrentPlayer != nullptr ? CurrentPlayer->GetMapPieces() : 0;
-    piecesToAdd = pieces;
 }
 
 bool UIAddMapPiece::Update(float dt) {
-    if (!piecesAdded) {
-        piecesAdded = true;
-        if (CurrentPlayer != nullptr) {
-            CurrentPlayer->AddMapPieces(piecesToAdd, false);
-        }
-    }
     if (delay > 0.0f) {
         delay -= dt;
         return true;

@@ -5,15 +5,14 @@
 #include "ui/HudParts.h"
 #include "ui/UIObject.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 class ParticleEmitter;
 
-// Adds map pieces to the current player at its first step, then, after its delay, makes the
-// HUD's map-piece display glow for a while.
+// Shows map pieces that were counted: after its delay the HUD's map-piece display glows for a
+// while. It counts nothing itself, so that the pieces are written with the change that gave them.
 class UIAddMapPiece : public UIObject, public OCreator<UIAddMapPiece>, public MapPieceCounterPart {
 public:
     static constexpr std::string_view kClassName = "UIAddMapPiece";
@@ -25,16 +24,13 @@ public:
 
     // Reads no keys.
     void SetProperty(const ParconCursor&) override {}
-    void Start(int pieces, float delay) override;
+    void Start(float delay) override;
     bool Update(float dt) override;
 
     float clock = 0.0f;
     bool glowStarted = false;
-    int32_t startCount = 0;
-    int32_t piecesToAdd = 0;
     float glowTime = 0.8f;
     float delay = 0.0f;
-    bool piecesAdded = false;
 };
 
 // A picked-up map piece flying across the screen to the HUD, shrinking as it lands; then it

@@ -357,14 +357,20 @@ void UIPermanentSlotMngr::OrbUse() {
         Play("cannot");
         return;
     }
-    if (name == "telescope" && MainUI != nullptr) {
-        std::unique_ptr<Object> created =
-            MainUI->CreateObject(std::string(UIAddMapPiece::kClassName), true);
-        if (auto* counter = dynamic_cast<UIAddMapPiece*>(created.get())) {
-            counter->Start(1, 0.0f);
-            MainUI->AddObject(std::move(created));
+    // The charge spent, the game won with what it gives, in one write of the profile.
+    Player::WriteGroup write(CurrentPlayer);
+    if (name == "telescope") {
+        if (CurrentPlayer != nullptr) {
+            CurrentPlayer->AddMapPieces(1, false);
         }
         SetGameLevelFlag("hermitage_mappiece1_killed");
+        std::unique_ptr<Object> created =
+            MainUI != nullptr ? MainUI->CreateObject(std::string(UIAddMapPiece::kClassName), true)
+                              : nullptr;
+        if (auto* counter = dynamic_cast<UIAddMapPiece*>(created.get())) {
+            counter->Start(0.0f);
+            MainUI->AddObject(std::move(created));
+        }
     }
     if (name == "gestures" && (CurrentPlayer == nullptr ||
                                CurrentPlayer->GetFlag("global:tutorial_gesture_completed") == 0)) {
@@ -390,6 +396,7 @@ void UIPermanentSlotMngr::OrbUse() {
     Play("game_won");
     miniGame.won = true;
     SetGameLevelFlag(name + "_completed");
+    GiveMiniGameReward();
     if (name == "telescope") {
         ResetToolSlots();
     }

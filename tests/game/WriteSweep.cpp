@@ -71,7 +71,8 @@ struct Kill {
     std::vector<std::string> failures;    // runs that went wrong
     std::optional<PlayerState> killed;    // the files as the kill left them
     std::optional<PlayerState> continued; // after the next start's Continue
-    std::optional<PlayerState> end;       // after the rest of the stage, when its end was reached
+    std::optional<PlayerState> end;       // after the rest of the stage
+    bool endReached = false;              // the rest went back to the main menu, as the stage does
 };
 
 struct StageRun {
@@ -158,16 +159,17 @@ StageRun RunWhole(const Stage& stage) {
 // The rest of the stage after a kill and Continue. Continue goes on in the location of the last
 // save game the kill left, which the uninterrupted run wrote as that location's scene loaded: the
 // rest is Continue, then the stage's events after that pass, moved to follow Continue's own scene
-// load. When the kill left no save game of the stage's own, the rest is the whole stage.
+// load. A stage that writes no save game is played whole again.
 std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
                         const std::string& folder, int& endPass) {
     const std::string stageScript = Sessions(std::string("whole_") + kill.stage->name + ".txt");
     endPass = kill.stage->endPass;
+    // Before the stage wrote a save game, Continue starts where the stage's first scene load did.
     int saved = -1;
     for (const Write& write : writes) {
         const bool left = write.number < kill.write.number ||
                           (write.number == kill.write.number && kill.step == "after");
-        if (left && write.file == "0.sav") {
+        if (write.file == "0.sav" && (left || saved < 0)) {
             saved = write.pass;
         }
     }
@@ -235,9 +237,13 @@ void RunKill(Kill& kill) {
     int endPass = 0;
     rest.environment["ORVEX_SCRIPT"] = RestOfStage(kill, *kill.writes, folder.Path(), endPass);
     rest.environment["ORVEX_END"] = std::to_string(endPass);
-    if (RunProgram(rest) == 0 && EndedAtTheMainMenu(folder / "sounds.txt")) {
-        kill.end = Read(profile);
+    if (const int restStatus = RunProgram(rest); restStatus != 0) {
+        kill.failures.push_back("the rest of the stage ended with status " +
+                                std::to_string(restStatus));
+        return;
     }
+    kill.endReached = EndedAtTheMainMenu(folder / "sounds.txt");
+    kill.end = Read(profile);
 }
 
 std::atomic<bool> stopping{false};
@@ -328,8 +334,16 @@ void AddKills(const StageRun& run, bool everyWrite, bool finishAll, const Option
             const std::string kind = write.file + ":" + step;
             const bool first = kinds.insert(kind).second;
             if (everyWrite || first) {
-                kills.push_back(
-                    {run.stage, &run.writes, write, step, finishAll || first, {}, {}, {}, {}});
+                kills.push_back({run.stage,
+                                 &run.writes,
+                                 write,
+                                 step,
+                                 finishAll || first,
+                                 {},
+                                 {},
+                                 {},
+                                 {},
+                                 false});
             }
         }
     }
@@ -450,25 +464,24 @@ int main(int argc, char** argv) {
                 killDoubled = killDoubled || broken.starts_with("doubled");
             }
         }
-        if (kill.finish && kill.continued) {
+        if (kill.finish && kill.end) {
             ++finishes;
-            if (!kill.end) {
-                found.push_back("the rest of the stage did not reach its end");
-            } else {
-                ++ends;
-                const EndDifference difference = CompareEnds(runOf[kill.stage]->end, *kill.end);
-                for (const std::string& what : difference.lost) {
-                    found.push_back("at the end, lost: " + what);
-                }
-                for (const std::string& what : difference.doubled) {
-                    found.push_back("at the end, doubled: " + what);
-                }
-                for (const std::string& what : difference.flags) {
-                    found.push_back("at the end, the flag " + what);
-                }
-                killLost = killLost || !difference.lost.empty();
-                killDoubled = killDoubled || !difference.doubled.empty();
+            ends += kill.endReached ? 1 : 0;
+            const EndDifference difference = CompareEnds(runOf[kill.stage]->end, *kill.end);
+            for (const std::string& what : difference.lost) {
+                found.push_back("at the end, lost: " + what);
             }
+            for (const std::string& what : difference.doubled) {
+                found.push_back("at the end, doubled: " + what);
+            }
+            for (const std::string& what : difference.flags) {
+                found.push_back("at the end, the flag " + what);
+            }
+            if (!difference.Same() && !kill.endReached) {
+                found.push_back("(the rest of the stage did not find its way back to the menu)");
+            }
+            killLost = killLost || !difference.lost.empty();
+            killDoubled = killDoubled || !difference.doubled.empty();
         }
         lost += killLost ? 1 : 0;
         doubled += killDoubled ? 1 : 0;

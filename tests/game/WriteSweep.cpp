@@ -159,7 +159,7 @@ StageRun RunWhole(const Stage& stage) {
 // The rest of the stage after a kill and Continue. Continue goes on in the location of the last
 // save game the kill left, which the uninterrupted run wrote as that location's scene loaded: the
 // rest is Continue, then the stage's events after that pass, moved to follow Continue's own scene
-// load. A stage that writes no save game is played whole again.
+// load. A stage that writes no save game, or a kill that left no profile, is played whole again.
 std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
                         const std::string& folder, int& endPass) {
     const std::string stageScript = Sessions(std::string("whole_") + kill.stage->name + ".txt");
@@ -173,7 +173,9 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
             saved = write.pass;
         }
     }
-    if (saved < 0) {
+    // A kill before the profile was first written leaves none to Continue: the stage is played
+    // whole again, as a new player would.
+    if (saved < 0 || !kill.killed || !kill.killed->profile) {
         return stageScript;
     }
     std::ostringstream rest;

@@ -7,8 +7,8 @@
 //   write_sweep [--jobs N] [--stage NAME]... [--finish all|first] [--writes FROM[-TO]] [--list]
 //               [--ci]
 //
-// Without --stage every stage is swept. --finish first plays on only the first kill of each kind
-// of write (its file and step) of each stage; all (the default) every kill. --writes keeps the
+// Without --stage every stage is swept. --finish first (the default) plays on only the first kill
+// of each kind of write (its file and step) of each stage; all every kill. --writes keeps the
 // kills at those write numbers of a stage; --list only prints each stage's writes. --ci sweeps
 // what the test suite runs: in the new profile's stage, the first write of each file at each
 // step, each played on to the stage's end. The exit status is 0 when nothing was lost, doubled
@@ -280,7 +280,7 @@ void RunStage(StageRun& stage) {
 struct Options {
     int jobs = 0;
     std::vector<std::string> stages;
-    bool finishAll = true;
+    bool finishAll = false;
     bool ci = false;
     bool list = false;
     int firstWrite = 1;

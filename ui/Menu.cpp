@@ -96,6 +96,15 @@ std::string Decimal(float value) {
     return text;
 }
 
+// A damaged profile file was kept aside while the profiles were read: the player is told which
+// file and what of it was kept.
+void TellKeptAsideProfiles() {
+    for (const std::string& notice : Player::TakeKeptAsideNotices()) {
+        ShowMessageBox(App.window, notice, "Profile", MessageBoxButtons::Ok,
+                       MessageBoxIcon::Warning);
+    }
+}
+
 void PlayWarpIn() {
     if (CurrentPlayer != nullptr && CurrentPlayer->GetFlag(kFirstDialogueFlag) == 0) {
         Sounds.PlayByName("warp_in", false, 100, 0);
@@ -130,6 +139,7 @@ void Menu::Init() {
     DebugLog("Player::LoadNames \n");
     Player::LoadNames();
     SelectStartProfile();
+    TellKeptAsideProfiles();
     DebugLog("Player::LoadNames - done\n");
 
     // The loading time is not made up in steps.
@@ -219,6 +229,7 @@ void Menu::Handle(const void* sender, uint32_t id, uint32_t param) {
     switch (id) {
     case FourCC("PROF"):
         Player::LoadNames();
+        TellKeptAsideProfiles();
         LoadScene("menus/profiles.txt", true);
         break;
     case FourCC("STV5"):

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SaveGame;
 
@@ -158,6 +159,9 @@ public:
     static void DeleteProfile(int i);
     static std::string GetProfileName(int i);
     static int GetLastPlayerIndex();
+    // What the player is to be told of each damaged profile file kept aside since the last call:
+    // the file kept aside and what was kept of it.
+    static std::vector<std::string> TakeKeptAsideNotices();
 
     // A profile name: no control characters (it is one line of the profile file).
     static bool IsValidProfileName(std::string_view name);
@@ -171,6 +175,10 @@ private:
     std::string FormatProfile() const;
     // Reads the profile text into the record; false when it did not read to its end.
     bool ParseProfile(std::string_view text);
+    // The profile marks a thing of this name taken (its "_killed" flag in some place) and no slot
+    // of the bar holds it: it can only be on the cursor.
+    bool IsTakenAndUnplaced(const std::string& item) const;
+    static std::vector<std::string>& KeptAsideNotices();
     // Keeps a damaged file's bytes as "N.pla.damaged"; sets the file condition.
     void KeepDamagedFile(std::string_view bytes);
     bool IsSlot(int i) const { return i >= 0 && i < kInventorySlots; }

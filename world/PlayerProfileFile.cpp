@@ -11,15 +11,20 @@
 #include <algorithm>
 #include <set>
 #include <sstream>
+#include <utility>
 
 // The profile file "N.pla": six lines (the random id, the name, and the four settings that
 // "settings.dat" holds for the game), one list per flag, then the inventories, the tools and the
 // counters.
 //
-// The item on the game level's cursor is written among the flags as "(itemspr:<item> 1)", in the
-// same write as the change that put it there, so that a thing picked up and marked taken is never
-// on disk as taken without being held. Written as a flag, the file keeps the layout every reader
-// of profiles knows.
+// The item on the game level's cursor is written among the flags, in their key order, as
+// "(itemspr:<item> 1)", in the same write as the change that put it there, so that a thing picked
+// up and marked taken is never on disk as taken without being held. Written as a flag, the file
+// keeps the layout every reader of profiles knows.
+//
+// It is read as carefully: the record is taken out line by line before the lists are parsed, so
+// that a damaged one costs its own line and no more, and it puts a thing on the cursor only when
+// the profile counts that thing taken and no slot of the bar holds it.
 
 namespace {
 
@@ -37,6 +42,57 @@ std::string_view TrimmedLine(std::string_view line) {
         return {};
     }
     return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The held-item records cut out of the profile's lists: each runs from its opening bracket to its
+// closing one, or to the end of its line when that is missing.
+std::vector<std::string> CutHeldRecords(std::string& lists) {
+    std::vector<std::string> records;
+    for (std::size_t at = lists.find(kHeldItemKey); at != std::string::npos;
+         at = lists.find(kHeldItemKey, at)) {
+        std::size_t open = at;
+        while (open > 0 && (lists[open - 1] == '"' || lists[open - 1] == ' ')) {
+            --open;
+        }
+        if (open == 0 || lists[open - 1] != '(') {
+            at += kHeldItemKey.size();
+            continue;
+        }
+        --open;
+        const std::size_t lineEnd = std::min(lists.find('\n', at), lists.size());
+        const std::size_t close = lists.find(')', at);
+        const std::size_t end = close < lineEnd ? close + 1 : lineEnd;
+        records.push_back(lists.substr(open, end - open));
+        lists.erase(open, end - open);
+        at = open;
+    }
+    return records;
+}
+
+// The item a record "(itemspr:<item> 1)" holds; none for any other value, an unsafe name or a
+// record cut short.
+std::optional<std::string> HeldRecordItem(std::string_view record) {
+    if (record.size() < 2 || record.front() != '(' || record.back() != ')') {
+        return std::nullopt;
+    }
+    std::istringstream words{std::string(record.substr(1, record.size() - 2))};
+    std::string key;
+    std::string value;
+    std::string more;
+    if (!(words >> key >> value) || (words >> more)) {
+        return std::nullopt;
+    }
+    if (key.size() >= 2 && key.front() == '"' && key.back() == '"') {
+        key = key.substr(1, key.size() - 2);
+    }
+    if (!key.starts_with(kHeldItemKey) || value != "1") {
+        return std::nullopt;
+    }
+    std::string item = key.substr(kHeldItemKey.size());
+    if (!IsSafeItemName(item)) {
+        return std::nullopt;
+    }
+    return item;
 }
 
 } // namespace
@@ -88,13 +144,21 @@ std::string Player::FormatProfile() const {
     text += GameSettings.reserved ? "1\n" : "0\n";
     text += FormatFloat(GameSettings.musicVolume) + "\n";
     text += FormatFloat(GameSettings.soundVolume) + "\n";
+    const std::string heldKey =
+        IsSafeItemName(heldItem) ? std::string(kHeldItemKey) + heldItem : std::string();
+    bool heldWritten = heldKey.empty();
     for (const auto& [key, value] : flags) {
-        if (!key.starts_with(kHeldItemKey)) {
-            AppendFlag(text, key, value);
+        if (key.starts_with(kHeldItemKey)) {
+            continue;
         }
+        if (!heldWritten && heldKey < key) {
+            AppendFlag(text, heldKey, 1);
+            heldWritten = true;
+        }
+        AppendFlag(text, key, value);
     }
-    if (IsSafeItemName(heldItem)) {
-        AppendFlag(text, std::string(kHeldItemKey) + heldItem, 1);
+    if (!heldWritten) {
+        AppendFlag(text, heldKey, 1);
     }
     text += "(inventory\n";
     AppendSlots(text, inventory);
@@ -110,6 +174,24 @@ std::string Player::FormatProfile() const {
     text += "(actWorld\n" + std::to_string(actWorld) + "\n )";
     text += "(lastLevelId\n" + PlayerFileToken(lastLevelId) + "\n )";
     return text;
+}
+
+std::vector<std::string>& Player::KeptAsideNotices() {
+    static std::vector<std::string> notices;
+    return notices;
+}
+
+std::vector<std::string> Player::TakeKeptAsideNotices() {
+    return std::exchange(KeptAsideNotices(), {});
+}
+
+bool Player::IsTakenAndUnplaced(const std::string& item) const {
+    const std::string taken = ":" + item + "_killed";
+    const bool counted = std::any_of(flags.begin(), flags.end(), [&](const auto& flag) {
+        return flag.second != 0 && flag.first.ends_with(taken);
+    });
+    return counted && std::none_of(inventory.begin(), inventory.end(),
+                                   [&](const InventorySlot& slot) { return slot.item == item; });
 }
 
 bool Player::IsValidProfileName(std::string_view profileName) {
@@ -157,6 +239,15 @@ void Player::KeepDamagedFile(std::string_view bytes) {
     if (ReplaceFileAtomically(NativePath(copyPath), bytes, error)) {
         DebugLog("Profile %d kept as %s\n", profileNumber, copyPath.c_str());
         fileCondition = FileCondition::KeptAside;
+        int things = 0;
+        for (const InventorySlot& slot : inventory) {
+            things += IsFreeItem(slot.item) ? 0 : std::max(slot.count, 1);
+        }
+        KeptAsideNotices().push_back(
+            "The profile \"" + MessagePart(name) + "\" was damaged. Its file is kept as " +
+            copyPath + ".\nWhat could be read is kept: " + std::to_string(flags.size()) +
+            " marks of progress, " + std::to_string(things) + " things in the bar, " +
+            std::to_string(mapPieces) + " map pieces and " + std::to_string(energy) + " energy.");
     } else {
         DebugLog("Profile %d cannot be kept aside (%s): it will not be saved over\n", profileNumber,
                  error.c_str());
@@ -205,8 +296,18 @@ bool Player::ParseProfile(std::string_view text) {
         return false;
     }
 
+    std::string lists(text.substr(listsStart));
+    std::vector<std::string> heldItems;
+    for (const std::string& record : CutHeldRecords(lists)) {
+        if (const std::optional<std::string> item = HeldRecordItem(record)) {
+            heldItems.push_back(*item);
+        } else {
+            DebugLog("Profile %s: the held item's record %s is left out\n", fileName.c_str(),
+                     MessagePart(record).c_str());
+        }
+    }
     Parcon parser;
-    std::istringstream input{std::string(text.substr(listsStart))};
+    std::istringstream input{lists};
     parser.ParseStream(fileName, input);
     std::set<std::string> found;
     ParconCursor top = parser.RootCursor();
@@ -237,16 +338,20 @@ bool Player::ParseProfile(std::string_view text) {
             reader.ReadFlag(*section, flags);
         }
     }
-    // The held item's entry is no flag.
+    // A held item's entry is no flag, wherever it stood.
     for (auto flag = flags.lower_bound(std::string(kHeldItemKey));
          flag != flags.end() && flag->first.starts_with(kHeldItemKey);) {
-        const std::string item = flag->first.substr(kHeldItemKey.size());
-        if (!IsSafeItemName(item)) {
-            reader.Problem("the held item \"" + MessagePart(item) + "\" cannot be held");
-        } else if (flag->second != 0) {
-            heldItem = item;
-        }
         flag = flags.erase(flag);
+    }
+    // Only a thing the profile counts taken and the bar does not hold is on the cursor: any other
+    // would be doubled.
+    for (const std::string& item : heldItems) {
+        if (IsTakenAndUnplaced(item)) {
+            heldItem = item;
+            break;
+        }
+        DebugLog("Profile %s: %s is not held, it is not taken or lies in the bar\n",
+                 fileName.c_str(), item.c_str());
     }
     for (const char* required : kProfileSections) {
         if (found.count(required) == 0) {

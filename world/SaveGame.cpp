@@ -197,6 +197,11 @@ std::optional<SaveGame> ParseSaveGame(std::string_view text, const std::string& 
                     reader.Problem("a word among the flags");
                 }
             }
+            // An older build copied the profile's held-item record here as a flag; the save
+            // game's own list says what the cursor held, and the flag would only make the save
+            // differ from every profile.
+            std::erase_if(save.flags,
+                          [](const auto& entry) { return entry.first.starts_with("itemspr:"); });
         } else if (name == "itemspr") {
             found |= kItemSprite;
             save.heldItem = reader.ReadName(*section).value_or("");

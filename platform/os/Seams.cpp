@@ -68,8 +68,8 @@ std::optional<Number> ParseNumber(std::string_view text, Number low, Number high
 }
 
 // "PASS:FILE" requests separated by ';'.
-std::optional<std::vector<PlatformSeams::ScreenshotRequest>> ParseScreenshots(
-    std::string_view text) {
+std::optional<std::vector<PlatformSeams::ScreenshotRequest>>
+ParseScreenshots(std::string_view text) {
     std::vector<PlatformSeams::ScreenshotRequest> requests;
     while (true) {
         const std::size_t end = text.find(';');
@@ -92,20 +92,19 @@ std::optional<std::vector<PlatformSeams::ScreenshotRequest>> ParseScreenshots(
 
 struct KillAtWrite {
     int pass = 0;
-    std::string fileName;
+    std::string fileName; // empty: the write is named by its number
+    int number = 0;       // counted from 1 over every file's writes in the run
     FileWriteStep step = FileWriteStep::Before;
 };
 
-// "PASS:NAME:STEP", the name without a folder.
+// "PASS:NAME:STEP", the name without a folder, or "#N:STEP".
 std::optional<KillAtWrite> ParseKillAtWrite(std::string_view text) {
     const std::size_t first = text.find(':');
     const std::size_t last = text.rfind(':');
-    if (first == std::string_view::npos || first == last) {
+    if (first == std::string_view::npos) {
         return std::nullopt;
     }
     KillAtWrite kill;
-    const std::optional<int> pass = ParseNumber(text.substr(0, first), 0, INT_MAX);
-    kill.fileName = std::string(text.substr(first + 1, last - first - 1));
     const std::string_view step = text.substr(last + 1);
     if (step == "before") {
         kill.step = FileWriteStep::Before;
@@ -116,11 +115,30 @@ std::optional<KillAtWrite> ParseKillAtWrite(std::string_view text) {
     } else {
         return std::nullopt;
     }
+    if (text.starts_with('#')) {
+        const std::optional<int> number = ParseNumber(text.substr(1, first - 1), 1, INT_MAX);
+        if (!number || first != last) {
+            return std::nullopt;
+        }
+        kill.number = *number;
+        return kill;
+    }
+    if (first == last) {
+        return std::nullopt;
+    }
+    const std::optional<int> pass = ParseNumber(text.substr(0, first), 0, INT_MAX);
+    kill.fileName = std::string(text.substr(first + 1, last - first - 1));
     if (!pass || kill.fileName.empty() || kill.fileName.find('/') != std::string::npos) {
         return std::nullopt;
     }
     kill.pass = *pass;
     return kill;
+}
+
+std::string_view FileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string_view(path)
+                                      : std::string_view(path).substr(slash + 1);
 }
 
 } // namespace
@@ -220,22 +238,47 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
             malformed.emplace_back("ORVEX_SOUNDS");
         }
     }
-    bool killAtWrite = false;
+    std::optional<KillAtWrite> kill;
     if (const char* request = std::getenv("ORVEX_KILL_AT_WRITE")) {
-        if (const std::optional<KillAtWrite> kill = ParseKillAtWrite(request)) {
-            killAtWrite = true;
-            SetFileWriteObserver([kill = *kill](const std::string& path, FileWriteStep step) {
-                const std::size_t slash = path.find_last_of('/');
-                const std::string_view name =
-                    slash == std::string::npos ? std::string_view(path)
-                                               : std::string_view(path).substr(slash + 1);
-                if (Seams().pass >= kill.pass && step == kill.step && name == kill.fileName) {
+        kill = ParseKillAtWrite(request);
+        if (!kill) {
+            malformed.emplace_back("ORVEX_KILL_AT_WRITE");
+        }
+    }
+    std::shared_ptr<std::FILE> writes;
+    if (const char* record = std::getenv("ORVEX_WRITES")) {
+        writes.reset(std::fopen(record, "w"), [](std::FILE* open) {
+            if (open != nullptr) {
+                std::fclose(open);
+            }
+        });
+        if (!writes) {
+            malformed.emplace_back("ORVEX_WRITES");
+        }
+    }
+    const bool killAtWrite = kill.has_value();
+    if (kill || writes) {
+        SetFileWriteObserver(
+            [kill, writes, number = 0](const std::string& path, FileWriteStep step) mutable {
+                const std::string_view name = FileNameOf(path);
+                if (step == FileWriteStep::Before) {
+                    ++number;
+                    if (writes) {
+                        // Flushed at once: the record outlives a kill at this very write.
+                        std::fprintf(writes.get(), "%d %d %.*s\n", number, Seams().pass,
+                                     static_cast<int>(name.size()), name.data());
+                        std::fflush(writes.get());
+                    }
+                }
+                if (!kill || step != kill->step) {
+                    return;
+                }
+                const bool named =
+                    kill->number == 0 && Seams().pass >= kill->pass && name == kill->fileName;
+                if (named || (kill->number != 0 && number == kill->number)) {
                     std::raise(SIGKILL);
                 }
             });
-        } else {
-            malformed.emplace_back("ORVEX_KILL_AT_WRITE");
-        }
     }
     // Passes are counted whenever something is placed by them.
     if (scripted || stepClock || seams.endPass || !seams.screenshots.empty() || killAtWrite) {

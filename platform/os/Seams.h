@@ -111,7 +111,10 @@ void ResetSeams();
 //   ORVEX_KILL_AT_WRITE "PASS:NAME:STEP": at the first step STEP ("before", "temporary" or
 //                      "after", see FileWriteStep) of a write of the file NAME (its name without
 //                      the folder) at or after the pass, the program kills itself with SIGKILL,
-//                      as a crash or a power cut would end it there
+//                      as a crash or a power cut would end it there; or "#N:STEP": at that step
+//                      of the Nth write of any file in the run, counted from 1
+//   ORVEX_WRITES       a file that receives a line "N PASS NAME" as each write of a file
+//                      begins: its number in the run (as "#N" counts), the pass, the file's name
 // A variable that is present but malformed sets nothing and its name is returned in the error
 // list (with the reason for a script).
 std::vector<std::string> ReadSeamsFromEnvironment();

@@ -178,4 +178,26 @@ TEST_F(ContinueSession, WithoutASaveGameThatLoadsTheLastLocationStarts) {
     }
 }
 
+// A profile that is damaged is kept aside as it was, and the player is told at the start: the
+// file kept aside and what could be read of it.
+TEST_F(ContinueSession, ADamagedProfileIsToldWithTheFileKeptAsideAndWhatWasKept) {
+    profile = folder / "damaged";
+    const std::string saves = "damaged/Saved Games/Vostrel Games/Orvex/";
+    const std::string cut = "16838\r\nDee\r\n0\r\n0\r\n1\r\n1\r\n"
+                            "(z1-wood-glyphstone:acorn_killed 1)\r\n(inventory\r\n";
+    folder.Write(saves + "0.pla", cut);
+    folder.Write(saves + "last.pla", "0");
+    ProgramRun run = Run("second_start.txt");
+    run.environment["ORVEX_MESSAGE_BOX"] = std::nullopt; // the box's words go to standard error
+    run.environment["ORVEX_END"] = "150";
+    run.errorOutput = folder / "stderr.txt";
+    ASSERT_EQ(RunProgram(run), 0);
+    EXPECT_THAT(ReadFileBytes(folder / "stderr.txt"),
+                HasSubstr("Profile: The profile \"Dee\" was damaged. Its file is kept as " +
+                          profile +
+                          "/Saved Games/Vostrel Games/Orvex/0.pla.damaged.\nWhat could "
+                          "be read is kept: 1 marks of progress, 0 things in the bar"));
+    EXPECT_EQ(PlayerFile("0.pla.damaged"), cut);
+}
+
 } // namespace

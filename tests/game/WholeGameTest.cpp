@@ -12,6 +12,7 @@
 #include "engine/FileSystem.h"
 #include "tests/game/ProgramRun.h"
 #include "tests/game/ReferencePicture.h"
+#include "tests/game/WholeStages.h"
 #include "tests/support/TempFolder.h"
 #include "world/Player.h"
 #include "world/PlayerFile.h"
@@ -31,66 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Shot {
-    int pass;
-    const char* name; // the reference is "whole_<stage>_<name>.png"
-};
-
-struct Stage {
-    const char* name;  // its script is "sessions/whole_<name>.txt", its files "whole/<name>/"
-    const char* after; // the stage whose player files it starts from; "" for no profile
-    int endPass;       // only reached when the script goes wrong: the script quits the game
-    std::vector<Shot> pictures;
-};
-
-// A failure names the stage, not the bytes of its row.
-void PrintTo(const Stage& stage, std::ostream* out) {
-    *out << stage.name;
-}
-
-// The walkthrough's order. Each script's comment says what it plays and what its pictures show.
-const std::vector<Stage>& Stages() {
-    static const std::vector<Stage> stages = {
-        {"new_profile", "", 3000,
-         {{500, "clearing"}, {560, "bar"}, {1210, "lens"}, {1380, "quest"}}},
-        {"barrow_out", "new_profile", 4000,
-         {{520, "map"}, {1650, "cutscene"}, {2220, "wrong_hollow"}, {2660, "wand"}}},
-        {"barrow_in", "barrow_out", 4000,
-         {{980, "wall"}, {1300, "stones"}, {2180, "lock"}, {2600, "chamber"}}},
-        {"barrow_machines", "barrow_in", 5000,
-         {{1702, "steam"}, {2480, "clock"}, {3305, "wheel"}, {3560, "chamber"}}},
-        {"puzzle_gate", "barrow_machines", 3000, {{988, "pipes"}, {1920, "gate"}}},
-        {"workshop", "puzzle_gate", 5000, {{540, "workshop"}, {1250, "chest"}, {3430, "picture"}}},
-        {"workshop_map", "workshop", 4000, {{1810, "map_game"}, {2280, "barrow"}}},
-        {"crystal_cave", "workshop_map", 5000,
-         {{990, "cave"}, {1620, "lamps"}, {3540, "mirrors"}, {3870, "cave_won"}}},
-        {"hermitage_out", "crystal_cave", 4300,
-         {{500, "map"}, {680, "arrival"}, {1950, "pillars"}, {3260, "furnace"}}},
-        {"hermitage_in", "hermitage_out", 8980,
-         {{390, "room"},
-          {1400, "library"},
-          {2300, "organ"},
-          {3250, "sky"},
-          {3770, "glyph"},
-          {4130, "forge"},
-          {5080, "slab"},
-          {6980, "sign"},
-          {7780, "lantern"},
-          {7980, "outro"},
-          {8280, "credits"}}},
-        {"continued", "hermitage_in", 1700,
-         {{390, "room"}, {560, "fire_map"}, {1100, "room_again"}}},
-        // The second order: everything in reach taken before anything is used, played where it
-        // differs from the walkthrough's order and started from that order's player files where
-        // the two agree.
-        {"greedy_barrow", "new_profile", 5600,
-         {{1120, "barrow"}, {3570, "bar"}, {5050, "chamber"}}},
-        {"greedy_cave", "workshop_map", 2900, {{1200, "bar"}, {2350, "cave"}}},
-        {"greedy_hermitage", "hermitage_out", 8980, {{780, "bar"}, {7780, "lantern"}}},
-    };
-    return stages;
-}
 
 constexpr double kHungStageSeconds = 3000.0;
 
@@ -198,10 +139,10 @@ TEST_P(WholeGameTest, Stage) {
         screenshots += (screenshots.empty() ? "" : ";") + std::to_string(picture.pass) + ":" +
                        folder / (std::string(picture.name) + ".png");
     }
-    ProgramRun run = ScriptedSession(
-        DEMO_GAME_FOLDER, profile, std::string("orvex-whole-") + stage.name,
-        std::string(ORVEX_TEST_SESSIONS) + "/whole_" + stage.name + ".txt", screenshots,
-        stage.endPass);
+    ProgramRun run =
+        ScriptedSession(DEMO_GAME_FOLDER, profile, std::string("orvex-whole-") + stage.name,
+                        std::string(ORVEX_TEST_SESSIONS) + "/whole_" + stage.name + ".txt",
+                        screenshots, stage.endPass);
     run.environment["ORVEX_SOUNDS"] = folder / "sounds.txt";
     // A stage is some thousands of passes, each drawn by software GL: the guard against a hung
     // run stands as far beyond what a stage takes under the sanitizers on a busy machine.
@@ -236,8 +177,7 @@ TEST_P(WholeGameTest, Stage) {
 
     for (const Shot& picture : stage.pictures) {
         ExpectLooksLikeReference(folder / (std::string(picture.name) + ".png"),
-                                 std::string("whole_") + stage.name + "_" + picture.name +
-                                     ".png");
+                                 std::string("whole_") + stage.name + "_" + picture.name + ".png");
     }
     // What the game keeps, file by file and byte by byte.
     const std::vector<std::string> kept = FilesUnder(profile);

@@ -22,6 +22,7 @@ protected:
         unsetenv("ORVEX_MESSAGE_BOX");
         unsetenv("ORVEX_SOUNDS");
         unsetenv("ORVEX_KILL_AT_WRITE");
+        unsetenv("ORVEX_WRITES");
         ResetSeams();
     }
 };
@@ -146,9 +147,36 @@ TEST_F(SeamsTest, AKillAtAWriteEndsTheRunThereFromThePassOn) {
     }
 }
 
+// Counted over every file's writes, a write is named by its number alone, as the record of the
+// writes numbers them: the kill falls at that one, whatever file and pass it has.
+TEST_F(SeamsTest, AKillAtTheNthWriteFallsAtTheWriteTheRecordNumbersSo) {
+    TempFolder folder;
+    const std::string record = folder / "writes.txt";
+    EXPECT_EXIT(
+        {
+            setenv("ORVEX_KILL_AT_WRITE", "#3:temporary", 1);
+            setenv("ORVEX_WRITES", record.c_str(), 1);
+            if (!ReadSeamsFromEnvironment().empty()) {
+                std::_Exit(2);
+            }
+            std::string error;
+            Seams().pass = 4;
+            ReplaceFileAtomically(folder / "0.pla", "first", error);
+            Seams().pass = 7;
+            ReplaceFileAtomically(folder / "0.sav", "second", error);
+            ReplaceFileAtomically(folder / "0.pla", "third", error);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(ReadFileBytes(record), "1 4 0.pla\n2 7 0.sav\n3 7 0.pla\n");
+    EXPECT_EQ(ReadFileBytes(folder / "0.pla"), "first");
+    EXPECT_EQ(ReadFileBytes(folder / "0.pla.tmp"), "third");
+}
+
 TEST_F(SeamsTest, AKillAtAWriteNeedsAPassAFileNameAndAStep) {
-    for (const char* text : {"5:0.pla", "5:0.pla:during", "x:0.pla:after", "5::after",
-                             "5:saves/0.pla:after", ""}) {
+    for (const char* text :
+         {"5:0.pla", "5:0.pla:during", "x:0.pla:after", "5::after", "5:saves/0.pla:after", "",
+          "#0:after", "#x:after", "#2", "#2:0.pla:after"}) {
         SCOPED_TRACE(text);
         ResetSeams();
         setenv("ORVEX_KILL_AT_WRITE", text, 1);

@@ -131,8 +131,8 @@ TEST_F(PlayerTest, TheCursorsItemIsWrittenWithEachChangeAndReadBackAsNoFlag) {
     level.sceneLoaded = true;
     level.levelSystem->heldItemName = "old_key";
     player.SetFlag("z1-barrow-out", "old_key_killed", 1);
-    EXPECT_NE(PlayerBytes("0.pla").find("(z1-barrow-out:old_key_killed 1)\r\n"
-                                        "(itemspr:old_key 1)\r\n(inventory\r\n"),
+    EXPECT_NE(PlayerBytes("0.pla").find("(itemspr:old_key 1)\r\n"
+                                        "(z1-barrow-out:old_key_killed 1)\r\n(inventory\r\n"),
               std::string::npos)
         << PlayerBytes("0.pla");
     Player read;

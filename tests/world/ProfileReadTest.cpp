@@ -143,7 +143,6 @@ TEST_F(ProfileReadTest, DamageOtherThanCuttingIsFoundToo) {
         {"(energy\r\n", "stray (energy\r\n"},
         {"16838", "x16838"},
         {"(inventoryBack", "(inventoryBak"},
-        {"(z1-swamp:door_killed 1)", "(z1-swamp:door_killed 1)(\"itemspr:..\\key\" 1)"},
     };
     for (const auto& [from, to] : damage) {
         SCOPED_TRACE(to);
@@ -151,6 +150,87 @@ TEST_F(ProfileReadTest, DamageOtherThanCuttingIsFoundToo) {
         EXPECT_EQ(Read(bytes).GetFileCondition(), Player::FileCondition::KeptAside);
         EXPECT_EQ(PlayerBytes("3.pla.damaged"), bytes);
     }
+}
+
+// The record of the thing on the cursor puts it there only when the profile counts it taken and
+// the bar does not hold it, and a damaged or hostile record costs its own line and no more.
+TEST_F(ProfileReadTest, TheHeldRecordHoldsOnlyATakenThingAndCostsNoMoreThanItsLine) {
+    const std::string full = FullProfile();
+    const std::string after = "(z1-swamp:door_killed 1)\r\n";
+    const std::size_t at = full.find(after);
+    ASSERT_NE(at, std::string::npos);
+    struct Case {
+        const char* record; // written after the last flag's line
+        const char* held;
+        std::size_t flags;
+    };
+    const Case cases[] = {
+        {"(itemspr:door 1)\r\n", "door", 2},
+        {"(itemspr:door 1)", "door", 2}, // the bar's list on the same line
+        {"(\"itemspr:door\" 1)\r\n", "door", 2},
+        // Not taken: it lies on the ground.
+        {"(itemspr:acorn 1)\r\n", "", 2},
+        // Taken, but in the bar.
+        {"(z1:key_killed 1)\r\n(itemspr:key 1)\r\n", "", 3},
+        // Any value but 1 holds nothing.
+        {"(itemspr:door -5)\r\n", "", 2},
+        {"(itemspr:door 2)\r\n", "", 2},
+        {"(itemspr:door 0)\r\n", "", 2},
+        {"(itemspr:door)\r\n", "", 2},
+        {"(itemspr:door 1 1)\r\n", "", 2},
+        // Cut short or hostile: the line alone is lost.
+        {"(itemspr:door 1\r\n", "", 2},
+        {"(itemspr:door\r\n", "", 2},
+        {"(itemspr:a/b 1)\r\n", "", 2},
+        {"(\"itemspr:..\\key\" 1)\r\n", "", 2},
+        {"(itemspr: 1)\r\n", "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        std::string bytes = full;
+        bytes.insert(at + after.size(), c.record);
+        const Player player = Read(bytes);
+        EXPECT_EQ(player.GetFileCondition(), Player::FileCondition::Whole);
+        EXPECT_FALSE(PlayerFileExists("3.pla.damaged"));
+        EXPECT_EQ(player.GetHeldItem(), c.held);
+        EXPECT_EQ(player.Flags().size(), c.flags);
+        EXPECT_EQ(player.GetInventorySlot(2), (InventorySlot{"coin2", 2}));
+        EXPECT_EQ(player.GetInventorySlot(5), (InventorySlot{"key", 1}));
+        EXPECT_EQ(player.GetMapPieces(), 6);
+        EXPECT_EQ(player.GetLastLevelId(), "z1 swamp");
+    }
+}
+
+// The held record is written among the flags in their key order, and reads back so.
+TEST_F(ProfileReadTest, TheHeldRecordIsWrittenInTheFlagsKeyOrder) {
+    const std::string full = FullProfile();
+    std::string bytes = full;
+    bytes.insert(bytes.find("(inventory"), "(itemspr:door 1)\r\n");
+    Player player = Read(bytes);
+    ASSERT_EQ(player.GetHeldItem(), "door");
+    ASSERT_TRUE(player.Save());
+    EXPECT_NE(PlayerBytes("3.pla").find("(itemspr:door 1)\r\n(\"z1 swamp:old door_killed\" 7)\r\n"
+                                        "(z1-swamp:door_killed 1)\r\n(inventory"),
+              std::string::npos)
+        << PlayerBytes("3.pla");
+    EXPECT_EQ(Read(PlayerBytes("3.pla")).GetHeldItem(), "door");
+}
+
+// A profile kept aside is told to the player once: the file kept aside and what was kept.
+TEST_F(ProfileReadTest, AProfileKeptAsideIsToldWithTheFileAndWhatWasKept) {
+    Player::TakeKeptAsideNotices();
+    const std::string full = FullProfile();
+    WritePlayerBytes("3.pla", full.substr(0, full.find("(slot 3  0)")));
+    Player::LoadNames();
+    const std::vector<std::string> notices = Player::TakeKeptAsideNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("\"Cy\""), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find(Players("3.pla.damaged")), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("2 marks of progress, 2 things in the bar"), std::string::npos)
+        << notices[0];
+    // Read again, the file already kept aside is not told again.
+    Player::LoadNames();
+    EXPECT_TRUE(Player::TakeKeptAsideNotices().empty());
 }
 
 TEST_F(ProfileReadTest, ADamagedProfileKeepsWhatItCouldReadAndIsSavedWholeAgain) {

@@ -458,6 +458,22 @@ TEST_F(SaveGameTest, ContinueKeepsASavedFlagTheNewerProfileLacks) {
     EXPECT_EQ(CurrentPlayer->GetEnergy(), -4);
 }
 
+// An older build copied the profile's held-item record among the save game's flags; read, it is
+// no flag, so that the save game still holds the profile it was written with.
+TEST_F(SaveGameTest, AnOlderBuildsHeldRecordAmongTheFlagsIsCleanedWhenRead) {
+    const Player& player = KnownState();
+    ASSERT_TRUE(GameLevel->SaveGameState(PlayerFilePath("2.sav")));
+    std::string save = PlayerBytes("2.sav");
+    save.replace(save.find("(z1-swamp:door_killed 1)"), 24,
+                 "(itemspr:lamp 1)\r\n(z1-swamp:door_killed 1)");
+    std::string failure;
+    const std::optional<SaveGame> read = ParseSaveGame(save, "2.sav", failure);
+    ASSERT_TRUE(read.has_value()) << failure;
+    EXPECT_EQ(read->flags.count("itemspr:lamp"), 0u);
+    EXPECT_EQ(read->flags.size(), 2u);
+    EXPECT_TRUE(SaveGameHoldsProfile(*read, player));
+}
+
 // A chosen return to a save point (the quick save game, a mini-game left) takes it as saved.
 TEST_F(SaveGameTest, ASaveGameLoadedAsSavedRollsTheProfileBack) {
     Player& player = KnownState();

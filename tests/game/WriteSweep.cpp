@@ -1,0 +1,501 @@
+// The write sweep: the whole demo game played in its stages by the real program, killed at every
+// write of a player file and at every step of it (before it, with the temporary whole, after it),
+// then started again and Continued; the player files it then holds are checked against the
+// invariants the demo's data and the player files give (tests/game/SweepState.h). A killed run
+// is then played on to the stage's end, and its end held against the uninterrupted run's.
+//
+//   write_sweep [--jobs N] [--stage NAME]... [--finish all|first] [--writes FROM[-TO]] [--list]
+//               [--ci]
+//
+// Without --stage every stage is swept. --finish first (the default) plays on only the first kill
+// of each kind of write (its file and step) of each stage; all every kill. --writes keeps the
+// kills at those write numbers of a stage; --list only prints each stage's writes. --ci sweeps
+// what the test suite runs: in the new profile's stage, the first write of each file at each
+// step, each played on to the stage's end. The exit status is 0 when nothing was lost, doubled
+// or broken, 1 otherwise; the findings are listed ("FOUND ...") before the figures.
+
+#include "engine/FileSystem.h"
+#include "tests/game/ProgramRun.h"
+#include "tests/game/SweepState.h"
+#include "tests/game/WholeStages.h"
+#include "tests/support/TempFolder.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSaveFolder = "Saved Games/Vostrel Games/Orvex";
+constexpr const char* kSteps[] = {"before", "temporary", "after"};
+// The second start: Play, Continue, then the window closed and its question answered.
+constexpr int kContinueEndPass = 900;
+constexpr double kHungStageSeconds = 3000.0;
+// The stages click Continue at this pass, and its scene load writes the save game at the next.
+constexpr int kContinueClick = 260;
+constexpr int kContinueSceneLoad = 262;
+// The suite's part: the stage that makes the profile writes every kind of player file.
+constexpr const char* kCiStage = "new_profile";
+
+struct Write {
+    int number = 0;
+    int pass = 0;
+    std::string file;
+};
+
+struct Kill {
+    const Stage* stage = nullptr;
+    const std::vector<Write>* writes = nullptr; // the uninterrupted run's
+    Write write;
+    std::string step;
+    bool finish = false;
+    // What its runs left.
+    std::vector<std::string> failures;    // runs that went wrong
+    std::optional<PlayerState> killed;    // the files as the kill left them
+    std::optional<PlayerState> continued; // after the next start's Continue
+    std::optional<PlayerState> end;       // after the rest of the stage
+    bool endReached = false;              // the rest went back to the main menu, as the stage does
+};
+
+struct StageRun {
+    const Stage* stage = nullptr;
+    std::vector<Write> writes;
+    PlayerState end;
+    bool ended = false;
+};
+
+std::mutex readers; // the player-file readers use the game's globals
+
+std::string Sessions(const std::string& name) {
+    return std::string(ORVEX_TEST_SESSIONS) + "/" + name;
+}
+
+std::string SaveFolderOf(const std::string& profile) {
+    return profile + "/" + kSaveFolder;
+}
+
+PlayerState Read(const std::string& profile) {
+    const std::lock_guard lock(readers);
+    return ReadPlayerState(SaveFolderOf(profile));
+}
+
+// A fresh profile folder holding the player files the stage starts from.
+void StartFiles(const Stage& stage, const std::string& profile) {
+    fs::create_directories(profile);
+    if (*stage.after != '\0') {
+        fs::copy(fs::path(ORVEX_TEST_WHOLE) / stage.after / "profile", profile,
+                 fs::copy_options::recursive);
+    }
+}
+
+ProgramRun StageRunOf(const Stage& stage, const TempFolder& folder, const std::string& profile,
+                      const std::string& label) {
+    ProgramRun run =
+        ScriptedSession(DEMO_GAME_FOLDER, profile, "orvex-sweep-" + label,
+                        Sessions(std::string("whole_") + stage.name + ".txt"), "", stage.endPass);
+    run.environment["ORVEX_SOUNDS"] = folder / "sounds.txt";
+    run.environment["ORVEX_WRITES"] = folder / "writes.txt";
+    run.errorOutput = folder / "stderr.txt";
+    run.timeLimitSeconds = kHungStageSeconds;
+    return run;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<Write> ReadWrites(const std::string& path) {
+    std::vector<Write> writes;
+    std::istringstream in(ReadAll(path));
+    Write write;
+    while (in >> write.number >> write.pass >> write.file) {
+        writes.push_back(write);
+    }
+    return writes;
+}
+
+// Every stage quits from the main menu, whose music starts last.
+bool EndedAtTheMainMenu(const std::string& sounds) {
+    const std::string text = ReadAll(sounds);
+    const std::size_t last = text.rfind(" music ");
+    return last != std::string::npos &&
+           text.compare(last, text.find('\n', last) - last, " music snd/music/main_menu.ogg") == 0;
+}
+
+StageRun RunWhole(const Stage& stage) {
+    StageRun result;
+    result.stage = &stage;
+    TempFolder folder;
+    const std::string profile = folder / "profile";
+    StartFiles(stage, profile);
+    const int status = RunProgram(StageRunOf(stage, folder, profile, stage.name));
+    result.writes = ReadWrites(folder / "writes.txt");
+    result.ended = status == 0 && EndedAtTheMainMenu(folder / "sounds.txt");
+    result.end = Read(profile);
+    return result;
+}
+
+// The rest of the stage after a kill and Continue. Continue goes on in the location of the last
+// save game the kill left, which the uninterrupted run wrote as that location's scene loaded: the
+// rest is Continue, then the stage's events after that pass, moved to follow Continue's own scene
+// load. A stage that writes no save game, or a kill that left no profile, is played whole again.
+std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
+                        const std::string& folder, int& endPass) {
+    const std::string stageScript = Sessions(std::string("whole_") + kill.stage->name + ".txt");
+    endPass = kill.stage->endPass;
+    // Before the stage wrote a save game, Continue starts where the stage's first scene load did.
+    int saved = -1;
+    for (const Write& write : writes) {
+        const bool left = write.number < kill.write.number ||
+                          (write.number == kill.write.number && kill.step == "after");
+        if (write.file == "0.sav" && (left || saved < 0)) {
+            saved = write.pass;
+        }
+    }
+    // A kill before the profile was first written leaves none to Continue: the stage is played
+    // whole again, as a new player would.
+    if (saved < 0 || !kill.killed || !kill.killed->profile) {
+        return stageScript;
+    }
+    std::ostringstream rest;
+    std::istringstream header(ReadAll(Sessions("second_start.txt")));
+    for (std::string line; std::getline(header, line);) {
+        const int pass = std::atoi(line.c_str());
+        if (!line.starts_with('#') && pass > 0 && pass <= kContinueClick) {
+            rest << line << "\n";
+        }
+    }
+    std::istringstream events(ReadAll(stageScript));
+    for (std::string line; std::getline(events, line);) {
+        if (line.starts_with('#') || line.empty()) {
+            continue;
+        }
+        const int pass = std::atoi(line.c_str());
+        if (pass > saved) {
+            rest << pass - saved + kContinueSceneLoad << line.substr(line.find(' ')) << "\n";
+        }
+    }
+    endPass = endPass - saved + kContinueSceneLoad;
+    const std::string path = folder + "/rest.txt";
+    std::ofstream(path) << rest.str();
+    return path;
+}
+
+void RunKill(Kill& kill) {
+    const Stage& stage = *kill.stage;
+    TempFolder folder;
+    const std::string profile = folder / "profile";
+    StartFiles(stage, profile);
+    const std::string label =
+        std::string(stage.name) + "-" + std::to_string(kill.write.number) + "-" + kill.step;
+    ProgramRun run = StageRunOf(stage, folder, profile, label);
+    run.environment["ORVEX_KILL_AT_WRITE"] =
+        "#" + std::to_string(kill.write.number) + ":" + kill.step;
+    const int status = RunProgram(run);
+    const std::vector<Write> writes = ReadWrites(folder / "writes.txt");
+    if (status != -1 || writes.empty() || writes.back().number != kill.write.number) {
+        kill.failures.push_back("the run was not killed at its write (status " +
+                                std::to_string(status) + ")");
+        return;
+    }
+    kill.killed = Read(profile);
+
+    ProgramRun second = ScriptedSession(DEMO_GAME_FOLDER, profile, "orvex-sweep-c-" + label,
+                                        Sessions("second_start.txt"), "", kContinueEndPass);
+    second.environment["ORVEX_MESSAGE_BOX"] = "yes";
+    second.errorOutput = folder / "stderr.txt";
+    if (const int continued = RunProgram(second); continued != 0) {
+        kill.failures.push_back("the next start ended with status " + std::to_string(continued) +
+                                ": " + ReadAll(folder / "stderr.txt"));
+        return;
+    }
+    kill.continued = Read(profile);
+    if (!kill.finish) {
+        return;
+    }
+    ProgramRun rest = StageRunOf(stage, folder, profile, label + "-rest");
+    rest.environment.erase("ORVEX_WRITES");
+    int endPass = 0;
+    rest.environment["ORVEX_SCRIPT"] = RestOfStage(kill, *kill.writes, folder.Path(), endPass);
+    rest.environment["ORVEX_END"] = std::to_string(endPass);
+    if (const int restStatus = RunProgram(rest); restStatus != 0) {
+        kill.failures.push_back("the rest of the stage ended with status " +
+                                std::to_string(restStatus));
+        return;
+    }
+    kill.endReached = EndedAtTheMainMenu(folder / "sounds.txt");
+    kill.end = Read(profile);
+}
+
+std::atomic<bool> stopping{false};
+
+// Runs the jobs on as many threads; each job is a child process at a time. A terminate or
+// interrupt signal lets the runs under way end and starts no more.
+template <typename Job>
+void RunAll(std::vector<Job>& jobs, int threads, void (*run)(Job&)) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i) {
+        workers.emplace_back([&] {
+            for (std::size_t job = next++; job < jobs.size() && !stopping; job = next++) {
+                run(jobs[job]);
+                const std::size_t finished = ++done;
+                if (finished % 25 == 0 || finished == jobs.size()) {
+                    std::fprintf(stderr, "  %zu of %zu\n", finished, jobs.size());
+                }
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
+void RunStage(StageRun& stage) {
+    stage = RunWhole(*stage.stage);
+}
+
+struct Options {
+    int jobs = 0;
+    std::vector<std::string> stages;
+    bool finishAll = false;
+    bool ci = false;
+    bool list = false;
+    int firstWrite = 1;
+    int lastWrite = INT_MAX;
+};
+
+std::optional<Options> ReadOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool valued = i + 1 < argc;
+        if (option == "--jobs" && valued) {
+            options.jobs = std::atoi(argv[++i]);
+        } else if (option == "--stage" && valued) {
+            options.stages.emplace_back(argv[++i]);
+        } else if (option == "--finish" && valued) {
+            const std::string value = argv[++i];
+            if (value != "all" && value != "first") {
+                return std::nullopt;
+            }
+            options.finishAll = value == "all";
+        } else if (option == "--ci") {
+            options.ci = true;
+        } else if (option == "--list") {
+            options.list = true;
+        } else if (option == "--writes" && valued) {
+            const std::string range = argv[++i];
+            const std::size_t dash = range.find('-');
+            options.firstWrite = std::atoi(range.substr(0, dash).c_str());
+            options.lastWrite = dash == std::string::npos
+                                    ? options.firstWrite
+                                    : std::atoi(range.substr(dash + 1).c_str());
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.jobs <= 0) {
+        options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    }
+    return options;
+}
+
+// The kills of a stage: at every write and step, or (all false) at the first write of each file
+// at each step. Each kind of write, its file and step, is played on at least once.
+void AddKills(const StageRun& run, bool everyWrite, bool finishAll, const Options& options,
+              std::vector<Kill>& kills) {
+    std::set<std::string> kinds;
+    for (const Write& write : run.writes) {
+        if (write.number < options.firstWrite || write.number > options.lastWrite) {
+            continue;
+        }
+        for (const char* step : kSteps) {
+            const std::string kind = write.file + ":" + step;
+            const bool first = kinds.insert(kind).second;
+            if (everyWrite || first) {
+                kills.push_back({run.stage,
+                                 &run.writes,
+                                 write,
+                                 step,
+                                 finishAll || first,
+                                 {},
+                                 {},
+                                 {},
+                                 {},
+                                 false});
+            }
+        }
+    }
+}
+
+std::string Name(const Kill& kill) {
+    return std::string(kill.stage->name) + " write " + std::to_string(kill.write.number) + " (" +
+           kill.write.file + " at pass " + std::to_string(kill.write.pass) + ") " + kill.step;
+}
+
+} // namespace
+
+extern "C" void Stop(int) {
+    stopping = true;
+}
+
+int main(int argc, char** argv) {
+    std::signal(SIGINT, Stop);
+    std::signal(SIGTERM, Stop);
+    const std::optional<Options> options = ReadOptions(argc, argv);
+    if (!options) {
+        std::cerr << "usage: write_sweep [--jobs N] [--stage NAME]... [--finish all|first] "
+                     "[--writes FROM[-TO]] [--list] [--ci]\n";
+        return 2;
+    }
+    DemoFacts facts;
+    try {
+        facts = ReadDemoFacts(ORVEX_DEMO_DATA);
+    } catch (const std::exception& error) {
+        std::cerr << "write_sweep: " << error.what() << "\n";
+        return 2;
+    }
+    // The save games name their level by the game folder's files.
+    fs::current_path(DEMO_GAME_FOLDER);
+    Files.SetDataFolder("data");
+    Files.MountPack("pack.boo");
+
+    std::vector<StageRun> stages;
+    for (const Stage& stage : Stages()) {
+        const std::string name = stage.name;
+        const bool chosen = options->ci ? name == kCiStage
+                                        : (options->stages.empty() ||
+                                           std::find(options->stages.begin(), options->stages.end(),
+                                                     name) != options->stages.end());
+        if (chosen) {
+            stages.push_back({&stage, {}, {}, false});
+        }
+    }
+    if (stages.empty()) {
+        std::cerr << "write_sweep: no such stage\n";
+        return 2;
+    }
+    std::cerr << "write_sweep: " << stages.size() << " stages uninterrupted\n";
+    RunAll(stages, options->jobs, RunStage);
+    if (stopping) {
+        std::cerr << "write_sweep: stopped\n";
+        return 2;
+    }
+
+    std::vector<std::string> findings;
+    std::vector<Kill> kills;
+    for (const StageRun& run : stages) {
+        if (!run.ended) {
+            findings.push_back(std::string(run.stage->name) +
+                               ": the uninterrupted run did not end at the main menu");
+            continue;
+        }
+        AddKills(run, !options->ci, options->finishAll || options->ci, *options, kills);
+    }
+    if (options->list) {
+        for (const StageRun& run : stages) {
+            std::cout << run.stage->name << ": " << run.writes.size() << " writes\n";
+            for (const Write& write : run.writes) {
+                std::cout << "  " << write.number << " pass " << write.pass << " " << write.file
+                          << "\n";
+            }
+        }
+        return findings.empty() ? 0 : 1;
+    }
+    std::cerr << "write_sweep: " << kills.size() << " kills\n";
+    RunAll(kills, options->jobs, RunKill);
+    if (stopping) {
+        std::cerr << "write_sweep: stopped\n";
+        return 2;
+    }
+
+    // What the program gives beyond what is picked up, as the uninterrupted runs held it: their
+    // ends and the files each write of theirs left.
+    std::map<std::string, int> given;
+    for (const StageRun& run : stages) {
+        NoteGiven(run.end, facts, given);
+    }
+    for (const Kill& kill : kills) {
+        if (kill.killed && kill.step == std::string("after")) {
+            NoteGiven(*kill.killed, facts, given);
+        }
+    }
+    std::map<const Stage*, const StageRun*> runOf;
+    for (const StageRun& run : stages) {
+        runOf[run.stage] = &run;
+    }
+    int lost = 0;
+    int doubled = 0;
+    int finishes = 0;
+    int ends = 0;
+    std::size_t writes = 0;
+    for (const StageRun& run : stages) {
+        writes += run.writes.size();
+    }
+    for (const Kill& kill : kills) {
+        std::vector<std::string> found = kill.failures;
+        bool killLost = false;
+        bool killDoubled = false;
+        if (kill.continued) {
+            for (const std::string& broken : BrokenInvariants(*kill.continued, facts, given)) {
+                found.push_back("after Continue: " + broken);
+                killLost = killLost || broken.starts_with("lost");
+                killDoubled = killDoubled || broken.starts_with("doubled");
+            }
+        }
+        if (kill.finish && kill.end) {
+            ++finishes;
+            ends += kill.endReached ? 1 : 0;
+            const EndDifference difference = CompareEnds(runOf[kill.stage]->end, *kill.end);
+            for (const std::string& what : difference.lost) {
+                found.push_back("at the end, lost: " + what);
+            }
+            for (const std::string& what : difference.doubled) {
+                found.push_back("at the end, doubled: " + what);
+            }
+            for (const std::string& what : difference.flags) {
+                found.push_back("at the end, the flag " + what);
+            }
+            if (!difference.Same() && !kill.endReached) {
+                found.push_back("(the rest of the stage did not find its way back to the menu)");
+            }
+            killLost = killLost || !difference.lost.empty();
+            killDoubled = killDoubled || !difference.doubled.empty();
+        }
+        lost += killLost ? 1 : 0;
+        doubled += killDoubled ? 1 : 0;
+        for (const std::string& what : found) {
+            findings.push_back(Name(kill) + ": " + what);
+        }
+    }
+    for (const std::string& finding : findings) {
+        std::cout << "FOUND " << finding << "\n";
+    }
+    std::cout << "stages " << stages.size() << ", writes " << writes << ", kills " << kills.size()
+              << ", lost " << lost << ", doubled " << doubled << ", stage ends reached " << ends
+              << " of " << finishes << " played on, findings " << findings.size() << "\n";
+    return findings.empty() ? 0 : 1;
+}

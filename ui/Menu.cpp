@@ -582,7 +582,7 @@ void Menu::OpenHelp() {
         }
         return;
     }
-    DebugLog("Menu: the help %s could not be opened\n", path.c_str());
+    Warn("Menu: the help %s could not be opened\n", path.c_str());
     UserInterface& notice = EnsureLayer(mui);
     notice.messageText = "str.helpnotopened";
     notice.secondText = path;
@@ -609,7 +609,7 @@ void Menu::ContinueGame() {
     const std::string path = SaveGamePath(false);
     std::string failure;
     if (!GameLevel->LoadGameState(path, &failure, Level::Restore::Resume)) {
-        DebugLog("Menu: the save game %s was not loaded: %s\n", path.c_str(), failure.c_str());
+        Warn("Menu: the save game %s was not loaded: %s\n", path.c_str(), failure.c_str());
         // The profile holds the progress: Continue goes on from the start of the last location
         // rather than leave the player at a question that does nothing.
         std::string text;
@@ -631,7 +631,7 @@ void Menu::ContinueGame() {
             if (IsSafeItemName(held) && Files.Exists("gfx/objects/" + held + ".ani")) {
                 GameLevel->levelSystem->HoldItem(held);
             } else {
-                DebugLog("Profile %d.pla: the held item %s has no picture and is dropped\n",
+                Warn("Profile %d.pla: the held item %s has no picture and is dropped\n",
                          CurrentPlayer->GetProfileNumber(), MessagePart(held).c_str());
             }
         }
@@ -643,7 +643,7 @@ void Menu::ContinueGame() {
 void Menu::LoadAndRun(const std::string& saveName) {
     std::string failure;
     if (!GameLevel->LoadGameState(saveName, &failure)) {
-        DebugLog("Menu: the save game %s was not loaded: %s\n", saveName.c_str(), failure.c_str());
+        Warn("Menu: the save game %s was not loaded: %s\n", saveName.c_str(), failure.c_str());
         return;
     }
     OnGameEnded(RunGame());

@@ -87,7 +87,7 @@ void LoadSettings() {
         const std::optional<float> readMusic = ParseVolume(words[1]);
         const std::optional<float> readSound = ParseVolume(words[2]);
         if (!readFullScreen || !readMusic || !readSound) {
-            DebugLog("settings.dat: a value that is not one is taken from the live settings\n");
+            Warn("settings.dat: a value that is not one is taken from the live settings\n");
         }
         fullScreen = readFullScreen.value_or(fullScreen);
         music = readMusic.value_or(music);

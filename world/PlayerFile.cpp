@@ -43,7 +43,7 @@ bool CreatePlayerFileFolder() {
     }
     std::string error;
     if (!CreateFolderPath(NativePath(folder), error)) {
-        DebugLog("%s\n", error.c_str());
+        Warn("%s\n", error.c_str());
         return false;
     }
     return true;
@@ -71,7 +71,7 @@ void SweepPlayerFileFolder() {
         if (entry.is_regular_file(error) || entry.is_symlink(error)) {
             std::string reason;
             if (!RemoveFile(entry.path().string(), reason)) {
-                DebugLog("%s\n", reason.c_str());
+                Warn("%s\n", reason.c_str());
             }
         }
     }
@@ -88,7 +88,7 @@ bool WritePlayerFile(const std::string& path, std::string_view text) {
     }
     std::string error;
     if (!ReplaceFileAtomically(NativePath(path), bytes, error)) {
-        DebugLog("Player file not saved: %s\n", error.c_str());
+        Warn("Player file not saved: %s\n", error.c_str());
         // A full disk or a read-only folder loses the player's progress: say so, once, rather
         // than leave it to a log nobody reads.
         if (!writeFailureTold) {
@@ -112,7 +112,7 @@ FileRead ReadPlayerFile(const std::string& path, std::string& text) {
     std::string error;
     const FileRead result = ReadRegularFile(NativePath(path), kMaxPlayerFileSize, text, error);
     if (result == FileRead::Failed) {
-        DebugLog("Player file not read: %s\n", error.c_str());
+        Warn("Player file not read: %s\n", error.c_str());
     }
     return result;
 }
@@ -120,7 +120,7 @@ FileRead ReadPlayerFile(const std::string& path, std::string& text) {
 bool DeletePlayerFile(const std::string& path) {
     std::string error;
     if (!RemoveFile(NativePath(path), error)) {
-        DebugLog("%s\n", error.c_str());
+        Warn("%s\n", error.c_str());
         return false;
     }
     return true;

@@ -121,7 +121,7 @@ bool Player::Save() {
         return false;
     }
     if (fileCondition == FileCondition::Untouchable) {
-        DebugLog("Profile %d not saved: its damaged file could not be kept aside\n", profileNumber);
+        Warn("Profile %d not saved: its damaged file could not be kept aside\n", profileNumber);
         return false;
     }
     TakeHeldItemFromCursor();
@@ -237,7 +237,7 @@ void Player::KeepDamagedFile(std::string_view bytes) {
     }
     std::string error;
     if (ReplaceFileAtomically(NativePath(copyPath), bytes, error)) {
-        DebugLog("Profile %d kept as %s\n", profileNumber, copyPath.c_str());
+        Warn("Profile %d kept as %s\n", profileNumber, copyPath.c_str());
         fileCondition = FileCondition::KeptAside;
         int things = 0;
         for (const InventorySlot& slot : inventory) {
@@ -249,7 +249,7 @@ void Player::KeepDamagedFile(std::string_view bytes) {
             " marks of progress, " + std::to_string(things) + " things in the bar, " +
             std::to_string(mapPieces) + " map pieces and " + std::to_string(energy) + " energy.");
     } else {
-        DebugLog("Profile %d cannot be kept aside (%s): it will not be saved over\n", profileNumber,
+        Warn("Profile %d cannot be kept aside (%s): it will not be saved over\n", profileNumber,
                  error.c_str());
         fileCondition = FileCondition::Untouchable;
     }
@@ -292,7 +292,7 @@ bool Player::ParseProfile(std::string_view text) {
     }
     if (lines < kHeadLines) {
         reader.Problem("it is cut short before its lists");
-        DebugLog("Damaged profile %s\n", reader.FirstProblem().c_str());
+        Warn("Damaged profile %s\n", reader.FirstProblem().c_str());
         return false;
     }
 
@@ -302,7 +302,7 @@ bool Player::ParseProfile(std::string_view text) {
         if (const std::optional<std::string> item = HeldRecordItem(record)) {
             heldItems.push_back(*item);
         } else {
-            DebugLog("Profile %s: the held item's record %s is left out\n", fileName.c_str(),
+            Warn("Profile %s: the held item's record %s is left out\n", fileName.c_str(),
                      MessagePart(record).c_str());
         }
     }
@@ -350,7 +350,7 @@ bool Player::ParseProfile(std::string_view text) {
             heldItem = item;
             break;
         }
-        DebugLog("Profile %s: %s is not held, it is not taken or lies in the bar\n",
+        Warn("Profile %s: %s is not held, it is not taken or lies in the bar\n",
                  fileName.c_str(), item.c_str());
     }
     for (const char* required : kProfileSections) {
@@ -362,7 +362,7 @@ bool Player::ParseProfile(std::string_view text) {
         reader.Problem("it is cut short");
     }
     if (!reader.Clean()) {
-        DebugLog("Damaged profile %s\n", reader.FirstProblem().c_str());
+        Warn("Damaged profile %s\n", reader.FirstProblem().c_str());
         return false;
     }
     return true;

@@ -56,7 +56,7 @@ bool Player::CreateProfile(int i, const std::string& profileName) {
     profile.Reset();
     profile.Load(i, true); // an existing file is read; a new profile draws its random id
     if (profile.fileCondition == FileCondition::Untouchable) {
-        DebugLog("Profile %d not created: the damaged file in its slot could not be kept aside\n",
+        Warn("Profile %d not created: the damaged file in its slot could not be kept aside\n",
                  i);
         CurrentPlayer = previous;
         return false;
@@ -82,7 +82,7 @@ void Player::DeleteProfile(int i) {
     if (saveGamesGone) {
         DeletePlayerFile(PlayerFilePath(number + ".pla"));
     } else {
-        DebugLog("Profile %d kept: its save games could not be deleted\n", i);
+        Warn("Profile %d kept: its save games could not be deleted\n", i);
     }
     CurrentPlayer = nullptr;
     LoadNames();

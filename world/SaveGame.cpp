@@ -274,7 +274,7 @@ bool Level::SaveGameState(const std::string& path) {
     if (GameLevel != nullptr && GameLevel->levelSystem != nullptr) {
         save.heldItem = GameLevel->levelSystem->heldItemName;
         if (!save.heldItem.empty() && !IsSafeItemName(save.heldItem)) {
-            DebugLog("Save game %s: the held item cannot be stored and is left out\n",
+            Warn("Save game %s: the held item cannot be stored and is left out\n",
                      path.c_str());
             save.heldItem.clear();
         }
@@ -288,7 +288,7 @@ bool Level::SaveGameState(const std::string& path) {
 
 bool Level::LoadGameState(const std::string& path, std::string* failure, Restore restore) {
     const auto refuse = [&](const std::string& reason) {
-        DebugLog("Save game not loaded: %s\n", reason.c_str());
+        Warn("Save game not loaded: %s\n", reason.c_str());
         if (failure != nullptr) {
             *failure = reason;
         }
@@ -319,7 +319,7 @@ bool Level::LoadGameState(const std::string& path, std::string* failure, Restore
     if (!save->heldItem.empty()) {
         const std::string art = "gfx/objects/" + save->heldItem + ".ani";
         if (!IsSafeItemName(save->heldItem) || !Files.Exists(art)) {
-            DebugLog("Save game %s: the held item %s has no picture and is dropped\n", path.c_str(),
+            Warn("Save game %s: the held item %s has no picture and is dropped\n", path.c_str(),
                      MessagePart(save->heldItem).c_str());
             save->heldItem.clear();
         }

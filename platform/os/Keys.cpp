@@ -235,7 +235,8 @@ void SetKeyDown(int virtualKey, bool down) {
         if (generic != 0 && !genericWasDown) {
             Press(generic);
         }
-        if (virtualKey > kKeyMiddleButton && generic == 0 && virtualKey != kKeyShift && virtualKey != kKeyControl && virtualKey != kKeyAlt) {
+        if (virtualKey > kKeyMiddleButton && generic == 0 && virtualKey != kKeyShift &&
+            virtualKey != kKeyControl && virtualKey != kKeyAlt) {
             if (typedKeys.size() == kMostTypedKeys) {
                 typedKeys.erase(typedKeys.begin());
             }

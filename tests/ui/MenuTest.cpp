@@ -389,7 +389,9 @@ TEST_F(MenuTest, ContinueWithoutASaveGameHoldsTheProfilesHeldThingOrLogsItsLoss)
         }
         MakeProfile(0, "Ann").SetLastLevelId("z1-barrow-out");
         std::string profile = PlayerBytes("0.pla");
-        profile.insert(profile.find("(inventory"), std::string("(itemspr:") + c.item + " 1)");
+        // Held only as a thing the profile counts taken.
+        profile.insert(profile.find("(inventory"), std::string("(z1-barrow-out:") + c.item +
+                                                       "_killed 1)(itemspr:" + c.item + " 1)");
         WritePlayerBytes("0.pla", profile);
         ASSERT_EQ(MakeProfile(0, "Ann").GetHeldItem(), c.item);
         const LogCapture log;

@@ -1,9 +1,13 @@
 # Compiler settings shared by every target of the project.
 
+# The test programs use a precompiled header, which ccache caches only when it may ignore the
+# header's defines and time macros.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-    set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
-    set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+    find_program(ENV_PROGRAM env REQUIRED)
+    set(launcher ${ENV_PROGRAM} CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
 add_compile_options(-Wall -Wextra -Wformat=2 -Wnon-virtual-dtor)

@@ -5,6 +5,7 @@
 // what the frame's draws covered tells where the software rasteriser's fill is the limit.
 
 #include "bench/DemoStage.h"
+#include "bench/ListEntries.h"
 #include "engine/Exception.h"
 #include "engine/FileSystem.h"
 #include "engine/XProcess.h"
@@ -35,17 +36,8 @@ std::vector<std::string> EntriesOfKinds(const std::string& text,
                                         const std::vector<std::string>& kinds) {
     std::vector<std::string> entries;
     for (const std::string& kind : kinds) {
-        const std::string head = "(" + kind + " ";
-        for (std::size_t at = text.find(head); at != std::string::npos; at = text.find(head, at)) {
-            int depth = 0;
-            std::size_t end = at;
-            do {
-                depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
-                ++end;
-            } while (depth > 0 && end < text.size());
-            entries.push_back(text.substr(at, end - at));
-            at = end;
-        }
+        const std::vector<std::string> ofKind = ListEntries(text, kind);
+        entries.insert(entries.end(), ofKind.begin(), ofKind.end());
     }
     return entries;
 }

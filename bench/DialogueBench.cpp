@@ -11,6 +11,7 @@
 #include "bench/BenchFolder.h"
 #include "bench/BenchWindow.h"
 #include "bench/HeapCounter.h"
+#include "bench/ListEntries.h"
 #include "engine/FileSystem.h"
 #include "engine/Random.h"
 #include "game/ClassList.h"
@@ -132,6 +133,15 @@ public:
     void PostRender() override { mui->PostRender(); }
 };
 
+// Lets the barrow and every layer go, with what the caches held of them.
+void ReleaseBarrow() {
+    ObjectsManager::Delete(GameLevel);
+    GameLevel = nullptr;
+    DeleteAllLayers();
+    AnimationCache::Clear();
+    TextureManager::PurgeUnused();
+}
+
 // Katya's dialogue over the barrow (or another dialogue screen), her page arrived and waiting
 // for a click.
 class RunningDialogue {
@@ -149,11 +159,7 @@ public:
     ~RunningDialogue() {
         dialogue.reset();
         game.reset();
-        ObjectsManager::Delete(GameLevel);
-        GameLevel = nullptr;
-        DeleteAllLayers();
-        AnimationCache::Clear();
-        TextureManager::PurgeUnused();
+        ReleaseBarrow();
     }
     DialogUiProc& Process() { return *dialogue; }
     // Closes the dialogue: its screen and every page on it are let go at once.
@@ -248,18 +254,7 @@ private:
             throw std::runtime_error(std::string("cannot read ") + kRealDialogue);
         }
         const std::string text(file->begin(), file->end());
-        std::vector<std::string> pages;
-        for (std::size_t at = text.find("(UITutorial"); at != std::string::npos;
-             at = text.find("(UITutorial", at)) {
-            int depth = 0;
-            std::size_t end = at;
-            do {
-                depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
-                ++end;
-            } while (depth > 0 && end < text.size());
-            pages.push_back(text.substr(at, end - at));
-            at = end;
-        }
+        const std::vector<std::string> pages = ListEntries(text, "UITutorial");
         if (pages.empty()) {
             throw std::runtime_error(std::string("no pages in ") + kRealDialogue);
         }
@@ -309,11 +304,7 @@ void BM_LongDialogueOpen(benchmark::State& state) {
         residentAdded = std::max(residentAdded, ResidentBytes() - residentBefore);
         dialogue.reset();
         game.reset();
-        ObjectsManager::Delete(GameLevel);
-        GameLevel = nullptr;
-        DeleteAllLayers();
-        AnimationCache::Clear();
-        TextureManager::PurgeUnused();
+        ReleaseBarrow();
         state.ResumeTiming();
     }
     const auto bytes = static_cast<double>(file.Bytes());

@@ -46,6 +46,7 @@ public:
 
     private:
         Player* player;
+        int exceptionsAtStart; // a change cut short by an exception is not written half made
     };
 
     static constexpr int kProfiles = 5;

@@ -9,6 +9,7 @@
 #include "world/ProgressSections.h"
 
 #include <algorithm>
+#include <exception>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -97,7 +98,8 @@ std::optional<std::string> HeldRecordItem(std::string_view record) {
 
 } // namespace
 
-Player::WriteGroup::WriteGroup(Player* held) : player(held) {
+Player::WriteGroup::WriteGroup(Player* held)
+    : player(held), exceptionsAtStart(std::uncaught_exceptions()) {
     if (player != nullptr) {
         ++player->writeGroups;
     }
@@ -108,6 +110,10 @@ Player::WriteGroup::~WriteGroup() {
         return;
     }
     player->writeWaiting = false;
+    // Left by an exception, the change is only partly made: the file keeps the state before it.
+    if (std::uncaught_exceptions() > exceptionsAtStart) {
+        return;
+    }
     player->Save();
 }
 

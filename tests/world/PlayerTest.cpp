@@ -1,7 +1,9 @@
 #include "world/Player.h"
 
+#include "engine/Exception.h"
 #include "engine/Random.h"
 #include "media/SoundManager.h"
+#include "platform/os/DiskFiles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/world/WorldFixture.h"
 #include "world/GameSettings.h"
@@ -206,6 +208,36 @@ TEST_F(PlayerTest, EveryChangeIsOnDiskAtOnce) {
         EXPECT_EQ(read.GetActWorld(), player.GetActWorld());
         EXPECT_EQ(read.GetLastLevelId(), player.GetLastLevelId());
     }
+}
+
+// A group holds the parts of one change together: they reach the file in one write when the
+// group ends, and a change cut short by an exception leaves the file as it was before it.
+TEST_F(PlayerTest, AWriteGroupWritesItsPartsOnceOrNotAtAllWhenCutShort) {
+    Player& player = MakeProfile(0, "Bo");
+    int writes = 0;
+    SetFileWriteObserver([&writes](const std::string& path, FileWriteStep step) {
+        if (step == FileWriteStep::After && path.ends_with("/0.pla")) {
+            ++writes;
+        }
+    });
+    {
+        const Player::WriteGroup group(&player);
+        player.AddItemToSlot("seed", 0);
+        player.AddEnergy(1, false);
+        player.SetFlag("z1", "traded", 1);
+        EXPECT_EQ(writes, 0);
+    }
+    EXPECT_EQ(writes, 1);
+    const std::string whole = PlayerBytes("0.pla");
+    try {
+        const Player::WriteGroup group(&player);
+        player.RemoveInventoryItem("seed");
+        throw Exception("cut short");
+    } catch (const Exception&) {
+    }
+    SetFileWriteObserver(nullptr);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(PlayerBytes("0.pla"), whole);
 }
 
 TEST_F(PlayerTest, ProfileNamesMayHoldAnythingButControlCharacters) {

@@ -3,6 +3,7 @@
 
 #include "platform/gfx/GlDevice.h"
 #include "platform/gfx/GlStateValues.h"
+#include "platform/os/Seams.h"
 #include "platform/os/Window.h"
 
 #include <algorithm>
@@ -104,7 +105,8 @@ void GlDevice::DrawHeldQuads() {
     if (heldQuads.Empty()) {
         return;
     }
-    if (!context->alive) {
+    // A run without pixels (a seam) draws nothing, as a lost context cannot.
+    if (!context->alive || Seams().noPixels) {
         heldQuads.Clear();
         return;
     }
@@ -144,6 +146,9 @@ void GlDevice::SetVertexPointers(const uint8_t* base) {
 }
 
 void GlDevice::DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count) {
+    if (Seams().noPixels) {
+        return;
+    }
     const GlVertexBuffer* source = context->streamSource;
     GlTexture* texture = context->boundTexture;
     if (texture != nullptr) {
@@ -169,6 +174,9 @@ void GlDevice::DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count) {
 
 GfxResult GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t) {
     FlushQuads();
+    if (Seams().noPixels) {
+        return kGfxOk;
+    }
     GLbitfield mask = 0;
     if ((flags & kClearTarget) != 0) {
         glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f,

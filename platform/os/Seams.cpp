@@ -206,6 +206,13 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
             malformed.emplace_back("ORVEX_STEP_CLOCK");
         }
     }
+    if (const char* noPixels = std::getenv("ORVEX_NO_PIXELS")) {
+        if (std::strcmp(noPixels, "1") == 0) {
+            seams.noPixels = true;
+        } else if (std::strcmp(noPixels, "0") != 0) {
+            malformed.emplace_back("ORVEX_NO_PIXELS");
+        }
+    }
     std::vector<ScriptedEvent> events;
     bool scripted = false;
     if (const char* script = std::getenv("ORVEX_SCRIPT")) {

@@ -6,6 +6,7 @@
 #include "engine/Application.h"
 #include "media/TextureManager.h"
 #include "platform/gfx/ImageCodec.h"
+#include "platform/os/Seams.h"
 #include "platform/os/Window.h"
 #include "tests/media/MediaTestSupport.h"
 
@@ -482,6 +483,23 @@ TEST_F(RendererGlTest, DrawingAfterTheEndOfSceneStillReachesTheFrame) {
     ExpectPixel(5, 5, kRed);
     ExpectPixel(25, 5, kGreen);
     EXPECT_EQ(Renderer::Present(), kGfxOk);
+}
+
+// Runs that look only at files draw without pixels: quads and clears leave the frame as it was,
+// and the frame is drawn again once the seam is off.
+TEST_F(RendererGlTest, WithoutPixelsDrawsAndClearsLeaveTheFrameAlone) {
+    Fill(0, 0, 10, 10, kRed);
+    ExpectPixel(5, 5, kRed); // drawn before the seam is set, as a run sets it at its start
+    Seams().noPixels = true;
+    Fill(0, 0, 20, 20, kGreen);
+    ASSERT_EQ(Renderer::State().device->Clear(kClearTarget, kBlue, 1.0f, 0), kGfxOk);
+    Fill(30, 0, 10, 10, kGreen);
+    ExpectPixel(5, 5, kRed);
+    ExpectPixel(15, 15, kBlack);
+    ExpectPixel(35, 5, kBlack);
+    Seams().noPixels = false;
+    Fill(30, 0, 10, 10, kGreen);
+    ExpectPixel(35, 5, kGreen);
 }
 
 TEST_F(RendererGlTest, BackBufferCopiesIntoATexture) {

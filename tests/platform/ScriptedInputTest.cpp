@@ -209,6 +209,7 @@ TEST_F(ScriptedRunTest, AMalformedVariableIsNamedAndSetsNothing) {
         {"ORVEX_SCREENSHOT", "x:menu.png", "ORVEX_SCREENSHOT"},
         {"ORVEX_SCREENSHOT", "5:a.png;", "ORVEX_SCREENSHOT"},
         {"ORVEX_STEP_CLOCK", "2", "ORVEX_STEP_CLOCK"},
+        {"ORVEX_NO_PIXELS", "yes", "ORVEX_NO_PIXELS"},
         {"ORVEX_INSTANCE", "", "ORVEX_INSTANCE"},
         {"ORVEX_SCRIPT", "/nonexistent/session.txt", "ORVEX_SCRIPT: no such file"},
     };
@@ -223,6 +224,7 @@ TEST_F(ScriptedRunTest, AMalformedVariableIsNamedAndSetsNothing) {
         EXPECT_FALSE(Seams().endPass);
         EXPECT_TRUE(Seams().screenshots.empty());
         EXPECT_FALSE(Seams().eventSource);
+        EXPECT_FALSE(Seams().noPixels);
     }
     folder.Write("bad.txt", "1 move 1 2\n2 dance\n");
     ResetSeams();
@@ -236,6 +238,16 @@ TEST_F(ScriptedRunTest, ANormalStartCountsNothing) {
     EXPECT_FALSE(Seams().eventSource);
     EXPECT_FALSE(Seams().randomSeed);
     EXPECT_FALSE(Seams().endAfterFirstFrame);
+    EXPECT_FALSE(Seams().noPixels);
+}
+
+TEST_F(ScriptedRunTest, RunsWithoutPixelsAreAskedForWithOne) {
+    for (const char* value : {"1", "0"}) {
+        ResetSeams();
+        const ScopedEnvironment noPixels("ORVEX_NO_PIXELS", value);
+        EXPECT_TRUE(ReadSeamsFromEnvironment().empty());
+        EXPECT_EQ(Seams().noPixels, std::string(value) == "1") << value;
+    }
 }
 
 TEST_F(ScriptedRunTest, TheEndCanBeTheFirstFrame) {

@@ -53,6 +53,27 @@ std::string MetaName(const std::string& level, const fs::path& path) {
     return found[1].str();
 }
 
+// The mini-game scenes the locations and maps open, each with its opener's name: a game's
+// objects set their flags in the scope of the location it runs over.
+std::map<fs::path, std::string> MiniGameOpeners(const std::string& dataFolder) {
+    std::map<fs::path, std::string> openers;
+    const std::regex opens(R"(\(miniGame[0-9]+Path\s+([^\s)]+)\))");
+    for (const auto& entry : fs::directory_iterator(fs::path(dataFolder) / "levels")) {
+        if (entry.path().extension() != ".txt") {
+            continue;
+        }
+        const std::string level = ReadText(entry.path());
+        for (auto match = std::sregex_iterator(level.begin(), level.end(), opens);
+             match != std::sregex_iterator(); ++match) {
+            std::string scene = (*match)[1].str();
+            std::replace(scene.begin(), scene.end(), '\\', '/');
+            openers[(fs::path(dataFolder) / scene).lexically_normal()] =
+                MetaName(level, entry.path());
+        }
+    }
+    return openers;
+}
+
 // The flags that tell a map game won: "<opener>:<scene>_completed" for each location or map that
 // opens a scene holding a map-table manager.
 std::vector<std::string> MapGameWins(const std::string& dataFolder) {
@@ -111,6 +132,40 @@ void AddSlots(const std::array<InventorySlot, Player::kInventorySlots>& slots,
     }
 }
 
+// The item-list quests the levels place, and whether any level starts the next act (its
+// teleport events).
+void ReadQuests(const std::string& objects,
+                const std::vector<fs::path>& levels,
+                const std::map<fs::path, std::string>& openers, DemoFacts& facts) {
+    const std::set<std::string> collect = DefinitionsOf(objects, {"CollectObjectsQuest"});
+    const std::set<std::string> energy = DefinitionsOf(objects, {"GetObjectsQuest"});
+    const std::set<std::string> items = DefinitionsOf(objects, {"OraclesQuest"});
+    const std::regex quest(R"(\(\s*([A-Za-z_][A-Za-z0-9_]*)\s+\(visName\s+([^\s)]+)\)\s*)"
+                           R"(\(Data\s+\(objects\s+([^)]*)\))");
+    const std::regex teleport(R"(\bTEL[E2-5]\b)");
+    for (const fs::path& path : levels) {
+        const std::string level = ReadText(path);
+        const auto opener = openers.find(path.lexically_normal());
+        const std::string scope = opener != openers.end() ? opener->second : MetaName(level, path);
+        facts.nextAct = facts.nextAct || std::regex_search(level, teleport);
+        for (auto match = std::sregex_iterator(level.begin(), level.end(), quest);
+             match != std::sregex_iterator(); ++match) {
+            const std::string definition = (*match)[1].str();
+            if (!collect.contains(definition) && !energy.contains(definition) &&
+                !items.contains(definition)) {
+                continue;
+            }
+            DemoQuest found{scope, (*match)[2].str(), {}, collect.contains(definition),
+                            energy.contains(definition)};
+            std::istringstream names((*match)[3].str());
+            for (std::string name; names >> name;) {
+                found.objects.push_back(name);
+            }
+            facts.quests.push_back(std::move(found));
+        }
+    }
+}
+
 } // namespace
 
 DemoFacts ReadDemoFacts(const std::string& dataFolder) {
@@ -126,9 +181,11 @@ DemoFacts ReadDemoFacts(const std::string& dataFolder) {
         }
     }
     std::sort(levels.begin(), levels.end());
+    const std::map<fs::path, std::string> openers = MiniGameOpeners(dataFolder);
     for (const fs::path& path : levels) {
         const std::string level = ReadText(path);
-        const std::string scope = MetaName(level, path);
+        const auto opener = openers.find(path.lexically_normal());
+        const std::string scope = opener != openers.end() ? opener->second : MetaName(level, path);
         for (auto match = std::sregex_iterator(level.begin(), level.end(), placed);
              match != std::sregex_iterator(); ++match) {
             const std::string definition = (*match)[1].str();
@@ -140,6 +197,7 @@ DemoFacts ReadDemoFacts(const std::string& dataFolder) {
         }
     }
     facts.mapGameWins = MapGameWins(dataFolder);
+    ReadQuests(objects, levels, openers, facts);
     return facts;
 }
 
@@ -179,6 +237,7 @@ PlayerState ReadPlayerState(const std::string& saveFolder) {
         }
         state.mapPieces = player.GetMapPieces();
         state.energy = player.GetEnergy();
+        state.act = player.GetActWorld();
     }
     if (ReadPlayerFile(PlayerFilePath("0.sav"), text) == FileRead::Read) {
         std::string failure;
@@ -227,6 +286,34 @@ std::vector<std::string> BrokenInvariants(const PlayerState& state, const DemoFa
             broken.push_back("doubled: " + std::to_string(count) + " " + kind + " held, " +
                              std::to_string(most) + " taken or given");
         }
+    }
+    int questEnergy = 0;
+    for (const DemoQuest& quest : facts.quests) {
+        if (Flag(state, quest.DoneFlag()) == 0) {
+            continue;
+        }
+        questEnergy += quest.givesEnergy ? 1 : 0;
+        for (const std::string& object : quest.objects) {
+            bool laidOut = false;
+            bool anyTaken = false;
+            for (const DemoThing& thing : facts.things) {
+                if (thing.name == object || thing.kind == object) {
+                    laidOut = true;
+                    anyTaken = anyTaken || Flag(state, thing.TakenFlag()) != 0;
+                }
+            }
+            const bool stepDone = quest.collect
+                                      ? Flag(state, quest.scope + ":" + object + "_killed") != 0
+                                      : !laidOut || anyTaken;
+            if (!stepDone) {
+                broken.push_back("the quest " + quest.DoneFlag() + " is done but " + object +
+                                 " is not " + (quest.collect ? "gone" : "taken"));
+            }
+        }
+    }
+    if (!facts.nextAct && state.act == 0 && state.energy < questEnergy) {
+        broken.push_back("lost: the energy is " + std::to_string(state.energy) + ", " +
+                         std::to_string(questEnergy) + " quests that give energy are done");
     }
     int laid = 0;
     for (const std::string& win : facts.mapGameWins) {

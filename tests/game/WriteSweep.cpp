@@ -5,7 +5,7 @@
 // is then played on to the stage's end, and its end held against the uninterrupted run's.
 //
 //   write_sweep [--jobs N] [--stage NAME]... [--finish all|first] [--writes FROM[-TO]] [--list]
-//               [--ci]
+//               [--pixels] [--ci]
 //
 // Without --stage every stage is swept. --finish first (the default) plays on only the first kill
 // of each kind of write (its file and step) of each stage; all every kill. --writes keeps the
@@ -20,6 +20,7 @@
 #include "tests/game/WholeStages.h"
 #include "tests/support/TempFolder.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,6 +53,10 @@ constexpr double kHungStageSeconds = 3000.0;
 // The stages click Continue at this pass, and its scene load writes the save game at the next.
 constexpr int kContinueClick = 260;
 constexpr int kContinueSceneLoad = 262;
+// The tries at the rest of a played-on kill's stage (see RestOfStage), and the passes Continue's
+// location is given before a click that opens a game or a menu is played again in it.
+constexpr int kRestTries = 5;
+constexpr int kSettlePasses = 60;
 // The suite's part: the stage that makes the profile writes every kind of player file.
 constexpr const char* kCiStage = "new_profile";
 
@@ -73,6 +78,9 @@ struct Kill {
     std::optional<PlayerState> continued; // after the next start's Continue
     std::optional<PlayerState> end;       // after the rest of the stage
     bool endReached = false;              // the rest went back to the main menu, as the stage does
+    bool run = false; // false: the sweep was stopped before it
+    // The CPU time of its runs (the killed one, the next start, the rest), exact with one job.
+    double seconds[3] = {0.0, 0.0, 0.0};
 };
 
 struct StageRun {
@@ -80,9 +88,38 @@ struct StageRun {
     std::vector<Write> writes;
     PlayerState end;
     bool ended = false;
+    // Where its player files or sounds differ from what whole_game_tests keeps for the stage.
+    std::vector<std::string> differences;
 };
 
 std::mutex readers; // the player-file readers use the game's globals
+// The runs draw no pixels (ORVEX_NO_PIXELS) unless --pixels asks for them: the sweep looks at
+// files and sounds only.
+bool drawPixels = false;
+
+// A run of the program as the sweep makes them.
+ProgramRun SweepSession(const std::string& profile, const std::string& instance,
+                        const std::string& script, int endPass) {
+    ProgramRun run = ScriptedSession(DEMO_GAME_FOLDER, profile, instance, script, "", endPass);
+    run.environment["ORVEX_NO_PIXELS"] = drawPixels ? "0" : "1";
+    return run;
+}
+
+// The CPU time of the ended children of the process so far; a run's own only with one job.
+double ChildSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A run, its CPU time added to *seconds.
+int TimedRun(const ProgramRun& run, double& seconds) {
+    const double before = ChildSeconds();
+    const int status = RunProgram(run);
+    seconds += ChildSeconds() - before;
+    return status;
+}
 
 std::string Sessions(const std::string& name) {
     return std::string(ORVEX_TEST_SESSIONS) + "/" + name;
@@ -108,9 +145,9 @@ void StartFiles(const Stage& stage, const std::string& profile) {
 
 ProgramRun StageRunOf(const Stage& stage, const TempFolder& folder, const std::string& profile,
                       const std::string& label) {
-    ProgramRun run =
-        ScriptedSession(DEMO_GAME_FOLDER, profile, "orvex-sweep-" + label,
-                        Sessions(std::string("whole_") + stage.name + ".txt"), "", stage.endPass);
+    ProgramRun run = SweepSession(profile, "orvex-sweep-" + label,
+                                  Sessions(std::string("whole_") + stage.name + ".txt"),
+                                  stage.endPass);
     run.environment["ORVEX_SOUNDS"] = folder / "sounds.txt";
     run.environment["ORVEX_WRITES"] = folder / "writes.txt";
     run.errorOutput = folder / "stderr.txt";
@@ -143,6 +180,42 @@ bool EndedAtTheMainMenu(const std::string& sounds) {
            text.compare(last, text.find('\n', last) - last, " music snd/music/main_menu.ogg") == 0;
 }
 
+// The files under a folder, by their paths in it, sorted.
+std::vector<std::string> FilesUnder(const fs::path& folder) {
+    std::vector<std::string> files;
+    if (fs::is_directory(folder)) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file()) {
+                files.push_back(fs::relative(entry.path(), folder).string());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The uninterrupted run against the files and sounds whole_game_tests keeps for the stage, byte
+// by byte: the sweep's runs draw no pixels, and this shows that the game did all else as ever.
+std::vector<std::string> DifferencesFromKept(const Stage& stage, const std::string& profile,
+                                             const std::string& sounds) {
+    const fs::path kept = fs::path(ORVEX_TEST_WHOLE) / stage.name;
+    std::vector<std::string> differences;
+    const std::vector<std::string> files = FilesUnder(profile);
+    if (files != FilesUnder(kept / "profile")) {
+        differences.emplace_back("its player files are not the ones kept");
+    }
+    for (const std::string& name : files) {
+        if (fs::exists(kept / "profile" / name) &&
+            ReadAll(profile + "/" + name) != ReadAll(kept / "profile" / name)) {
+            differences.push_back(name + " differs from the one kept");
+        }
+    }
+    if (ReadAll(sounds) != ReadAll(kept / "sounds.txt")) {
+        differences.emplace_back("its sounds differ from the ones kept");
+    }
+    return differences;
+}
+
 StageRun RunWhole(const Stage& stage) {
     StageRun result;
     result.stage = &stage;
@@ -153,30 +226,97 @@ StageRun RunWhole(const Stage& stage) {
     result.writes = ReadWrites(folder / "writes.txt");
     result.ended = status == 0 && EndedAtTheMainMenu(folder / "sounds.txt");
     result.end = Read(profile);
+    result.differences = DifferencesFromKept(stage, profile, folder / "sounds.txt");
     return result;
 }
 
-// The rest of the stage after a kill and Continue. Continue goes on in the location of the last
-// save game the kill left, which the uninterrupted run wrote as that location's scene loaded: the
-// rest is Continue, then the stage's events after that pass, moved to follow Continue's own scene
-// load. A stage that writes no save game, or a kill that left no profile, is played whole again.
+// The rest of the stage after a kill and Continue, which goes on in the location of the last save
+// game the kill left: Continue, then the stage's events from a start, moved to follow Continue's
+// scene load. Continue comes back to the location, never into a game or a menu, so the start is
+// tried in turn until the rest finds its way to the stage's end:
+//   0. after the last save game the kill left, written as the location's scene loaded;
+//   1. after the last write the kill left, such as a game's win, the game since gone;
+//   2. at the event that made that write (with the seeds just before it, by which a game lays
+//      itself out): the click that opened the game or the menu, played again in the location;
+//   3. and 4. at the event that made the last save game written before the last write, or the
+//      one before that: the in-game menu's button, when the last write was the menu's leaving for
+//      the main menu or the quit after it.
+// A stage that writes no save game, or a kill that left no profile, is played whole again (try
+// 0 only). The script's path, or empty when the try has no start; *from is the start's pass.
 std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
-                        const std::string& folder, int& endPass) {
+                        const std::string& folder, int attempt, int& from, int& endPass) {
     const std::string stageScript = Sessions(std::string("whole_") + kill.stage->name + ".txt");
     endPass = kill.stage->endPass;
-    // Before the stage wrote a save game, Continue starts where the stage's first scene load did.
-    int saved = -1;
+    std::vector<int> saves; // the passes of the save games the kill left, oldest first
+    int lastWrite = -1;
     for (const Write& write : writes) {
         const bool left = write.number < kill.write.number ||
                           (write.number == kill.write.number && kill.step == "after");
-        if (write.file == "0.sav" && (left || saved < 0)) {
-            saved = write.pass;
+        if (left) {
+            lastWrite = write.pass;
+        }
+        if (write.file == "0.sav" && left) {
+            saves.push_back(write.pass);
+        }
+    }
+    // Before the stage wrote a save game, Continue starts where the stage's first scene load did.
+    for (const Write& write : writes) {
+        if (saves.empty() && write.file == "0.sav") {
+            saves.push_back(write.pass);
         }
     }
     // A kill before the profile was first written leaves none to Continue: the stage is played
     // whole again, as a new player would.
-    if (saved < 0 || !kill.killed || !kill.killed->profile) {
-        return stageScript;
+    if (saves.empty() || !kill.killed || !kill.killed->profile) {
+        from = 0;
+        return attempt == 0 ? stageScript : "";
+    }
+    std::vector<std::pair<int, std::string>> lines;
+    {
+        std::istringstream events(ReadAll(stageScript));
+        for (std::string line; std::getline(events, line);) {
+            if (!line.starts_with('#') && !line.empty()) {
+                lines.emplace_back(std::atoi(line.c_str()), line.substr(line.find(' ')));
+            }
+        }
+    }
+    // The event at or before the pass that made its write, from the seeds just before it.
+    const auto eventOf = [&lines](int written) {
+        int event = -1;
+        int seeds = -1; // the first of the seeds since the last other event
+        for (const auto& [pass, text] : lines) {
+            if (pass > written) {
+                break;
+            }
+            if (text.starts_with(" seed ")) {
+                seeds = seeds < 0 ? pass : seeds;
+            } else {
+                event = seeds >= 0 ? seeds : pass;
+                seeds = -1;
+            }
+        }
+        return event;
+    };
+    int to = kContinueSceneLoad + 1;
+    if (attempt == 0) {
+        from = saves.back() + 1;
+    } else if (attempt == 1) {
+        from = std::max(lastWrite, saves.back()) + 1;
+    } else {
+        const int last = std::max(lastWrite, saves.back());
+        std::vector<int> before; // the save games written before the last write, latest first
+        for (auto save = saves.rbegin(); save != saves.rend(); ++save) {
+            if (*save < last) {
+                before.push_back(*save);
+            }
+        }
+        const auto back = static_cast<std::size_t>(attempt - 3);
+        const int written = attempt == 2 ? last : back < before.size() ? before[back] : -1;
+        from = written < 0 ? -1 : eventOf(written);
+        to = kContinueSceneLoad + kSettlePasses;
+    }
+    if (from < 0 || attempt >= kRestTries) {
+        return "";
     }
     std::ostringstream rest;
     std::istringstream header(ReadAll(Sessions("second_start.txt")));
@@ -186,23 +326,19 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
             rest << line << "\n";
         }
     }
-    std::istringstream events(ReadAll(stageScript));
-    for (std::string line; std::getline(events, line);) {
-        if (line.starts_with('#') || line.empty()) {
-            continue;
-        }
-        const int pass = std::atoi(line.c_str());
-        if (pass > saved) {
-            rest << pass - saved + kContinueSceneLoad << line.substr(line.find(' ')) << "\n";
+    for (const auto& [pass, event] : lines) {
+        if (pass >= from) {
+            rest << pass - from + to << event << "\n";
         }
     }
-    endPass = endPass - saved + kContinueSceneLoad;
+    endPass = endPass - from + to;
     const std::string path = folder + "/rest.txt";
     std::ofstream(path) << rest.str();
     return path;
 }
 
 void RunKill(Kill& kill) {
+    kill.run = true;
     const Stage& stage = *kill.stage;
     TempFolder folder;
     const std::string profile = folder / "profile";
@@ -212,7 +348,7 @@ void RunKill(Kill& kill) {
     ProgramRun run = StageRunOf(stage, folder, profile, label);
     run.environment["ORVEX_KILL_AT_WRITE"] =
         "#" + std::to_string(kill.write.number) + ":" + kill.step;
-    const int status = RunProgram(run);
+    const int status = TimedRun(run, kill.seconds[0]);
     const std::vector<Write> writes = ReadWrites(folder / "writes.txt");
     if (status != -1 || writes.empty() || writes.back().number != kill.write.number) {
         kill.failures.push_back("the run was not killed at its write (status " +
@@ -221,11 +357,11 @@ void RunKill(Kill& kill) {
     }
     kill.killed = Read(profile);
 
-    ProgramRun second = ScriptedSession(DEMO_GAME_FOLDER, profile, "orvex-sweep-c-" + label,
-                                        Sessions("second_start.txt"), "", kContinueEndPass);
+    ProgramRun second = SweepSession(profile, "orvex-sweep-c-" + label,
+                                     Sessions("second_start.txt"), kContinueEndPass);
     second.environment["ORVEX_MESSAGE_BOX"] = "yes";
     second.errorOutput = folder / "stderr.txt";
-    if (const int continued = RunProgram(second); continued != 0) {
+    if (const int continued = TimedRun(second, kill.seconds[1]); continued != 0) {
         kill.failures.push_back("the next start ended with status " + std::to_string(continued) +
                                 ": " + ReadAll(folder / "stderr.txt"));
         return;
@@ -234,18 +370,37 @@ void RunKill(Kill& kill) {
     if (!kill.finish) {
         return;
     }
-    ProgramRun rest = StageRunOf(stage, folder, profile, label + "-rest");
-    rest.environment.erase("ORVEX_WRITES");
-    int endPass = 0;
-    rest.environment["ORVEX_SCRIPT"] = RestOfStage(kill, *kill.writes, folder.Path(), endPass);
-    rest.environment["ORVEX_END"] = std::to_string(endPass);
-    if (const int restStatus = RunProgram(rest); restStatus != 0) {
-        kill.failures.push_back("the rest of the stage ended with status " +
-                                std::to_string(restStatus));
-        return;
+    // Each try starts from the files Continue left.
+    const std::string continuedFiles = folder / "continued";
+    fs::copy(profile, continuedFiles, fs::copy_options::recursive);
+    std::set<int> tried; // the starts tried
+    for (int attempt = 0; attempt < kRestTries; ++attempt) {
+        ProgramRun rest = StageRunOf(stage, folder, profile, label + "-rest");
+        rest.environment.erase("ORVEX_WRITES");
+        int from = 0;
+        int endPass = 0;
+        const std::string script =
+            RestOfStage(kill, *kill.writes, folder.Path(), attempt, from, endPass);
+        if (script.empty() || !tried.insert(from).second) {
+            continue; // the last try's end stands
+        }
+        if (tried.size() > 1) {
+            fs::remove_all(profile);
+            fs::copy(continuedFiles, profile, fs::copy_options::recursive);
+        }
+        rest.environment["ORVEX_SCRIPT"] = script;
+        rest.environment["ORVEX_END"] = std::to_string(endPass);
+        if (const int restStatus = TimedRun(rest, kill.seconds[2]); restStatus != 0) {
+            kill.failures.push_back("the rest of the stage ended with status " +
+                                    std::to_string(restStatus));
+            return;
+        }
+        kill.endReached = EndedAtTheMainMenu(folder / "sounds.txt");
+        kill.end = Read(profile);
+        if (kill.endReached) {
+            return;
+        }
     }
-    kill.endReached = EndedAtTheMainMenu(folder / "sounds.txt");
-    kill.end = Read(profile);
 }
 
 std::atomic<bool> stopping{false};
@@ -283,6 +438,7 @@ struct Options {
     bool finishAll = false;
     bool ci = false;
     bool list = false;
+    bool pixels = false;
     int firstWrite = 1;
     int lastWrite = INT_MAX;
 };
@@ -304,6 +460,8 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
             options.finishAll = value == "all";
         } else if (option == "--ci") {
             options.ci = true;
+        } else if (option == "--pixels") {
+            options.pixels = true;
         } else if (option == "--list") {
             options.list = true;
         } else if (option == "--writes" && valued) {
@@ -336,16 +494,13 @@ void AddKills(const StageRun& run, bool everyWrite, bool finishAll, const Option
             const std::string kind = write.file + ":" + step;
             const bool first = kinds.insert(kind).second;
             if (everyWrite || first) {
-                kills.push_back({run.stage,
-                                 &run.writes,
-                                 write,
-                                 step,
-                                 finishAll || first,
-                                 {},
-                                 {},
-                                 {},
-                                 {},
-                                 false});
+                Kill kill;
+                kill.stage = run.stage;
+                kill.writes = &run.writes;
+                kill.write = write;
+                kill.step = step;
+                kill.finish = finishAll || first;
+                kills.push_back(std::move(kill));
             }
         }
     }
@@ -368,9 +523,10 @@ int main(int argc, char** argv) {
     const std::optional<Options> options = ReadOptions(argc, argv);
     if (!options) {
         std::cerr << "usage: write_sweep [--jobs N] [--stage NAME]... [--finish all|first] "
-                     "[--writes FROM[-TO]] [--list] [--ci]\n";
+                     "[--writes FROM[-TO]] [--list] [--pixels] [--ci]\n";
         return 2;
     }
+    drawPixels = options->pixels;
     DemoFacts facts;
     try {
         facts = ReadDemoFacts(ORVEX_DEMO_DATA);
@@ -383,15 +539,19 @@ int main(int argc, char** argv) {
     Files.SetDataFolder("data");
     Files.MountPack("pack.boo");
 
+    std::cerr << "write_sweep: the data lays out " << facts.things.size() << " things, "
+              << facts.quests.size() << " item-list quests, " << facts.mapGameWins.size()
+              << " map games\n";
     std::vector<StageRun> stages;
     for (const Stage& stage : Stages()) {
         const std::string name = stage.name;
-        const bool chosen = options->ci ? name == kCiStage
-                                        : (options->stages.empty() ||
-                                           std::find(options->stages.begin(), options->stages.end(),
-                                                     name) != options->stages.end());
+        const bool chosen = options->ci || options->stages.empty() ||
+                            std::find(options->stages.begin(), options->stages.end(), name) !=
+                                options->stages.end();
         if (chosen) {
-            stages.push_back({&stage, {}, {}, false});
+            StageRun run;
+            run.stage = &stage;
+            stages.push_back(std::move(run));
         }
     }
     if (stages.empty()) {
@@ -408,12 +568,17 @@ int main(int argc, char** argv) {
     std::vector<std::string> findings;
     std::vector<Kill> kills;
     for (const StageRun& run : stages) {
+        for (const std::string& difference : run.differences) {
+            findings.push_back(std::string(run.stage->name) + ": the uninterrupted run: " +
+                               difference);
+        }
         if (!run.ended) {
             findings.push_back(std::string(run.stage->name) +
                                ": the uninterrupted run did not end at the main menu");
             continue;
         }
-        AddKills(run, !options->ci, options->finishAll || options->ci, *options, kills);
+        const bool everyWrite = !options->ci || run.stage->name == std::string(kCiStage);
+        AddKills(run, everyWrite, options->finishAll, *options, kills);
     }
     if (options->list) {
         for (const StageRun& run : stages) {
@@ -427,9 +592,10 @@ int main(int argc, char** argv) {
     }
     std::cerr << "write_sweep: " << kills.size() << " kills\n";
     RunAll(kills, options->jobs, RunKill);
+    const std::size_t planned = kills.size();
     if (stopping) {
-        std::cerr << "write_sweep: stopped\n";
-        return 2;
+        // The figures of the kills run so far.
+        std::erase_if(kills, [](const Kill& kill) { return !kill.run; });
     }
 
     // What the program gives beyond what is picked up, as the uninterrupted runs held it: their
@@ -479,8 +645,8 @@ int main(int argc, char** argv) {
             for (const std::string& what : difference.flags) {
                 found.push_back("at the end, the flag " + what);
             }
-            if (!difference.Same() && !kill.endReached) {
-                found.push_back("(the rest of the stage did not find its way back to the menu)");
+            if (!kill.endReached) {
+                found.push_back("the rest of the stage did not find its way back to the menu");
             }
             killLost = killLost || !difference.lost.empty();
             killDoubled = killDoubled || !difference.doubled.empty();
@@ -494,8 +660,27 @@ int main(int argc, char** argv) {
     for (const std::string& finding : findings) {
         std::cout << "FOUND " << finding << "\n";
     }
+    if (options->jobs == 1 && !kills.empty()) {
+        double killed = 0.0;
+        double next = 0.0;
+        double rest = 0.0;
+        for (const Kill& kill : kills) {
+            killed += kill.seconds[0];
+            next += kill.seconds[1];
+            rest += kill.seconds[2];
+        }
+        const double count = static_cast<double>(kills.size());
+        std::printf("CPU seconds per kill: %.2f killed run, %.2f next start, %.2f rest "
+                    "(%.2f per kill played on), %.2f in all\n",
+                    killed / count, next / count, rest / count,
+                    finishes > 0 ? rest / finishes : 0.0, (killed + next + rest) / count);
+    }
     std::cout << "stages " << stages.size() << ", writes " << writes << ", kills " << kills.size()
               << ", lost " << lost << ", doubled " << doubled << ", stage ends reached " << ends
               << " of " << finishes << " played on, findings " << findings.size() << "\n";
+    if (stopping) {
+        std::cout << "stopped: " << kills.size() << " of " << planned << " kills run\n";
+        return 2;
+    }
     return findings.empty() ? 0 : 1;
 }

@@ -9,10 +9,12 @@
 //
 // Without --stage every stage is swept. --finish first (the default) plays on only the first kill
 // of each kind of write (its file and step) of each stage; all every kill. --writes keeps the
-// kills at those write numbers of a stage; --list only prints each stage's writes. --ci sweeps
-// what the test suite runs: in the new profile's stage, the first write of each file at each
-// step, each played on to the stage's end. The exit status is 0 when nothing was lost, doubled
-// or broken, 1 otherwise; the findings are listed ("FOUND ...") before the figures.
+// kills at those write numbers of a stage; --list only prints each stage's writes; --pixels draws
+// as the game does (the runs draw none by default). --ci sweeps what the test suite runs: every
+// stage uninterrupted, every write at every step of the new profile's stage, and in the others
+// the first kill of each kind of write, played on to the stage's end. The exit status is 0 when
+// nothing was lost, doubled or broken, 1 otherwise, 2 when stopped; the findings are listed
+// ("FOUND ...") before the figures.
 
 #include "engine/FileSystem.h"
 #include "tests/game/ProgramRun.h"

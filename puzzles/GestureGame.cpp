@@ -235,7 +235,12 @@ bool GestureGameMngr::UpdateTutorial(float dt) {
 }
 
 void GestureGameMngr::GameWon() {
-    SetLocationFlag(kWinFlag, 1);
+    {
+        // The win and its reward in one write: the way back comes after a hard end could.
+        const Player::WriteGroup write(CurrentPlayer);
+        SetLocationFlag(kWinFlag, 1);
+        GiveMiniGameReward();
+    }
     if (ModalLevel != nullptr && ModalLevel->levelId == kBarrowGame) {
         const struct {
             float x0, y0, x1, y1;

@@ -149,6 +149,8 @@ bool LibraryMachine::PlayTune() {
         return false;
     }
     if (result == kResultLeft) {
+        // The card counted, the machine's reward and the book it raises in one write.
+        const Player::WriteGroup write(CurrentPlayer);
         placed = std::min(placed + 1, activatorCount);
         StorePlaced();
         if (placed >= activatorCount) {

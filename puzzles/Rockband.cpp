@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -38,6 +39,19 @@ constexpr const char* kNoteArt = "gfx\\puzzles\\rockband_object.ani";
 constexpr const char* kNoteArt2 = "gfx\\puzzles\\rockband2\\objects.ani";
 constexpr float kNoteSparkEmission = 0.1f;
 constexpr float kNoteSparkLife = 3.0f;
+
+// The organ of the game level, whose game is the one played.
+Organ* PlayingOrgan() {
+    if (GameLevel == nullptr) {
+        return nullptr;
+    }
+    for (const std::unique_ptr<Object>& object : GameLevel->Objects()) {
+        if (auto* organ = dynamic_cast<Organ*>(object.get())) {
+            return organ;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -308,6 +322,10 @@ bool RockbandMngr::Update(float dt) {
             if (notesLeft < 1) {
                 ModalLevel->returnFlag = false;
                 ModalLevel->won = true;
+                // Recorded now, before the way back would give the reward on its own.
+                if (Organ* organ = PlayingOrgan()) {
+                    organ->RecordWin();
+                }
             }
         }
         RequestLeave();
@@ -406,17 +424,11 @@ void Organ::UseItem(const std::string& item) {
     PlayFull("game_appear");
     Sounds.StopMusic();
     RockbandLeave::leftUnplayed = false;
+    playedItem = item;
     const int32_t result = RunInGameProcess(
         GameModalProc::Create(kGameScene, {.drawBeneath = true, .drawOnce = false}));
     if (result == kResultLeft) {
-        // The game won and the count of games won in one write of the profile.
-        Player::WriteGroup write(CurrentPlayer);
-        SetLocationFlag("organ_game_" + item + "_completed", 1);
-        ++gamesWon;
-        SetLocationFlag("OrganGame", gamesWon);
-        if (gamesWon > kWinsToComplete) {
-            SetLocationFlag("OrganGame_completed", 1);
-        }
+        RecordWin(); // unless the game's end recorded it
     } else if (result == kResultLeftBack) {
         // A game left unplayed was not lost: nothing is said of a loss.
         if (!RockbandLeave::leftUnplayed) {
@@ -425,5 +437,23 @@ void Organ::UseItem(const std::string& item) {
         // The save game written when the game opened brings the activator back.
         World().PostToMainUi(FourCC("LOAQ"));
     }
+    playedItem.clear();
     DeleteModalLevel();
+}
+
+void Organ::RecordWin() {
+    if (playedItem.empty()) {
+        return;
+    }
+    const std::string item = std::exchange(playedItem, std::string());
+    // A hard end between the win's flags and its reward would leave a rewarded game to be won
+    // again, or a won one unrewarded.
+    const Player::WriteGroup write(CurrentPlayer);
+    SetLocationFlag("organ_game_" + item + "_completed", 1);
+    ++gamesWon;
+    SetLocationFlag("OrganGame", gamesWon);
+    if (gamesWon > kWinsToComplete) {
+        SetLocationFlag("OrganGame_completed", 1);
+    }
+    GiveMiniGameReward();
 }

@@ -170,7 +170,13 @@ public:
     // missed note the dialogue "dialog10", which tells of it; and after a loss or a game left
     // unplayed the save game read back, which gives the activator back.
     void UseItem(const std::string& item);
+    // The flags of a win of the game the activator item started, and the game's reward, in one
+    // write of the profile; once a game (nothing while no game of this organ is played).
+    void RecordWin();
 
     int32_t gamesWon = 0;
     std::vector<std::string> activators;
+
+private:
+    std::string playedItem; // the activator of the game played and not yet recorded won
 };

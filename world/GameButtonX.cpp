@@ -152,6 +152,9 @@ void GameButtonX::OnMessage(const void*, uint32_t id, uint32_t param) {
     }
     NormalLevelSystem* holder = HoldingSystem();
     const std::string heldItem = holder != nullptr ? holder->heldItemName : std::string();
+    // What the click changes (the button gone, the activator off the cursor, a dialogue's flag)
+    // is one write: a hard end between its parts would bring the used activator back.
+    const Player::WriteGroup write(CurrentPlayer);
 
     if (!emptyClickMessage.empty() && heldItem.empty() && !World().DialogueShown()) {
         OpenDialog(emptyClickMessage, false, 0.0f);

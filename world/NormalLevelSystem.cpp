@@ -253,7 +253,12 @@ void GiveMiniGameReward() {
         }
     }
     if (entry->extra == ReturnExtra::WhackAMole && !World().GiveItemToFirstSlot("multitool_rod")) {
-        ModalLevel->rewardToHold = "multitool_rod"; // the way back puts it on the cursor
+        ModalLevel->rewardToHold = "multitool_rod"; // the way back shows it on the cursor
+        // On the cursor already, unseen, so that this write records the rod where it will be.
+        NormalLevelSystem* system = GameLevel != nullptr ? GameLevel->levelSystem : nullptr;
+        if (system != nullptr && system->heldItemName.empty()) {
+            system->heldItemName = ModalLevel->rewardToHold;
+        }
     }
 }
 
@@ -319,10 +324,12 @@ void NormalLevelSystem::ReturnFromMiniGame() {
         miniGame.rewardToHold = "multitool_rod"; // left unwon, the rod comes back all the same
     }
     if (!miniGame.rewardToHold.empty()) {
-        // A rod no slot took is not lost: it goes onto the cursor when that is free.
-        if (GameLevel != nullptr && GameLevel->levelSystem != nullptr &&
-            GameLevel->levelSystem->heldItemName.empty()) {
-            GameLevel->levelSystem->HoldItem(miniGame.rewardToHold);
+        // A rod no slot took is not lost: it goes onto the cursor when that is free (a win's
+        // rod is on it already, unseen).
+        NormalLevelSystem* system = GameLevel != nullptr ? GameLevel->levelSystem : nullptr;
+        if (system != nullptr &&
+            (system->heldItemName.empty() || system->heldItemName == miniGame.rewardToHold)) {
+            system->HoldItem(miniGame.rewardToHold);
         }
         miniGame.rewardToHold.clear();
     }

@@ -212,6 +212,14 @@ TEST_F(Levels, TheReturnsExtrasTakeTheKeysGiveTheRodAndPutTheToolsAway) {
     StartMiniGame("whackamole").levelSystem->leaveArmed = true;
     StepBoth();
     EXPECT_EQ(gameLevel->levelSystem->heldItemName, "multitool_rod");
+
+    // Given by the win, it is on the cursor in the win's own write, before any way back.
+    gameLevel->levelSystem->DropHeldItem();
+    CurrentPlayer->Save();
+    ASSERT_EQ(PlayerBytes("0.pla").find("multitool_rod"), std::string::npos);
+    StartMiniGame("whackamole");
+    GiveMiniGameReward();
+    EXPECT_NE(PlayerBytes("0.pla").find("multitool_rod"), std::string::npos);
 }
 
 TEST_F(Levels, AMiniGameSceneOfATypeWithoutAWayBackIsRefusedNamingTheFile) {

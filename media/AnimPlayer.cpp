@@ -4,6 +4,7 @@
 #include "media/Renderer.h"
 
 #include <climits>
+#include <optional>
 
 AnimPlayer CursorAnim;
 AnimPlayer HeldItemAnim;
@@ -146,12 +147,22 @@ bool AnimPlayer::Update(float dt) {
     return false;
 }
 
-void AnimPlayer::Draw(float x, float y, float z, float angle, float alpha, float scale, float fill,
-                      float leftCut, uint32_t tint) const {
+// The quad a frame is drawn as: its arguments to DrawQuad but the depth.
+struct AnimPlayer::FrameQuad {
+    float x, y, width, height, uLeft, vTop, uRight, vBottom;
+    TextureHandle* texture;
+    float alpha;
+    QuadColour colour;
+    float pivotX, pivotY;
+};
+
+std::optional<AnimPlayer::FrameQuad> AnimPlayer::CurrentQuad(float x, float y, float alpha,
+                                                             float fill, float leftCut,
+                                                             uint32_t tint) const {
     const AnimationRecord* record = CurrentRecord();
     if (record == nullptr || IsFinished() || frame < 0 ||
         static_cast<std::size_t>(frame) >= record->frames.size()) {
-        return;
+        return std::nullopt;
     }
     AnimationFrame& f = definition->records[static_cast<std::size_t>(curIndex)]
                             .frames[static_cast<std::size_t>(frame)];
@@ -167,9 +178,38 @@ void AnimPlayer::Draw(float x, float y, float z, float angle, float alpha, float
     const QuadColour colour{static_cast<float>((tint >> 16) & 0xFFu) * kByteToUnit,
                             static_cast<float>((tint >> 8) & 0xFFu) * kByteToUnit,
                             static_cast<float>(tint & 0xFFu) * kByteToUnit};
-    DrawQuad(x + leftCut * f.width, y, z, drawnWidth, f.height, uLeft, f.vTop, uRight, f.vBottom,
-             &f.texture, angle, fadeInTime > 0.0f ? fadeProgress : alpha, scale, &colour, f.pivotX,
-             f.pivotY);
+    return FrameQuad{x + leftCut * f.width,
+                     y,
+                     drawnWidth,
+                     f.height,
+                     uLeft,
+                     f.vTop,
+                     uRight,
+                     f.vBottom,
+                     &f.texture,
+                     fadeInTime > 0.0f ? fadeProgress : alpha,
+                     colour,
+                     f.pivotX,
+                     f.pivotY};
+}
+
+void AnimPlayer::Draw(float x, float y, float z, float angle, float alpha, float scale, float fill,
+                      float leftCut, uint32_t tint) const {
+    if (const std::optional<FrameQuad> q = CurrentQuad(x, y, alpha, fill, leftCut, tint)) {
+        DrawQuad(q->x, q->y, z, q->width, q->height, q->uLeft, q->vTop, q->uRight, q->vBottom,
+                 q->texture, angle, q->alpha, scale, &q->colour, q->pivotX, q->pivotY);
+    }
+}
+
+PixelRect AnimPlayer::OpaqueCover(float x, float y, float z, float angle, float alpha, float scale,
+                                  float fill, float leftCut, uint32_t tint) const {
+    const std::optional<FrameQuad> q = CurrentQuad(x, y, alpha, fill, leftCut, tint);
+    if (!q) {
+        return {};
+    }
+    return QuadOpaqueCover(q->x, q->y, z, q->width, q->height, q->uLeft, q->vTop, q->uRight,
+                           q->vBottom, q->texture, angle, q->alpha, scale, &q->colour, q->pivotX,
+                           q->pivotY);
 }
 
 FrameRect AnimPlayer::GetFrameRect(std::string_view name) const {

@@ -2,9 +2,11 @@
 
 #include "engine/System.h"
 #include "media/AnimationDefinition.h"
+#include "platform/os/Letterbox.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,10 @@ public:
     // share cut away on its left; tint is 0xRRGGBB (0xFFFFFFFF for none).
     void Draw(float x, float y, float z, float angle, float alpha, float scale, float fill,
               float leftCut, uint32_t tint) const;
+    // The pixels that Draw with these arguments would give their own colours whatever lay
+    // beneath (see Renderer::OpaqueCover); empty when none.
+    PixelRect OpaqueCover(float x, float y, float z, float angle, float alpha, float scale,
+                          float fill, float leftCut, uint32_t tint) const;
     // Back to the first animation: time 0, frame 0, not ended.
     void ResetToFirst();
 
@@ -51,6 +57,9 @@ private:
     void ResetTo(int index);
     // The definition's records, or null while unbound.
     const AnimationRecord* CurrentRecord() const;
+    struct FrameQuad;
+    std::optional<FrameQuad> CurrentQuad(float x, float y, float alpha, float fill, float leftCut,
+                                         uint32_t tint) const;
 
     int curIndex = 0;
     // Where an animation played with thenFirst goes when it ends: always the first animation.

@@ -219,6 +219,81 @@ void DrawFan(RenderDevice& state, const std::array<QuadVertex, 4>& vertices, Gfx
     drawTimer.Stop();
 }
 
+// More quads than a frame draws: past them the depth written is no longer followed.
+constexpr std::size_t kFollowedDepthWrites = 4096;
+
+// Notes a quad drawn over the bounds at depth z, when it writes depth.
+void NoteDepthWrite(RenderDevice& state, float minX, float minY, float maxX, float maxY, float z) {
+    if (!state.device || state.depthUnknown ||
+        DeviceState(*state.device, RenderState::ZEnable) == 0 ||
+        DeviceState(*state.device, RenderState::ZWriteEnable) == 0) {
+        return;
+    }
+    if (state.depthWrites.size() >= kFollowedDepthWrites) {
+        state.depthUnknown = true;
+        state.depthWrites.clear();
+        return;
+    }
+    // A pixel beyond the bounds, for the half-pixel shift and rounding.
+    state.depthWrites.push_back({minX - 1.0f, minY - 1.0f, maxX + 1.0f, maxY + 1.0f, z});
+}
+
+// Where a quad's corners land on the screen, its bounds, its vertex colour, and whether its texels
+// fall one to one on pixels; none for a quad that covers nothing.
+struct QuadPlan {
+    float corners[4][2];
+    float minX, maxX, minY, maxY;
+    uint32_t argb;
+    bool oneToOne;
+};
+
+std::optional<QuadPlan> PlanQuad(float x, float y, float width, float height, float uLeft,
+                                 float vTop, float uRight, float vBottom, const GfxTexture* texture,
+                                 float angle, float alpha, float scale, const QuadColour* colour,
+                                 float pivotX, float pivotY) {
+    if (width == 0.0f || height == 0.0f || scale == 0.0f || alpha == 0.0f) {
+        return std::nullopt;
+    }
+    QuadPlan plan{};
+    const float radians = angle * kDegreesToRadians;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    const float left = -pivotX * scale;
+    const float top = -pivotY * scale;
+    const float right = (width - pivotX) * scale;
+    const float bottom = (height - pivotY) * scale;
+    const float offsets[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    for (int i = 0; i < 4; ++i) {
+        const float dx = offsets[i][0];
+        const float dy = offsets[i][1];
+        plan.corners[i][0] = x + dx * c - dy * s;
+        plan.corners[i][1] = y + dx * s + dy * c;
+    }
+    plan.minX = plan.corners[0][0];
+    plan.maxX = plan.corners[0][0];
+    plan.minY = plan.corners[0][1];
+    plan.maxY = plan.corners[0][1];
+    for (int i = 1; i < 4; ++i) {
+        plan.minX = std::min(plan.minX, plan.corners[i][0]);
+        plan.maxX = std::max(plan.maxX, plan.corners[i][0]);
+        plan.minY = std::min(plan.minY, plan.corners[i][1]);
+        plan.maxY = std::max(plan.maxY, plan.corners[i][1]);
+    }
+    if (colour != nullptr) {
+        plan.argb = RoundedChannel(alpha) << 24 | RoundedChannel(colour->red) << 16 |
+                    RoundedChannel(colour->green) << 8 | RoundedChannel(colour->blue);
+    } else {
+        plan.argb = TruncatedChannel(alpha) << 24 | 0x00FFFFFFu;
+    }
+    // Texel centres fall on pixel centres: no texel beyond the quad's is mixed in.
+    plan.oneToOne = texture != nullptr && angle == 0.0f &&
+                    width * scale == (uRight - uLeft) * static_cast<float>(texture->Width()) &&
+                    height * scale == (vBottom - vTop) * static_cast<float>(texture->Height()) &&
+                    plan.corners[0][0] == std::floor(plan.corners[0][0]) &&
+                    plan.corners[0][1] == std::floor(plan.corners[0][1]);
+    return plan;
+}
+
 } // namespace
 
 namespace Renderer {
@@ -386,6 +461,8 @@ GfxResult Clear() {
     if (!renderDevice.device) {
         return kGfxInvalidCall;
     }
+    renderDevice.depthWrites.clear();
+    renderDevice.depthUnknown = false;
     return renderDevice.device->Clear(kClearTarget | kClearZBuffer, 0, 1.0f, 0);
 }
 
@@ -463,79 +540,126 @@ void DrawImage(float x, float y, float z, float width, float height, float uLeft
                float scale, const QuadColour* colour, float pivotX, float pivotY) {
     const DrawImageTag tag;
     RenderDevice& state = renderDevice;
-    if (width == 0.0f || height == 0.0f || scale == 0.0f || alpha == 0.0f) {
-        return;
-    }
     if (!state.quadBuffer) {
         return;
     }
-    const float radians = angle * kDegreesToRadians;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    const float left = -pivotX * scale;
-    const float top = -pivotY * scale;
-    const float right = (width - pivotX) * scale;
-    const float bottom = (height - pivotY) * scale;
-    const float offsets[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-    float corners[4][2];
-    for (int i = 0; i < 4; ++i) {
-        const float dx = offsets[i][0];
-        const float dy = offsets[i][1];
-        corners[i][0] = x + dx * c - dy * s;
-        corners[i][1] = y + dx * s + dy * c;
+    const std::optional<QuadPlan> plan =
+        PlanQuad(x, y, width, height, uLeft, vTop, uRight, vBottom, texture, angle, alpha, scale,
+                 colour, pivotX, pivotY);
+    if (!plan) {
+        return;
     }
-    float minX = corners[0][0];
-    float maxX = corners[0][0];
-    float minY = corners[0][1];
-    float maxY = corners[0][1];
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, corners[i][0]);
-        maxX = std::max(maxX, corners[i][0]);
-        minY = std::min(minY, corners[i][1]);
-        maxY = std::max(maxY, corners[i][1]);
-    }
-    if (maxX < -1.0f || maxY < -1.0f || minX >= 1025.0f || minY >= 769.0f) {
+    if (plan->maxX < -1.0f || plan->maxY < -1.0f || plan->minX >= 1025.0f || plan->minY >= 769.0f) {
         ++state.skipped;
         return;
     }
 
     ++state.drawn;
-    uint32_t argb = 0;
-    if (colour != nullptr) {
-        argb = RoundedChannel(alpha) << 24 | RoundedChannel(colour->red) << 16 |
-               RoundedChannel(colour->green) << 8 | RoundedChannel(colour->blue);
-    } else {
-        argb = TruncatedChannel(alpha) << 24 | 0x00FFFFFFu;
-    }
+    NoteDepthWrite(state, plan->minX, plan->minY, plan->maxX, plan->maxY, z);
     const float cornerU[4] = {uLeft, uRight, uRight, uLeft};
     const float cornerV[4] = {vTop, vTop, vBottom, vBottom};
     std::array<QuadVertex, 4> vertices;
     for (int i = 0; i < 4; ++i) {
         // The device centres pixels on whole coordinates; half a pixel back lines texels up
         // with pixels.
-        vertices[static_cast<std::size_t>(i)] =
-            QuadVertex{corners[i][0] - 0.5f, corners[i][1] - 0.5f, z, argb, cornerU[i], cornerV[i]};
+        vertices[static_cast<std::size_t>(i)] = QuadVertex{plan->corners[i][0] - 0.5f,
+                                                           plan->corners[i][1] - 0.5f,
+                                                           z,
+                                                           plan->argb,
+                                                           cornerU[i],
+                                                           cornerV[i]};
     }
     // Each extent is held at zero: beyond two edges, two negative extents would make a large area.
     const float visibleArea =
-        std::max(std::min(maxX, static_cast<float>(state.width)) - std::max(minX, 0.0f), 0.0f) *
-        std::max(std::min(maxY, static_cast<float>(state.height)) - std::max(minY, 0.0f), 0.0f);
-    // Texel centres fall on pixel centres: no texel beyond the quad's is mixed in.
-    const bool oneToOne =
-        texture != nullptr && angle == 0.0f &&
-        width * scale == (uRight - uLeft) * static_cast<float>(texture->Width()) &&
-        height * scale == (vBottom - vTop) * static_cast<float>(texture->Height()) &&
-        corners[0][0] == std::floor(corners[0][0]) && corners[0][1] == std::floor(corners[0][1]);
-    const PointSampling sampling(state.device.get(), oneToOne);
+        std::max(std::min(plan->maxX, static_cast<float>(state.width)) - std::max(plan->minX, 0.0f),
+                 0.0f) *
+        std::max(std::min(plan->maxY, static_cast<float>(state.height)) -
+                     std::max(plan->minY, 0.0f),
+                 0.0f);
+    const PointSampling sampling(state.device.get(), plan->oneToOne);
     if (texture != nullptr && state.device && visibleArea >= kCopyArea &&
-        BlendsAsCopy(*state.device, argb) &&
-        SampledTexelsOpaque(*texture, uLeft, vTop, uRight, vBottom, oneToOne)) {
+        BlendsAsCopy(*state.device, plan->argb) &&
+        SampledTexelsOpaque(*texture, uLeft, vTop, uRight, vBottom, plan->oneToOne)) {
         state.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
         DrawFan(state, vertices, texture);
         state.device->SetRenderState(RenderState::AlphaBlendEnable, 1);
         return;
     }
     DrawFan(state, vertices, texture);
+}
+
+PixelRect OpaqueCover(float x, float y, float z, float width, float height, float uLeft, float vTop,
+                      float uRight, float vBottom, const GfxTexture* texture, float angle,
+                      float alpha, float scale, const QuadColour* colour, float pivotX,
+                      float pivotY) {
+    RenderDevice& state = renderDevice;
+    const std::optional<QuadPlan> plan =
+        PlanQuad(x, y, width, height, uLeft, vTop, uRight, vBottom, texture, angle, alpha, scale,
+                 colour, pivotX, pivotY);
+    if (!plan || texture == nullptr || !state.device || angle != 0.0f ||
+        DeviceState(*state.device, RenderState::AlphaTestEnable) != 0 ||
+        !BlendsAsCopy(*state.device, plan->argb) ||
+        !SampledTexelsOpaque(*texture, uLeft, vTop, uRight, vBottom, plan->oneToOne)) {
+        return {};
+    }
+    // The pixels whose centres lie inside the quad (its corners go half a pixel back as drawn),
+    // less one on every side, so that no edge pixel the rasteriser leaves half drawn is counted.
+    const auto first = [](float edge, int extent) {
+        return static_cast<int>(std::ceil(std::clamp(edge, -2.0f, extent + 2.0f) - 0.5f)) + 1;
+    };
+    const auto end = [](float edge, int extent) {
+        return static_cast<int>(std::ceil(std::clamp(edge, -2.0f, extent + 2.0f) - 0.5f)) - 1;
+    };
+    const int left = std::max(first(plan->minX, state.width), 0);
+    const int top = std::max(first(plan->minY, state.height), 0);
+    const int right = std::min(end(plan->maxX, state.width), state.width);
+    const int bottom = std::min(end(plan->maxY, state.height), state.height);
+    if (right <= left || bottom <= top) {
+        return {};
+    }
+    if (DeviceState(*state.device, RenderState::ZEnable) != 0) {
+        // Depth nearer than the quad's, written where it lands, keeps it from those pixels.
+        const uint32_t test = DeviceState(*state.device, RenderState::ZFunc);
+        if ((test != kCompareLessEqual && test != kCompareAlways) || state.depthUnknown) {
+            return {};
+        }
+        for (const RenderDevice::DepthWrite& written : state.depthWrites) {
+            if (test != kCompareAlways && written.z > z && written.maxX >= left &&
+                written.minX <= right && written.maxY >= top && written.minY <= bottom) {
+                return {};
+            }
+        }
+    }
+    return PixelRect{left, top, right - left, bottom - top};
+}
+
+void DrawImageAround(const PixelRect& hole, float x, float y, float z, float width, float height,
+                     float uLeft, float vTop, float uRight, float vBottom, GfxTexture* texture,
+                     float angle, float alpha, float scale, const QuadColour* colour, float pivotX,
+                     float pivotY) {
+    RenderDevice& state = renderDevice;
+    const int left = std::clamp(hole.x, 0, state.width);
+    const int top = std::clamp(hole.y, 0, state.height);
+    const int right = std::clamp(hole.x + std::max(hole.width, 0), left, state.width);
+    const int bottom = std::clamp(hole.y + std::max(hole.height, 0), top, state.height);
+    if (!state.device || right == left || bottom == top) {
+        DrawImage(x, y, z, width, height, uLeft, vTop, uRight, vBottom, texture, angle, alpha,
+                  scale, colour, pivotX, pivotY);
+        return;
+    }
+    // The same quad each time, so each pixel drawn is the one the whole quad would give.
+    const PixelRect strips[4] = {{0, 0, state.width, top},
+                                 {0, bottom, state.width, state.height - bottom},
+                                 {0, top, left, bottom - top},
+                                 {right, top, state.width - right, bottom - top}};
+    for (const PixelRect& strip : strips) {
+        if (strip.width > 0 && strip.height > 0) {
+            state.device->SetScissor(&strip);
+            DrawImage(x, y, z, width, height, uLeft, vTop, uRight, vBottom, texture, angle, alpha,
+                      scale, colour, pivotX, pivotY);
+        }
+    }
+    state.device->SetScissor(nullptr);
 }
 
 void DrawStroke(const std::vector<GestureTrailPoint>& points, TextureHandle* handle) {
@@ -582,6 +706,19 @@ void DrawStroke(const std::vector<GestureTrailPoint>& points, TextureHandle* han
     if (sides.size() < 2) {
         return;
     }
+    float minX = sides[0].left.x;
+    float minY = sides[0].left.y;
+    float maxX = minX;
+    float maxY = minY;
+    for (const Side& side : sides) {
+        for (const Vector2& point : {side.left, side.right}) {
+            minX = std::min(minX, point.x);
+            minY = std::min(minY, point.y);
+            maxX = std::max(maxX, point.x);
+            maxY = std::max(maxY, point.y);
+        }
+    }
+    NoteDepthWrite(state, minX, minY, maxX, maxY, 0.0f);
     GfxTexture* texture = handle->Texture();
     for (std::size_t i = 1; i < sides.size(); ++i) {
         const Side& a = sides[i - 1];
@@ -752,6 +889,28 @@ void DrawQuad(float x, float y, float z, float width, float height, float uLeft,
     }
     Renderer::DrawImage(x, y, z, width, height, uLeft, vTop, uRight, vBottom, handle->Texture(),
                         angle, alpha, scale, colour, pivotX, pivotY);
+}
+
+PixelRect QuadOpaqueCover(float x, float y, float z, float width, float height, float uLeft,
+                          float vTop, float uRight, float vBottom, TextureHandle* handle,
+                          float angle, float alpha, float scale, const QuadColour* colour,
+                          float pivotX, float pivotY) {
+    if (handle == nullptr) {
+        return {};
+    }
+    return Renderer::OpaqueCover(x, y, z, width, height, uLeft, vTop, uRight, vBottom,
+                                 handle->Texture(), angle, alpha, scale, colour, pivotX, pivotY);
+}
+
+void DrawQuadAround(const PixelRect& hole, float x, float y, float z, float width, float height,
+                    float uLeft, float vTop, float uRight, float vBottom, TextureHandle* handle,
+                    float angle, float alpha, float scale, const QuadColour* colour, float pivotX,
+                    float pivotY) {
+    if (handle == nullptr) {
+        return;
+    }
+    Renderer::DrawImageAround(hole, x, y, z, width, height, uLeft, vTop, uRight, vBottom,
+                              handle->Texture(), angle, alpha, scale, colour, pivotX, pivotY);
 }
 
 void DrawQuadForwarder(float x, float y, float z, float width, float height, float uLeft,

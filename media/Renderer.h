@@ -40,6 +40,14 @@ struct RenderDevice {
     int64_t drawn = 0;   // quads drawn since start, across re-creations
     int64_t skipped = 0; // quads rejected as off screen
     std::unique_ptr<GfxFont> debugFont;
+    // Since the depth buffer was last cleared: where quads wrote depth and at which depth, so
+    // that OpaqueCover knows whether a later quad passes the depth test; too many to follow
+    // (depthUnknown) until the next clear.
+    struct DepthWrite {
+        float minX, minY, maxX, maxY, z;
+    };
+    std::vector<DepthWrite> depthWrites;
+    bool depthUnknown = false;
     int width = 0; // the back buffer the game draws in
     int height = 0;
     // The desktop is at most 1024 pixels wide, so the game runs in full screen only.
@@ -84,6 +92,23 @@ void RestoreStreamSource();
 void DrawImage(float x, float y, float z, float width, float height, float uLeft, float vTop,
                float uRight, float vBottom, GfxTexture* texture, float angle, float alpha,
                float scale, const QuadColour* colour, float pivotX, float pivotY);
+// The back buffer's pixels that DrawImage with these arguments would give its own colours
+// whatever lay beneath, drawn under the states set now: an unturned quad at full opacity of
+// opaque texels (GfxTexture::Opaque, known from its pixels) blended as the game blends, with no
+// alpha test, its edge pixels left out, where no quad nearer than z has written depth since the
+// last clear. Empty when there are none. Quads drawn in between are the caller's to know: they
+// must write no depth nearer than z there.
+PixelRect OpaqueCover(float x, float y, float z, float width, float height, float uLeft, float vTop,
+                      float uRight, float vBottom, const GfxTexture* texture, float angle,
+                      float alpha, float scale, const QuadColour* colour, float pivotX,
+                      float pivotY);
+// DrawImage everywhere but on the hole's pixels: the same quad drawn through up to four scissor
+// rectangles around it, so that every pixel drawn is the one DrawImage gives. For a quad whose
+// pixels in the hole a later opaque one covers, which need not be shaded.
+void DrawImageAround(const PixelRect& hole, float x, float y, float z, float width, float height,
+                     float uLeft, float vTop, float uRight, float vBottom, GfxTexture* texture,
+                     float angle, float alpha, float scale, const QuadColour* colour, float pivotX,
+                     float pivotY);
 // A resizable frame of nine quads: borders of the given texel sizes around a stretched centre.
 void DrawNineSlice(float x, float y, float z, float width, float height, TextureHandle* handle,
                    float textureWidth, float textureHeight, float top, float right, float bottom,
@@ -118,6 +143,15 @@ const char* ErrorName(GfxResult result);
 void DrawQuad(float x, float y, float z, float width, float height, float uLeft, float vTop,
               float uRight, float vBottom, TextureHandle* handle, float angle, float alpha,
               float scale, const QuadColour* colour, float pivotX, float pivotY);
+// Renderer::OpaqueCover and Renderer::DrawImageAround for a handle's texture.
+PixelRect QuadOpaqueCover(float x, float y, float z, float width, float height, float uLeft,
+                          float vTop, float uRight, float vBottom, TextureHandle* handle,
+                          float angle, float alpha, float scale, const QuadColour* colour,
+                          float pivotX, float pivotY);
+void DrawQuadAround(const PixelRect& hole, float x, float y, float z, float width, float height,
+                    float uLeft, float vTop, float uRight, float vBottom, TextureHandle* handle,
+                    float angle, float alpha, float scale, const QuadColour* colour, float pivotX,
+                    float pivotY);
 void DrawQuadForwarder(float x, float y, float z, float width, float height, float uLeft,
                        float vTop, float uRight, float vBottom, TextureHandle* handle, float angle,
                        float alpha, float scale, const QuadColour* colour, float pivotX,

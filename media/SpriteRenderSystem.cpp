@@ -132,6 +132,21 @@ void SpriteRenderChunk::Draw() {
     RestoreStates();
 }
 
+PixelRect SpriteRenderChunk::OpaqueCover() const {
+    if (!(alpha > 0.0f) || !visible || player.GetFileName().empty() || position == nullptr ||
+        blending != kBlendNormal || !alphaBlend) {
+        return {};
+    }
+    float x = position->x + shiftX;
+    float y = position->y + shiftY;
+    if (scale == 1.0f) {
+        x = std::floor(x);
+        y = std::floor(y);
+    }
+    return player.OpaqueCover(x, y, zOrder, position->rotation, alpha, scale, fill, leftCut,
+                              static_cast<uint32_t>(tint));
+}
+
 // ---------------------------------------------------------------------------------------------
 // System
 
@@ -175,6 +190,22 @@ void SpriteRenderSystem::Render() {
     const ProfileScope profile("SpriteRenderSystem::Render");
     DrawSelected(
         [](const SpriteRenderChunk& chunk) { return !chunk.preRender && !chunk.postRender; });
+}
+
+PixelRect SpriteRenderSystem::LargestOpaqueCover() const {
+    PixelRect largest;
+    for (const SystemChunk* each : Chunks()) {
+        const auto* chunk = static_cast<const SpriteRenderChunk*>(each);
+        if (chunk->preRender || chunk->postRender) {
+            continue;
+        }
+        const PixelRect cover = chunk->OpaqueCover();
+        if (static_cast<int64_t>(cover.width) * cover.height >
+            static_cast<int64_t>(largest.width) * largest.height) {
+            largest = cover;
+        }
+    }
+    return largest;
 }
 
 void SpriteRenderSystem::PostRender() {

@@ -25,6 +25,9 @@ public:
     void Init(const ParconCursor& cursor) override;
     // Draws the current frame when opaque enough, visible and bound, with the sprite's states.
     void Draw() override;
+    // The pixels Draw would give their own colours whatever lay beneath (see
+    // Renderer::OpaqueCover), for a sprite drawn with the normal blending; empty otherwise.
+    PixelRect OpaqueCover() const;
     // The show delay, then the animation while the sprite is not transparent.
     void Update(float dt) override;
     std::optional<FrameRect> FirstFrameRect(const std::string& animation) const override;
@@ -59,6 +62,8 @@ public:
     void PreRender() override;
     void PostRender() override;
     void Render() override;
+    // The largest OpaqueCover of the sprites Render draws; empty when none has one.
+    PixelRect LargestOpaqueCover() const;
     void AfterRender() override;
     SystemChunk* CreateChunk(uint32_t index) override;
 

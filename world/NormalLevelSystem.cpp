@@ -14,6 +14,7 @@
 #include "media/ImageKernels.h"
 #include "media/ParticleEmitter.h"
 #include "media/Renderer.h"
+#include "media/SpriteRenderSystem.h"
 #include "media/StringTable.h"
 #include "media/ToolTips.h"
 #include "platform/gfx/GfxTypes.h"
@@ -346,11 +347,19 @@ void NormalLevelSystem::ReturnFromMiniGame() {
 
 void NormalLevelSystem::Render() {
     if (ModalLevel != nullptr && captureTexture.valid) {
+        // The mini-game's own opaque picture, drawn after this in the same frame, hides the
+        // blurred location under it: those pixels are not shaded. Not under the darkening,
+        // which lies nearer than the picture and keeps it from being drawn.
+        const auto* sprites =
+            owner != nullptr && !darken
+                ? dynamic_cast<const SpriteRenderSystem*>(owner->FindSystem(FourCC("SPRT")))
+                : nullptr;
+        const PixelRect hidden = sprites != nullptr ? sprites->LargestOpaqueCover() : PixelRect{};
         Renderer::SetRenderState(RenderState::ZFunc, kCompareAlways);
         Renderer::SetZWriteEnable(false);
-        DrawQuad(0.0f, 0.0f, 120.0f, kScreenWidth, kScreenHeight, 0.0f, 0.0f, 1.0f, 0.75f,
-                 &captureTexture, 0.0f, ModalLevel->blurredBackgroundAlpha, 1.0f, nullptr, 0.0f,
-                 0.0f);
+        DrawQuadAround(hidden, 0.0f, 0.0f, 120.0f, kScreenWidth, kScreenHeight, 0.0f, 0.0f, 1.0f,
+                       0.75f, &captureTexture, 0.0f, ModalLevel->blurredBackgroundAlpha, 1.0f,
+                       nullptr, 0.0f, 0.0f);
         Renderer::SetZWriteEnable(true);
         Renderer::SetRenderState(RenderState::ZFunc, kCompareLessEqual);
     }

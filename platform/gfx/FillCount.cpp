@@ -1,5 +1,6 @@
 #include "platform/gfx/FillCount.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -32,7 +33,8 @@ std::size_t Cut(const Polygon& from, std::size_t count, Polygon& to, Inside insi
     return kept;
 }
 
-double TriangleArea(Point a, Point b, Point c, double width, double height) {
+double TriangleArea(Point a, Point b, Point c, double left, double top, double right,
+                    double bottom) {
     Polygon polygon{a, b, c};
     Polygon cut{};
     std::size_t count = 3;
@@ -49,13 +51,13 @@ double TriangleArea(Point a, Point b, Point c, double width, double height) {
         };
     };
     count = Cut(
-        polygon, count, cut, [](const Point& p) { return p.x >= 0.0; }, alongX(0.0));
+        polygon, count, cut, [left](const Point& p) { return p.x >= left; }, alongX(left));
     count = Cut(
-        cut, count, polygon, [width](const Point& p) { return p.x <= width; }, alongX(width));
+        cut, count, polygon, [right](const Point& p) { return p.x <= right; }, alongX(right));
     count = Cut(
-        polygon, count, cut, [](const Point& p) { return p.y >= 0.0; }, alongY(0.0));
+        polygon, count, cut, [top](const Point& p) { return p.y >= top; }, alongY(top));
     count = Cut(
-        cut, count, polygon, [height](const Point& p) { return p.y <= height; }, alongY(height));
+        cut, count, polygon, [bottom](const Point& p) { return p.y <= bottom; }, alongY(bottom));
     double twice = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
         const Point& p = polygon[i];
@@ -68,12 +70,22 @@ double TriangleArea(Point a, Point b, Point c, double width, double height) {
 } // namespace
 
 double CoveredPixels(PrimitiveType type, const GfxVertex* vertices, uint32_t count,
-                     const Matrix& transform, int width, int height) {
+                     const Matrix& transform, int width, int height, const PixelRect* scissor) {
     if (vertices == nullptr || count < 3 || width <= 0 || height <= 0) {
         return 0.0;
     }
     const auto w = static_cast<double>(width);
     const auto h = static_cast<double>(height);
+    double left = 0.0;
+    double top = 0.0;
+    double right = w;
+    double bottom = h;
+    if (scissor != nullptr) {
+        left = std::clamp(static_cast<double>(scissor->x), 0.0, w);
+        top = std::clamp(static_cast<double>(scissor->y), 0.0, h);
+        right = std::clamp(static_cast<double>(scissor->x) + std::max(scissor->width, 0), left, w);
+        bottom = std::clamp(static_cast<double>(scissor->y) + std::max(scissor->height, 0), top, h);
+    }
     const auto onScreen = [&](const GfxVertex& vertex, Point& point) {
         const Matrix& m = transform;
         const double x =
@@ -97,7 +109,7 @@ double CoveredPixels(PrimitiveType type, const GfxVertex* vertices, uint32_t cou
             !onScreen(vertices[c], pc)) {
             return 0.0;
         }
-        return TriangleArea(pa, pb, pc, w, h);
+        return TriangleArea(pa, pb, pc, left, top, right, bottom);
     };
     double total = 0.0;
     switch (type) {

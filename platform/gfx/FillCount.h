@@ -2,6 +2,7 @@
 
 #include "platform/gfx/GfxTypes.h"
 #include "platform/gfx/Matrix.h"
+#include "platform/os/Letterbox.h"
 
 #include <cstdint>
 
@@ -18,6 +19,8 @@ struct FillCounts {
 // The back-buffer pixels the triangles of one draw cover, each triangle cut to the width x height
 // buffer: the vertices go through the transform (world, view and projection) to -1..1 and onto
 // the buffer, whose pixel centres lie on whole coordinates. Vertices behind the eye (w <= 0) give
-// nothing; the game draws none.
+// nothing; the game draws none. With a scissor rectangle (back-buffer pixels, rows from the top),
+// only what lies inside it counts.
 double CoveredPixels(PrimitiveType type, const GfxVertex* vertices, uint32_t count,
-                     const Matrix& transform, int width, int height);
+                     const Matrix& transform, int width, int height,
+                     const PixelRect* scissor = nullptr);

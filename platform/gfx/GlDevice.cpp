@@ -259,6 +259,8 @@ void GlDevice::FreeBackBuffer() {
 
 GfxResult GlDevice::Reset(PresentParameters& newParameters) {
     FlushQuads();
+    // The rectangle was in the old buffer's rows.
+    SetScissor(nullptr);
     if (newParameters.windowed && newParameters.backBufferWidth == 0) {
         newParameters.backBufferWidth = static_cast<uint32_t>(window->ClientWidth());
         newParameters.backBufferHeight = static_cast<uint32_t>(window->ClientHeight());

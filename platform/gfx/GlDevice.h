@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Window;
@@ -50,6 +51,7 @@ public:
 
     GfxResult DrawPrimitive(PrimitiveType type, uint32_t startVertex,
                             uint32_t primitiveCount) override;
+    GfxResult SetScissor(const PixelRect* rect) override;
     GfxResult Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
     GfxResult BeginScene() override;
     GfxResult EndScene() override;
@@ -123,6 +125,9 @@ private:
     std::array<uint32_t, 256> appliedRenderStates{};
     std::array<uint32_t, 32> appliedStageStates{};
     bool statesChanged = false;
+    // The rectangle draws are cut to (back-buffer pixels, rows from the top); none when
+    // scissoring is off.
+    std::optional<PixelRect> scissor;
     Matrix world = MatrixIdentity();
     Matrix view = MatrixIdentity();
     Matrix projection = MatrixIdentity();

@@ -35,7 +35,7 @@ GfxResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex,
             reinterpret_cast<const GfxVertex*>(source->Data() +
                                                static_cast<std::size_t>(startVertex) * stride),
             count, drawTransform, context->backBufferWidth, context->backBufferHeight,
-            State(RenderState::AlphaBlendEnable) != 0);
+            State(RenderState::AlphaBlendEnable) != 0, scissor ? &*scissor : nullptr);
     if (statesChanged && !StatesAsApplied()) {
         FlushQuads();
     }
@@ -172,10 +172,36 @@ void GlDevice::DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count) {
     glDrawArrays(mode, 0, static_cast<GLsizei>(count));
 }
 
+GfxResult GlDevice::SetScissor(const PixelRect* rect) {
+    std::optional<PixelRect> wanted;
+    if (rect != nullptr) {
+        // An empty rectangle, or one outside the buffer, lets nothing through.
+        wanted = PixelRect{rect->x, rect->y, std::max(rect->width, 0), std::max(rect->height, 0)};
+    }
+    if (wanted == scissor) {
+        return kGfxOk;
+    }
+    // The quads held back were drawn with the rectangle before.
+    FlushQuads();
+    scissor = wanted;
+    if (scissor) {
+        // OpenGL counts rows from the bottom.
+        glScissor(scissor->x, context->backBufferHeight - scissor->y - scissor->height,
+                  scissor->width, scissor->height);
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    return kGfxOk;
+}
+
 GfxResult GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t) {
     FlushQuads();
     if (Seams().noPixels) {
         return kGfxOk;
+    }
+    if (scissor) {
+        glDisable(GL_SCISSOR_TEST);
     }
     GLbitfield mask = 0;
     if ((flags & kClearTarget) != 0) {
@@ -193,6 +219,9 @@ GfxResult GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t) {
     glDepthMask(GL_TRUE);
     glClear(mask);
     glDepthMask(State(RenderState::ZWriteEnable) != 0 ? GL_TRUE : GL_FALSE);
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+    }
     return kGfxOk;
 }
 

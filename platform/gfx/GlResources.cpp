@@ -280,6 +280,7 @@ int GlFont::DrawText(const char* text, int length, int x, int y, uint32_t colour
     // Drawn in back-buffer pixels over everything, whatever the game's states and transforms;
     // every state touched is put back.
     glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_SCISSOR_TEST);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();

@@ -119,6 +119,9 @@ public:
 
     virtual GfxResult DrawPrimitive(PrimitiveType type, uint32_t startVertex,
                                     uint32_t primitiveCount) = 0;
+    // Draws reach only the back buffer's pixels inside the rectangle until it is set again; null
+    // lets them reach every pixel. Clears, reads and copies of the back buffer are never cut.
+    virtual GfxResult SetScissor(const PixelRect* rect) = 0;
     virtual GfxResult Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) = 0;
     virtual GfxResult BeginScene() = 0;
     virtual GfxResult EndScene() = 0;
@@ -136,11 +139,14 @@ public:
 
 protected:
     bool CountingFill() const { return fillCounts != nullptr; }
-    // Adds a draw of count vertices to the counts, when counting.
+    // Adds a draw of count vertices to the counts, when counting; only what the scissor
+    // rectangle lets through, when there is one.
     void AddFill(PrimitiveType type, const GfxVertex* vertices, uint32_t count,
-                 const Matrix& transform, int width, int height, bool blended) {
+                 const Matrix& transform, int width, int height, bool blended,
+                 const PixelRect* scissor = nullptr) {
         if (fillCounts != nullptr) {
-            const double pixels = CoveredPixels(type, vertices, count, transform, width, height);
+            const double pixels =
+                CoveredPixels(type, vertices, count, transform, width, height, scissor);
             ++fillCounts->draws;
             fillCounts->pixels += pixels;
             fillCounts->blendedPixels += blended ? pixels : 0.0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -305,12 +306,24 @@ public:
             AddFill(type, draw.vertices.data(), count, transform,
                     static_cast<int>(parameters.backBufferWidth),
                     static_cast<int>(parameters.backBufferHeight),
-                    renderStates[RenderState::AlphaBlendEnable] != 0);
+                    renderStates[RenderState::AlphaBlendEnable] != 0,
+                    scissor ? &*scissor : nullptr);
         }
         script.draws.push_back(std::move(draw));
         return kGfxOk;
     }
 
+    GfxResult SetScissor(const PixelRect* rect) override {
+        if (rect == nullptr) {
+            script.calls.emplace_back("SetScissor none");
+            scissor.reset();
+        } else {
+            script.calls.push_back(
+                Line("SetScissor %d %d %d %d", rect->x, rect->y, rect->width, rect->height));
+            scissor = *rect;
+        }
+        return kGfxOk;
+    }
     GfxResult Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override {
         script.calls.push_back(Line("Clear %u %08X %.1f %u", flags, colour, z, stencil));
         return kGfxOk;
@@ -342,6 +355,7 @@ public:
 private:
     RecordingScript& script;
     PresentParameters parameters;
+    std::optional<PixelRect> scissor;
     RecordingVertexBuffer* source = nullptr;
     int bound = 0;
     std::map<RenderState, uint32_t> renderStates;

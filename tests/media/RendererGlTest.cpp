@@ -515,6 +515,58 @@ TEST_F(RendererGlTest, BackBufferCopiesIntoATexture) {
     ExpectPixel(112, 12, kGreen);
 }
 
+// A quad drawn around a hole gives every pixel outside the hole exactly as the whole quad does
+// (the same triangles, cut by scissor rectangles), and leaves the hole as it was; a clear while
+// a rectangle is set still reaches the whole buffer.
+TEST_F(RendererGlTest, AQuadDrawnAroundAHoleGivesTheWholeQuadsPixelsOutsideIt) {
+    const bool filteringBefore = App.textureFiltering;
+    App.textureFiltering = true;
+    const Image image = MakeImage(16, 12, [](uint32_t x, uint32_t y) {
+        return 0xFF000000u | (x * 15) << 16 | (y * 20) << 8 | ((x + y) * 7);
+    });
+    WriteFile("shade.png", PngFile(image));
+    TextureHandle handle;
+    ASSERT_TRUE(TextureManager::Load(handle, "shade.png"));
+    const PixelRect area{0, 0, 256, 192};
+    const auto draw = [&handle, &area](const PixelRect* hole) {
+        Fill(0, 0, 256, 192, kBlue);
+        // Scaled, filtered and half transparent, as the blurred location is.
+        if (hole == nullptr) {
+            DrawQuad(3, 5, 0, 160, 120, 0, 0, 1, 1, &handle, 0, 0.52f, 1.5f, nullptr, 0, 0);
+        } else {
+            DrawQuadAround(*hole, 3, 5, 0, 160, 120, 0, 0, 1, 1, &handle, 0, 0.52f, 1.5f, nullptr,
+                           0, 0);
+        }
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(Renderer::State().device->ReadBackBuffer(area, pixels), kGfxOk);
+        return pixels;
+    };
+    const std::vector<uint32_t> whole = draw(nullptr);
+    const PixelRect holes[] = {{40, 30, 100, 80}, {0, 0, 50, 300}, {200, 150, 500, 500}};
+    for (const PixelRect& hole : holes) {
+        SCOPED_TRACE(hole.x);
+        ASSERT_EQ(Renderer::Clear(), kGfxOk);
+        const std::vector<uint32_t> around = draw(&hole);
+        ASSERT_EQ(around.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < area.height; ++y) {
+            for (int x = 0; x < area.width; ++x) {
+                const bool inHole = x >= hole.x && x < hole.x + hole.width && y >= hole.y &&
+                                    y < hole.y + hole.height;
+                const auto at = static_cast<std::size_t>(y * area.width + x);
+                differing += around[at] != (inHole ? kBlue : whole[at]) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    const PixelRect corner{0, 0, 4, 4};
+    ASSERT_EQ(Renderer::State().device->SetScissor(&corner), kGfxOk);
+    ASSERT_EQ(Renderer::Clear(), kGfxOk);
+    ASSERT_EQ(Renderer::State().device->SetScissor(nullptr), kGfxOk);
+    ExpectPixel(100, 100, kBlack);
+    App.textureFiltering = filteringBefore;
+}
+
 TEST_F(RendererGlTest, DebugTextDrawsInItsColour) {
     Renderer::DrawDebugText(2, 2, "60", 1, 1, 1, 1);
     int lit = 0;

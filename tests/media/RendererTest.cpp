@@ -731,3 +731,165 @@ TEST_F(RendererTest, AQuadBeyondTwoEdgesOfTheScreenIsNoLargeQuadToCopy) {
                   c.copy ? 1u : 0u);
     }
 }
+
+// The pixels an opaque picture gives its own colours: the quad's less a pixel on every side, cut
+// to the screen; none where anything beneath could show through or the depth test could stop it.
+TEST_F(RendererTest, AnOpaqueCoverIsWhereNothingBeneathCanShowThrough) {
+    InitRenderer(false);
+    Renderer::SetRenderState(RenderState::BlendOp, kBlendOpAdd);
+    // The depth states the OpenGL device starts with.
+    Renderer::SetRenderState(RenderState::ZEnable, 1);
+    Renderer::SetRenderState(RenderState::ZFunc, kCompareLessEqual);
+    Renderer::SetZWriteEnable(true);
+    constexpr float kU = 400.0f / 512.0f;
+    constexpr float kV = 300.0f / 512.0f;
+    struct Case {
+        const char* what;
+        float x, y, alpha, angle;
+        bool translucentTexel;
+        int blendMode;
+        bool alphaTest;
+        float nearerZ; // a quad written at this depth before, over the picture; 0: none
+        bool nearerWritesDepth;
+        PixelRect cover;
+    };
+    const Case cases[] = {
+        {"opaque",
+         100,
+         50,
+         1,
+         0,
+         false,
+         Renderer::kBlendModeAlpha,
+         false,
+         0,
+         true,
+         {101, 51, 398, 298}},
+        {"past the screen's corner",
+         -50,
+         -20,
+         1,
+         0,
+         false,
+         Renderer::kBlendModeAlpha,
+         false,
+         0,
+         true,
+         {0, 0, 349, 279}},
+        {"half transparent",
+         100,
+         50,
+         0.5f,
+         0,
+         false,
+         Renderer::kBlendModeAlpha,
+         false,
+         0,
+         true,
+         {}},
+        {"with a translucent texel",
+         100,
+         50,
+         1,
+         0,
+         true,
+         Renderer::kBlendModeAlpha,
+         false,
+         0,
+         true,
+         {}},
+        {"added", 100, 50, 1, 0, false, Renderer::kBlendModeAdd, false, 0, true, {}},
+        {"alpha tested", 100, 50, 1, 0, false, Renderer::kBlendModeAlpha, true, 0, true, {}},
+        {"turned", 100, 50, 1, 10, false, Renderer::kBlendModeAlpha, false, 0, true, {}},
+        {"behind a nearer quad's depth",
+         100,
+         50,
+         1,
+         0,
+         false,
+         Renderer::kBlendModeAlpha,
+         false,
+         20,
+         true,
+         {}},
+        {"before a farther quad's depth",
+         100,
+         50,
+         1,
+         0,
+         false,
+         Renderer::kBlendModeAlpha,
+         false,
+         -20,
+         true,
+         {101, 51, 398, 298}},
+        {"under a nearer quad that wrote no depth",
+         100,
+         50,
+         1,
+         0,
+         false,
+         Renderer::kBlendModeAlpha,
+         false,
+         20,
+         false,
+         {101, 51, 398, 298}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Renderer::Clear(), kGfxOk);
+        if (c.nearerZ != 0.0f) {
+            Renderer::SetZWriteEnable(c.nearerWritesDepth);
+            Renderer::DrawImage(450, 300, c.nearerZ, 10, 10, 0, 0, 1, 1, nullptr, 0, 1, 1, nullptr,
+                                0, 0);
+            Renderer::SetZWriteEnable(true);
+        }
+        const std::unique_ptr<GfxTexture> texture = PaddedPicture(c.translucentTexel);
+        Renderer::SetBlendMode(c.blendMode);
+        Renderer::SetAlphaTest(c.alphaTest, 1, false);
+        EXPECT_EQ(Renderer::OpaqueCover(c.x, c.y, 0.0f, 400, 300, 0, 0, kU, kV, texture.get(),
+                                        c.angle, c.alpha, 1, nullptr, 0, 0),
+                  c.cover);
+        Renderer::SetAlphaTest(false, 0, false);
+        Renderer::SetBlendMode(Renderer::kBlendModeAlpha);
+    }
+}
+
+// Around a hole the quad is drawn whole, once through each scissor rectangle beside the hole
+// (none for a side the hole reaches), and the fill counts only what the rectangles let through.
+TEST_F(RendererTest, AQuadAroundAHoleIsDrawnThroughTheRectanglesBesideIt) {
+    InitRenderer(false);
+    struct Case {
+        PixelRect hole;
+        std::vector<std::string> scissors;
+    };
+    const Case cases[] = {
+        {{100, 50, 400, 300},
+         {"SetScissor 0 0 1024 50", "SetScissor 0 350 1024 418", "SetScissor 0 50 100 300",
+          "SetScissor 500 50 524 300", "SetScissor none"}},
+        {{-10, 600, 2000, 500}, {"SetScissor 0 0 1024 600", "SetScissor none"}},
+        {{100, 50, 0, 300}, {}},
+    };
+    GraphicsDevice& device = *Renderer::State().device;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hole.y);
+        script.calls.clear();
+        script.draws.clear();
+        FillCounts counts;
+        device.CountFill(&counts);
+        Renderer::DrawImageAround(c.hole, 0, 0, 120, 1024, 768, 0, 0, 1, 1, nullptr, 0, 0.5f, 1,
+                                  nullptr, 0, 0);
+        device.CountFill(nullptr);
+        EXPECT_EQ(script.CallsStartingWith("SetScissor"), c.scissors);
+        ASSERT_EQ(script.draws.size(), std::max<std::size_t>(c.scissors.size(), 2) - 1);
+        for (const RecordedDraw& draw : script.draws) {
+            EXPECT_FLOAT_EQ(draw.vertices[0].x, -0.5f);
+            EXPECT_FLOAT_EQ(draw.vertices[2].y, 767.5f);
+        }
+        const int left = std::clamp(c.hole.x, 0, 1024);
+        const int right = std::clamp(c.hole.x + c.hole.width, left, 1024);
+        const int top = std::clamp(c.hole.y, 0, 768);
+        const int bottom = std::clamp(c.hole.y + c.hole.height, top, 768);
+        EXPECT_NEAR(counts.pixels, 1024.0 * 768.0 - (right - left) * (bottom - top), 1.0);
+    }
+}

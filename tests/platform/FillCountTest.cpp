@@ -48,6 +48,35 @@ TEST(FillCount, AQuadCoversItsAreaCutToTheBackBuffer) {
     }
 }
 
+// A scissor rectangle lets only its pixels count, itself cut to the back buffer.
+TEST(FillCount, AScissorRectangleCutsWhatCounts) {
+    const std::vector<GfxVertex> quad = Quad(0.0f, 0.0f, 1024.0f, 768.0f);
+    struct Case {
+        const char* what;
+        PixelRect scissor;
+        double pixels;
+    };
+    const Case cases[] = {
+        {"inside", {100, 50, 30, 20}, 600.0},
+        {"past the bottom right", {1000, 700, 100, 100}, 24.0 * 68.0},
+        {"past the top left", {-10, -20, 30, 40}, 20.0 * 20.0},
+        {"empty", {100, 50, 0, 20}, 0.0},
+        {"off the buffer", {2000, 0, 10, 10}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(CoveredPixels(PrimitiveType::TriangleFan, quad.data(), 4, Screen(), 1024, 768,
+                                  &c.scissor),
+                    c.pixels, 1.0);
+    }
+    const std::vector<GfxVertex> small = Quad(110.0f, 55.0f, 120.0f, 60.0f);
+    const PixelRect around{100, 50, 30, 20};
+    EXPECT_NEAR(
+        CoveredPixels(PrimitiveType::TriangleFan, small.data(), 4, Screen(), 1024, 768, &around),
+        50.0, 1.0)
+        << "a quad inside the rectangle counts whole";
+}
+
 TEST(FillCount, EachTriangleOfAListOrStripCountsAndOverlapsCountTwice) {
     const std::vector<GfxVertex> quad = Quad(0.0f, 0.0f, 100.0f, 100.0f);
     // The quad as a list of its two triangles, then one of them again.

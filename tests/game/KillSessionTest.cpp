@@ -213,6 +213,9 @@ const Change kChanges[] = {
     // The clock door won, its point of energy and the librarian's keys taken back.
     {"clock door", "barrow_in", "whole_barrow_machines.txt", 2486,
      "(z1-barrow-in:clock_door_completed 1)", "(energy\r\n7\r\n )", "(energy\r\n8\r\n )"},
+    // The organ's game won, its flags and its point of energy, given before the way back.
+    {"organ", "hermitage_out", "whole_hermitage_in.txt", 2600, "(z1-hermitage-in:OrganGame 1)",
+     "(energy\r\n25\r\n )", "(energy\r\n26\r\n )"},
 };
 
 // A case is named by its change.

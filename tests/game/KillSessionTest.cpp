@@ -110,13 +110,18 @@ protected:
         return ReadFileBytes(profile + kSaveFolder + name);
     }
 
-    // The second start: Play and Continue (pictured at pass 400), then the window closed and the
-    // question answered Yes, which writes the save game of what Continue brought back.
+    // The second start: Play and Continue (pictured at pass 400 unless the case reads only
+    // files), then the window closed and the question answered Yes, which writes the save game
+    // of what Continue brought back.
     void Continue() const {
         ProgramRun run = Run("second_start.txt", 2000);
         run.environment["ORVEX_MESSAGE_BOX"] = "yes";
-        run.environment["ORVEX_SCREENSHOT"] = "400:" + folder / "continued.png";
-        fs::remove(folder / "continued.png");
+        if (filesOnly) {
+            run.environment["ORVEX_NO_PIXELS"] = "1";
+        } else {
+            run.environment["ORVEX_SCREENSHOT"] = "400:" + folder / "continued.png";
+            fs::remove(folder / "continued.png");
+        }
         EXPECT_EQ(RunProgram(run), 0);
     }
 
@@ -136,6 +141,8 @@ protected:
 
     TempFolder folder;
     std::string profile;
+    // The case looks at the player files only: its runs draw without pixels, which is cheaper.
+    bool filesOnly = false;
 };
 
 // Each find is a test of its own, so that a parallel run plays the two tables side by side.
@@ -228,6 +235,7 @@ class KillChange : public KillSession, public testing::WithParamInterface<Change
 
 TEST_P(KillChange, IsWholeOrNotMadeAfterAKillAtAnyStepOfItsWrite) {
     const Change& change = GetParam();
+    filesOnly = true;
     for (const Kill& kill : kKills) {
         SCOPED_TRACE(std::string("killed ") + kill.step);
         profile = folder / kill.step;
@@ -235,6 +243,7 @@ TEST_P(KillChange, IsWholeOrNotMadeAfterAKillAtAnyStepOfItsWrite) {
         fs::copy(fs::path(ORVEX_TEST_WHOLE) / change.startProfile / "profile", profile,
                  fs::copy_options::recursive);
         ProgramRun run = Run(change.script, 5000); // the end pass only when no kill comes
+        run.environment["ORVEX_NO_PIXELS"] = "1";
         run.environment["ORVEX_KILL_AT_WRITE"] =
             std::to_string(change.pass) + ":0.pla:" + kill.step;
         ASSERT_EQ(RunProgram(run), -1) << "the run was not killed";

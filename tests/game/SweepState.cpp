@@ -170,7 +170,10 @@ void ReadQuests(const std::string& objects,
 
 DemoFacts ReadDemoFacts(const std::string& dataFolder) {
     const std::string objects = ReadText(fs::path(dataFolder) / "scripts/objects.txt");
-    const std::set<std::string> hidden = DefinitionsOf(objects, {"GameHiddenObject"});
+    // The game's classes of things picked up as hidden things are (the wand, a steam machine's
+    // gear and a container that is taken whole are hidden things to the game).
+    const std::set<std::string> hidden = DefinitionsOf(
+        objects, {"GameHiddenObject", "MagicWand", "SteamMachineWheel", "SmartUI"});
     const std::set<std::string> pieces = DefinitionsOf(objects, {"MapPiece"});
     const std::regex placed(R"(\(\s*([A-Za-z_][A-Za-z0-9_]*)\s+\(visName\s+([^\s)]+)\))");
     DemoFacts facts;

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -53,10 +54,9 @@ std::string MetaName(const std::string& level, const fs::path& path) {
     return found[1].str();
 }
 
-// The mini-game scenes the locations and maps open, each with its opener's name: a game's
-// objects set their flags in the scope of the location it runs over.
-std::map<fs::path, std::string> MiniGameOpeners(const std::string& dataFolder) {
-    std::map<fs::path, std::string> openers;
+// Each mini-game scene a location or a map opens, with the opener's name.
+std::vector<std::pair<fs::path, std::string>> MiniGameOpenings(const std::string& dataFolder) {
+    std::vector<std::pair<fs::path, std::string>> openings;
     const std::regex opens(R"(\(miniGame[0-9]+Path\s+([^\s)]+)\))");
     for (const auto& entry : fs::directory_iterator(fs::path(dataFolder) / "levels")) {
         if (entry.path().extension() != ".txt") {
@@ -67,9 +67,19 @@ std::map<fs::path, std::string> MiniGameOpeners(const std::string& dataFolder) {
              match != std::sregex_iterator(); ++match) {
             std::string scene = (*match)[1].str();
             std::replace(scene.begin(), scene.end(), '\\', '/');
-            openers[(fs::path(dataFolder) / scene).lexically_normal()] =
-                MetaName(level, entry.path());
+            openings.emplace_back((fs::path(dataFolder) / scene).lexically_normal(),
+                                  MetaName(level, entry.path()));
         }
+    }
+    return openings;
+}
+
+// The mini-game scenes the locations and maps open, each with its opener's name: a game's
+// objects set their flags in the scope of the location it runs over.
+std::map<fs::path, std::string> MiniGameOpeners(const std::string& dataFolder) {
+    std::map<fs::path, std::string> openers;
+    for (auto& [scene, opener] : MiniGameOpenings(dataFolder)) {
+        openers[scene] = opener;
     }
     return openers;
 }
@@ -80,26 +90,14 @@ std::vector<std::string> MapGameWins(const std::string& dataFolder) {
     const std::string objects = ReadText(fs::path(dataFolder) / "scripts/objects.txt");
     const std::set<std::string> managers = DefinitionsOf(objects, {"PuzzleGameMngr"});
     std::vector<std::string> wins;
-    const std::regex opens(R"(\(miniGame[0-9]+Path\s+([^\s)]+)\))");
-    for (const auto& entry : fs::directory_iterator(fs::path(dataFolder) / "levels")) {
-        if (entry.path().extension() != ".txt") {
-            continue;
-        }
-        const std::string level = ReadText(entry.path());
-        for (auto match = std::sregex_iterator(level.begin(), level.end(), opens);
-             match != std::sregex_iterator(); ++match) {
-            std::string scene = (*match)[1].str();
-            std::replace(scene.begin(), scene.end(), '\\', '/');
-            const fs::path scenePath = fs::path(dataFolder) / scene;
-            const std::string game = ReadText(scenePath);
-            const bool map = std::any_of(managers.begin(), managers.end(), [&](const auto& m) {
-                return game.find("(" + m + " ") != std::string::npos ||
-                       game.find("(" + m + ")") != std::string::npos;
-            });
-            if (map) {
-                wins.push_back(MetaName(level, entry.path()) + ":" + MetaName(game, scenePath) +
-                               "_completed");
-            }
+    for (const auto& [scene, opener] : MiniGameOpenings(dataFolder)) {
+        const std::string game = ReadText(scene);
+        const bool map = std::any_of(managers.begin(), managers.end(), [&](const auto& m) {
+            return game.find("(" + m + " ") != std::string::npos ||
+                   game.find("(" + m + ")") != std::string::npos;
+        });
+        if (map) {
+            wins.push_back(opener + ":" + MetaName(game, scene) + "_completed");
         }
     }
     return wins;

@@ -105,11 +105,12 @@ void GlDevice::DrawHeldQuads() {
     if (heldQuads.Empty()) {
         return;
     }
-    // A run without pixels (a seam) draws nothing, as a lost context cannot.
-    if (!context->alive || Seams().noPixels) {
+    if (!context->alive) {
         heldQuads.Clear();
         return;
     }
+    // A run without pixels (a seam) rasterises nothing; all else runs as ever.
+    const bool rasterise = !Seams().noPixels;
     const GlSampler sampler = StageSampler();
     textureChanges += static_cast<uint32_t>(heldQuads.Groups().size());
     for (const GlQuadGroups::Group& group : heldQuads.Groups()) {
@@ -129,8 +130,10 @@ void GlDevice::DrawHeldQuads() {
             quadIndices.insert(quadIndices.end(),
                                {first, first + 1, first + 2, first, first + 2, first + 3});
         }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
-                       quadIndices.data());
+        if (rasterise) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                           quadIndices.data());
+        }
     }
     heldQuads.Clear();
     glBindTexture(GL_TEXTURE_2D,
@@ -146,9 +149,6 @@ void GlDevice::SetVertexPointers(const uint8_t* base) {
 }
 
 void GlDevice::DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count) {
-    if (Seams().noPixels) {
-        return;
-    }
     const GlVertexBuffer* source = context->streamSource;
     GlTexture* texture = context->boundTexture;
     if (texture != nullptr) {
@@ -169,7 +169,10 @@ void GlDevice::DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count) {
         base = reinterpret_cast<const uint8_t*>(converted.data());
     }
     SetVertexPointers(base);
-    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    // A run without pixels (a seam) rasterises nothing.
+    if (!Seams().noPixels) {
+        glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    }
 }
 
 GfxResult GlDevice::SetScissor(const PixelRect* rect) {

@@ -162,6 +162,9 @@ TEST_F(ContinueSession, WithoutASaveGameThatLoadsTheLastLocationStarts) {
             EXPECT_THAT(PlayerFile(file), HasSubstr(kAcornInTheBar));
         }
         EXPECT_THAT(PlayerFile("0.sav"), HasSubstr("(levelPath\r\nlevels\\z1-wood-glyphstone.txt"));
+        if (!RunsDrawPixels()) {
+            continue;
+        }
         // The HUD bar's top line runs across the screen: the location is played, not the menu.
         const Picture continued = ReadPicture(folder / "continued.png");
         ASSERT_EQ(continued.width, 1024);

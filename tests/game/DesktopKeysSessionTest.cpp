@@ -68,7 +68,7 @@ TEST_F(DesktopKeysSession, EveryAltEnterSwitches) {
         pictures.emplace_back(680 + 100 * press, std::to_string(press) + ".png");
     }
     ASSERT_EQ(Run("alt_enter_in_location.txt", pictures, 1900), 0);
-    for (int press = 1; press < kPresses; ++press) {
+    for (int press = 1; press < kPresses && RunsDrawPixels(); ++press) {
         SCOPED_TRACE(press);
         const Picture after = Taken(std::to_string(press) + ".png");
         EXPECT_GT(CornerPixelsApart(Taken(std::to_string(press - 1) + ".png"), after), 40);
@@ -134,9 +134,12 @@ TEST_F(DesktopKeysSession, AltF4AndTheDesktopsCloseRequestAskOnce) {
                   {{680, "asked.png"}, {780, "answered.png"}}, 800),
               0);
     ExpectLooksLikeReference(folder / "asked.png", "quit_question_full.png");
-    const PictureDifference answered = ComparePictures(Taken("asked.png"), Taken("answered.png"));
-    ASSERT_TRUE(answered.sameSize);
-    EXPECT_GT(answered.shareOfDifferentPixels, 0.1);
+    if (RunsDrawPixels()) {
+        const PictureDifference answered =
+            ComparePictures(Taken("asked.png"), Taken("answered.png"));
+        ASSERT_TRUE(answered.sameSize);
+        EXPECT_GT(answered.shareOfDifferentPixels, 0.1);
+    }
     EXPECT_FALSE(std::filesystem::exists(Saved("settings.dat"))) << "No writes nothing";
 }
 

@@ -42,14 +42,8 @@ TEST(DialogueSession, AFirstStartToursTheMenusAndClicksThroughTheBarrowsDialogue
     };
     ASSERT_EQ(RunProgram(run), 0);
 
-    const std::string references = ORVEX_TEST_REFERENCES;
     for (const char* picture : {"tour_main_menu.png", "tour_credits.png", "tour_dialogue.png"}) {
-        SCOPED_TRACE(picture);
-        const PictureDifference difference =
-            ComparePictures(ReadPicture(folder / picture), ReadPicture(references + "/" + picture));
-        ASSERT_TRUE(difference.sameSize);
-        EXPECT_LT(difference.meanChannelDifference, 2.0);
-        EXPECT_LT(difference.shareOfDifferentPixels, 0.005);
+        ExpectLooksLikeReference(folder / picture, picture);
     }
     // Both dialogues of the first visit were shown to their end, and the hint was clicked away.
     const std::string player =

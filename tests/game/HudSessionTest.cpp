@@ -3,6 +3,7 @@
 // continued from the main menu.
 
 #include "tests/game/ProgramRun.h"
+#include "tests/game/ReferencePicture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -33,16 +34,6 @@ protected:
 
     std::string PlayerFile() const {
         return ReadFileBytes(profile + "/Saved Games/Vostrel Games/Orvex/0.pla");
-    }
-
-    static void ExpectLooksAsReference(const std::string& picture, const std::string& name) {
-        SCOPED_TRACE(name);
-        const PictureDifference difference =
-            ComparePictures(ReadPicture(picture),
-                            ReadPicture(std::string(ORVEX_TEST_REFERENCES) + "/" + name));
-        ASSERT_TRUE(difference.sameSize);
-        EXPECT_LT(difference.meanChannelDifference, 2.0);
-        EXPECT_LT(difference.shareOfDifferentPixels, 0.005);
     }
 
     TempFolder folder;
@@ -94,7 +85,7 @@ TEST_F(HudSession, BarToolsMapPiecesAndTheWandsChestPlayThroughAndContinueAsLeft
     EXPECT_THAT(continued, HasSubstr("(mapPieces\r\n1\r\n )"));
 
     for (const char* picture : {"hud_wood.png", "hud_session.png", "hud_continued.png"}) {
-        ExpectLooksAsReference(folder / picture, picture);
+        ExpectLooksLikeReference(folder / picture, picture);
     }
 }
 

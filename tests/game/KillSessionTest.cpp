@@ -76,6 +76,9 @@ Picture ReferencePicture(const std::string& name) {
 }
 
 void ExpectPointerLooksLikeReference(const std::string& taken, const std::string& reference) {
+    if (!RunsDrawPixels()) {
+        return;
+    }
     const PictureDifference difference = ComparePictures(
         PointerRegion(ReadPicture(taken)), PointerRegion(ReferencePicture(reference)));
     ASSERT_TRUE(difference.sameSize) << reference;

@@ -47,6 +47,9 @@ int StartProgram(const ProgramRun& run) {
     // the driver libraries' TLS go stale when they are unloaded, and the check at exit faults.
     std::string& sanitizer = variables["ASAN_OPTIONS"];
     sanitizer += sanitizer.empty() ? "intercept_tls_get_addr=0" : ":intercept_tls_get_addr=0";
+    if (!RunsDrawPixels() || !run.environment.contains("ORVEX_SCREENSHOT")) {
+        variables["ORVEX_NO_PIXELS"] = "1";
+    }
     for (const auto& [name, value] : run.environment) {
         if (value) {
             variables[name] = *value;

@@ -30,6 +30,15 @@ ProgramRun ScriptedSession(const std::string& gameFolder, const std::string& pro
                            const std::string& instance, const std::string& script,
                            const std::string& screenshots, int endPass);
 
+// Whether this build's runs of the program draw pixels. A run that takes no screenshot draws none
+// (ORVEX_NO_PIXELS), as nobody looks at them; in the sanitized tree no run does. Without pixels
+// the program's own code runs the same, while most of a run's time is Mesa's rasteriser, which
+// the sanitizers do not watch. The plain tree draws and holds every picture. A run that names the
+// seam itself keeps its choice.
+constexpr bool RunsDrawPixels() {
+    return ORVEX_RUNS_DRAW_PIXELS != 0;
+}
+
 // Starts the program; its process id, or -1.
 int StartProgram(const ProgramRun& run);
 // Waits for it; its exit status, or -1 when it was killed by a signal or outlived the limit

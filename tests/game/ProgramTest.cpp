@@ -72,12 +72,7 @@ TEST_F(ProgramTest, TheSplashScreenLooksAsItsReferencePicture) {
     run.environment["ORVEX_SCREENSHOT"] = "120:" + folder / "splash.png";
     run.environment["ORVEX_END"] = "130";
     ASSERT_EQ(RunProgram(run), 0);
-    const PictureDifference difference =
-        ComparePictures(ReadPicture(folder / "splash.png"),
-                        ReadPicture(std::string(ORVEX_TEST_REFERENCES) + "/splash.png"));
-    ASSERT_TRUE(difference.sameSize);
-    EXPECT_LT(difference.meanChannelDifference, 2.0);
-    EXPECT_LT(difference.shareOfDifferentPixels, 0.005);
+    ExpectLooksLikeReference(folder / "splash.png", "splash.png");
 }
 
 TEST_F(ProgramTest, ASecondCopyEndsAtOnceWithoutAWordOrAFile) {
@@ -200,14 +195,11 @@ TEST_F(ProgramTest, ASecondStartContinuesTheFirstSession) {
     second.environment["ORVEX_END"] = "2000";
     ASSERT_EQ(RunProgram(second), 0);
 
-    const std::string references = ORVEX_TEST_REFERENCES;
     for (const char* picture : {"main_menu.png", "location.png", "continued.png"}) {
-        SCOPED_TRACE(picture);
-        const PictureDifference difference =
-            ComparePictures(ReadPicture(folder / picture), ReadPicture(references + "/" + picture));
-        ASSERT_TRUE(difference.sameSize);
-        EXPECT_LT(difference.meanChannelDifference, 2.0);
-        EXPECT_LT(difference.shareOfDifferentPixels, 0.005);
+        ExpectLooksLikeReference(folder / picture, picture);
+    }
+    if (!RunsDrawPixels()) {
+        return;
     }
     // The HUD bar lies over the location: its top line runs whole across the screen, also over
     // the squares of the things to find (whose transparent corners must not cut it).

@@ -10,7 +10,11 @@
 // A picture the program took against its reference picture in the tests' reference folder, at
 // the program runs' one tolerance. A missing reference gets the picture beside the test binary,
 // as "new_<reference>", to be looked at and added.
+// Nothing is held where the runs draw no pixels.
 inline void ExpectLooksLikeReference(const std::string& taken, const std::string& reference) {
+    if (!RunsDrawPixels()) {
+        return;
+    }
     namespace fs = std::filesystem;
     const std::string path = std::string(ORVEX_TEST_REFERENCES) + "/" + reference;
     if (!fs::exists(path)) {

@@ -2,6 +2,7 @@
 // session checked by its exit status, the profile it leaves and its pictures.
 
 #include "tests/game/ProgramRun.h"
+#include "tests/game/ReferencePicture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -53,13 +54,7 @@ TEST(SceneSession, TheMapMarksTheWoodKeepsTheHermitageShutAndTheChestOpensWithIt
     }
 
     for (const char* picture : {"map.png", "map_hermitage_shut.png", "chest_opened.png"}) {
-        SCOPED_TRACE(picture);
-        const PictureDifference difference =
-            ComparePictures(ReadPicture(folder / picture),
-                            ReadPicture(std::string(ORVEX_TEST_REFERENCES) + "/" + picture));
-        ASSERT_TRUE(difference.sameSize);
-        EXPECT_LT(difference.meanChannelDifference, 2.0);
-        EXPECT_LT(difference.shareOfDifferentPixels, 0.005);
+        ExpectLooksLikeReference(folder / picture, picture);
     }
 }
 

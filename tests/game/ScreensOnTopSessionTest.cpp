@@ -55,6 +55,9 @@ protected:
 
     void ExpectAlike(const std::string& a, const std::string& b, int x = 0, int y = 0,
                      int width = 1024, int height = 768) const {
+        if (!RunsDrawPixels()) {
+            return;
+        }
         const PictureDifference difference = Apart(a, b, x, y, width, height);
         ASSERT_TRUE(difference.sameSize) << a << " and " << b;
         EXPECT_LT(difference.meanChannelDifference, 3.0) << a << " and " << b;
@@ -63,6 +66,9 @@ protected:
 
     void ExpectFarApart(const std::string& a, const std::string& b, int x = 0, int y = 0,
                         int width = 1024, int height = 768) const {
+        if (!RunsDrawPixels()) {
+            return;
+        }
         const PictureDifference difference = Apart(a, b, x, y, width, height);
         ASSERT_TRUE(difference.sameSize) << a << " and " << b;
         EXPECT_GT(difference.shareOfDifferentPixels, 0.1) << a << " and " << b;

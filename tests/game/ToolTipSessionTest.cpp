@@ -81,6 +81,9 @@ protected:
 
     void ExpectLooksAsReference(const std::string& name, const Region& tip) const {
         SCOPED_TRACE(name);
+        if (!RunsDrawPixels()) {
+            return;
+        }
         const Picture shot = ReadPicture(folder / name);
         const Picture reference = ReadPicture(std::string(ORVEX_TEST_REFERENCES) + "/" + name);
         const PictureDifference whole = ComparePictures(shot, reference);

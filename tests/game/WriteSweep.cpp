@@ -10,9 +10,9 @@
 // Without --stage every stage is swept. --finish first (the default) plays on only the first kill
 // of each kind of write (its file and step) of each stage; all every kill. --writes keeps the
 // kills at those write numbers of a stage; --list only prints each stage's writes; --pixels draws
-// as the game does (the runs draw none by default). --ci sweeps what the test suite runs: every
-// stage uninterrupted, every write at every step of the new profile's stage, and in the others
-// the first kill of each kind of write, played on to the stage's end. The exit status is 0 when
+// as the game does (the runs draw none by default). --ci sweeps what the test suite runs (a test
+// for each --stage): every stage uninterrupted, every write at every step of the new profile's
+// stage, and in the others the first kill of each kind of write, played on to the stage's end. The exit status is 0 when
 // nothing was lost, doubled or broken, 1 otherwise, 2 when stopped; the findings are listed
 // ("FOUND ...") before the figures.
 
@@ -547,7 +547,7 @@ int main(int argc, char** argv) {
     std::vector<StageRun> stages;
     for (const Stage& stage : Stages()) {
         const std::string name = stage.name;
-        const bool chosen = options->ci || options->stages.empty() ||
+        const bool chosen = options->stages.empty() ||
                             std::find(options->stages.begin(), options->stages.end(), name) !=
                                 options->stages.end();
         if (chosen) {
@@ -605,6 +605,12 @@ int main(int argc, char** argv) {
     std::map<std::string, int> given;
     for (const StageRun& run : stages) {
         NoteGiven(run.end, facts, given);
+        // And what the stages before it gave, as its start files hold it: a stage swept alone
+        // has not run them.
+        if (*run.stage->after != '\0') {
+            NoteGiven(Read((fs::path(ORVEX_TEST_WHOLE) / run.stage->after / "profile").string()),
+                      facts, given);
+        }
     }
     for (const Kill& kill : kills) {
         if (kill.killed && kill.step == std::string("after")) {

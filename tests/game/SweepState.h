@@ -43,8 +43,9 @@ struct EnergyRecord {
 };
 
 // What the level files of the data folder lay out ("levels/*.txt", their object classes from
-// "scripts/objects.txt"): every thing to pick up, and the flags that tell a map game won (each
-// lays the pieces on the map). Throws std::runtime_error naming a file it cannot read.
+// "scripts/objects.txt"): every thing to pick up, the flags that tell a map game won (each lays
+// the pieces on the map), and what gives energy (with the screens that post events). Throws
+// std::runtime_error naming a file it cannot read.
 struct DemoFacts {
     std::vector<DemoThing> things;
     std::vector<std::string> mapGameWins;
@@ -56,7 +57,8 @@ struct DemoFacts {
     // held bound the trades made.
     std::vector<std::string> trades;
     // The gifts of energy that leave nothing to count them by (an event that only gives energy,
-    // posted by a screen of the data), named: while there is one, the energy has no upper bound.
+    // posted by a screen of the data; a wall of screens without its final flag), named: while
+    // there is one, the energy has no upper bound.
     std::vector<std::string> unrecorded;
     // Whether some level can start the next act, which takes the energy back to 0.
     bool nextAct = false;

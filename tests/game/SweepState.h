@@ -24,25 +24,42 @@ struct DemoThing {
 
 // An invisible quest of a location that waits for a list of things ("objects") and, done, sets
 // its own taken flag: it waits for the location's objects to be gone (collect), or for the items
-// in the inventory (the others); a quest that gives energy gives one as it is done, in the same
-// write.
+// in the inventory (the others).
 struct DemoQuest {
     std::string scope;
     std::string name;
     std::vector<std::string> objects;
     bool collect = false;
-    bool givesEnergy = false;
 
     std::string DoneFlag() const { return scope + ":" + name + "_killed"; }
 };
 
+// A flag that records gifts of energy, written in the same write as they are: set, it records
+// `each` of them (a game whose win gives two); a counter's value is the number it records.
+struct EnergyRecord {
+    std::string flag;
+    int each = 1;
+    bool counter = false;
+};
+
 // What the level files of the data folder lay out ("levels/*.txt", their object classes from
-// "scripts/objects.txt"): every thing to pick up, and the flags that tell a map game won (each
-// lays the pieces on the map). Throws std::runtime_error naming a file it cannot read.
+// "scripts/objects.txt"): every thing to pick up, the flags that tell a map game won (each lays
+// the pieces on the map), and what gives energy (with the screens that post events). Throws
+// std::runtime_error naming a file it cannot read.
 struct DemoFacts {
     std::vector<DemoThing> things;
     std::vector<std::string> mapGameWins;
     std::vector<DemoQuest> quests;
+    // Every gift of energy the data can give that a flag records.
+    std::vector<EnergyRecord> energy;
+    // The kinds of things that a dialogue's trade takes for another thing and one energy. A trade
+    // leaves no flag; it takes every thing of its kind held, so the things taken and no longer
+    // held bound the trades made.
+    std::vector<std::string> trades;
+    // The gifts of energy that leave nothing to count them by (an event that only gives energy,
+    // posted by a screen of the data; a wall of screens without its final flag), named: while
+    // there is one, the energy has no upper bound.
+    std::vector<std::string> unrecorded;
     // Whether some level can start the next act, which takes the energy back to 0.
     bool nextAct = false;
 };
@@ -72,10 +89,17 @@ PlayerState ReadPlayerState(const std::string& saveFolder);
 // - the map-piece count is the number of pieces taken, less those laid on the map.
 // - a quest is done only with its steps done: the objects it waits for gone, or the items it
 //   waits for taken (an item no level lays out, which the program gives, cannot be told);
-// - the energy is at least what the quests done gave, as nothing spends energy within an act
-//   (only where no level starts another act). The other gifts of energy (games won, machines
-//   run) leave no flag that tells them apart from a win without one, so no upper bound is kept.
+// - the energy is what the flags that record its gifts count, as nothing spends energy within an
+//   act (only where no level starts another act), with up to one more for each trade the things
+//   of its kind taken and no longer held allow.
 std::vector<std::string> BrokenInvariants(const PlayerState& state, const DemoFacts& facts,
+                                          const std::map<std::string, int>& givenAtMost);
+
+// Where the energy invariant fails to tell a state one gift off: one energy less must be found
+// lost and one more doubled, and each trade's energy, made with its things all taken and none
+// held, must be allowed but no more. Each miss a line; none for a state whose act it cannot
+// tell.
+std::vector<std::string> EnergyRuleMisses(const PlayerState& state, const DemoFacts& facts,
                                           const std::map<std::string, int>& givenAtMost);
 
 // What the uninterrupted run ever held of each kind beyond what it had taken of it.

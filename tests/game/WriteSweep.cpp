@@ -5,16 +5,17 @@
 // is then played on to the stage's end, and its end held against the uninterrupted run's.
 //
 //   write_sweep [--jobs N] [--stage NAME]... [--finish all|first] [--writes FROM[-TO]] [--list]
-//               [--pixels] [--ci]
+//               [--pixels] [--ci] [--kept]
 //
 // Without --stage every stage is swept. --finish first (the default) plays on only the first kill
 // of each kind of write (its file and step) of each stage; all every kill. --writes keeps the
 // kills at those write numbers of a stage; --list only prints each stage's writes; --pixels draws
 // as the game does (the runs draw none by default). --ci sweeps what the test suite runs (a test
 // for each --stage): every stage uninterrupted, every write at every step of the new profile's
-// stage, and in the others the first kill of each kind of write, played on to the stage's end. The exit status is 0 when
-// nothing was lost, doubled or broken, 1 otherwise, 2 when stopped; the findings are listed
-// ("FOUND ...") before the figures.
+// stage, and in the others the first kill of each kind of write, played on to the stage's end.
+// --kept runs nothing: it holds the player files each stage keeps for its end to the invariants.
+// The exit status is 0 when nothing was lost, doubled or broken, 1 otherwise, 2 when stopped; the
+// findings are listed ("FOUND ...") before the figures.
 
 #include "engine/FileSystem.h"
 #include "tests/game/ProgramRun.h"
@@ -441,6 +442,7 @@ struct Options {
     bool ci = false;
     bool list = false;
     bool pixels = false;
+    bool kept = false;
     int firstWrite = 1;
     int lastWrite = INT_MAX;
 };
@@ -466,6 +468,8 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
             options.pixels = true;
         } else if (option == "--list") {
             options.list = true;
+        } else if (option == "--kept") {
+            options.kept = true;
         } else if (option == "--writes" && valued) {
             const std::string range = argv[++i];
             const std::size_t dash = range.find('-');
@@ -508,6 +512,33 @@ void AddKills(const StageRun& run, bool everyWrite, bool finishAll, const Option
     }
 }
 
+// The player files each stage keeps for its end, the uninterrupted run's, held to the invariants
+// without a run, and changed by a gift to show that the energy's is exact: each is read from a
+// copy, as a reader sets a damaged file aside.
+std::vector<std::string> KeptEndFindings(const DemoFacts& facts) {
+    std::vector<std::pair<std::string, PlayerState>> ends;
+    for (const Stage& stage : Stages()) {
+        TempFolder folder;
+        fs::copy(fs::path(ORVEX_TEST_WHOLE) / stage.name / "profile", folder / "profile",
+                 fs::copy_options::recursive);
+        ends.emplace_back(stage.name, Read(folder / "profile"));
+    }
+    std::map<std::string, int> given;
+    for (const auto& [name, end] : ends) {
+        NoteGiven(end, facts, given);
+    }
+    std::vector<std::string> findings;
+    for (const auto& [name, end] : ends) {
+        for (const std::string& broken : BrokenInvariants(end, facts, given)) {
+            findings.push_back(name + ": the kept end: " + broken);
+        }
+        for (const std::string& miss : EnergyRuleMisses(end, facts, given)) {
+            findings.push_back(name + ": the kept end changed: " + miss);
+        }
+    }
+    return findings;
+}
+
 std::string Name(const Kill& kill) {
     return std::string(kill.stage->name) + " write " + std::to_string(kill.write.number) + " (" +
            kill.write.file + " at pass " + std::to_string(kill.write.pass) + ") " + kill.step;
@@ -525,7 +556,7 @@ int main(int argc, char** argv) {
     const std::optional<Options> options = ReadOptions(argc, argv);
     if (!options) {
         std::cerr << "usage: write_sweep [--jobs N] [--stage NAME]... [--finish all|first] "
-                     "[--writes FROM[-TO]] [--list] [--pixels] [--ci]\n";
+                     "[--writes FROM[-TO]] [--list] [--pixels] [--ci] [--kept]\n";
         return 2;
     }
     drawPixels = options->pixels;
@@ -543,7 +574,15 @@ int main(int argc, char** argv) {
 
     std::cerr << "write_sweep: the data lays out " << facts.things.size() << " things, "
               << facts.quests.size() << " item-list quests, " << facts.mapGameWins.size()
-              << " map games\n";
+              << " map games, " << facts.energy.size() << " flags of energy\n";
+    if (options->kept) {
+        const std::vector<std::string> findings = KeptEndFindings(facts);
+        for (const std::string& finding : findings) {
+            std::cout << "FOUND " << finding << "\n";
+        }
+        std::cout << "kept ends " << Stages().size() << ", findings " << findings.size() << "\n";
+        return findings.empty() ? 0 : 1;
+    }
     std::vector<StageRun> stages;
     for (const Stage& stage : Stages()) {
         const std::string name = stage.name;

@@ -142,21 +142,25 @@ bool LibraryMachine::PlayTune() {
     Sounds.PlayByName("game_appear", false, kFullVolume, 0);
     const ObjectLink self(this);
     ObjectsManager* const scene = owner;
+    tunePlaying = true;
     const int32_t result = RunInGameProcess(
         GameModalProc::Create(kTuneGame, {.drawBeneath = true, .drawOnce = false}));
-    DeleteModalLevel();
     if (GameLevel == nullptr || scene != GameLevel || self.In(GameLevel) == nullptr) {
+        DeleteModalLevel();
         return false;
     }
     if (result == kResultLeft) {
-        // The card counted, the machine's reward and the book it raises in one write.
+        RecordTune(); // unless the game's end recorded it
+    }
+    tunePlaying = false;
+    DeleteModalLevel();
+    if (result == kResultLeft) {
+        // What the win recorded, shown: the last card ends the machine, the next book rises.
         const Player::WriteGroup write(CurrentPlayer);
-        placed = std::min(placed + 1, activatorCount);
-        StorePlaced();
         if (placed >= activatorCount) {
             Sounds.PlayByName("game_won", false, kFullVolume, 0);
             if (CurrentPlayer != nullptr) {
-                CurrentPlayer->AddEnergy(1, true);
+                CurrentPlayer->ShowRewardSparks();
             }
             Kill();
         }
@@ -169,6 +173,38 @@ bool LibraryMachine::PlayTune() {
         World().PostToMainUi(FourCC("LOAQ"));
     }
     return true;
+}
+
+LibraryMachine* LibraryMachine::PlayingTune() {
+    if (GameLevel == nullptr) {
+        return nullptr;
+    }
+    for (const std::unique_ptr<Object>& object : GameLevel->Objects()) {
+        auto* machine = dynamic_cast<LibraryMachine*>(object.get());
+        if (machine != nullptr && machine->tunePlaying) {
+            return machine;
+        }
+    }
+    return nullptr;
+}
+
+void LibraryMachine::RecordTune() {
+    if (!tunePlaying) {
+        return;
+    }
+    tunePlaying = false;
+    // A hard end between the card's count and the rewards would leave a won tune to be played
+    // again for a second reward, or a counted card unrewarded.
+    const Player::WriteGroup write(CurrentPlayer);
+    placed = std::min(placed + 1, activatorCount);
+    StorePlaced();
+    if (placed >= activatorCount) {
+        if (CurrentPlayer != nullptr) {
+            CurrentPlayer->AddEnergy(1, false); // its sparks show on the way back
+        }
+        SetLevelFlag(visName + "_killed", 1); // the machine itself goes on the way back
+    }
+    GiveMiniGameReward();
 }
 
 void LibraryMachine::RaiseBook() {

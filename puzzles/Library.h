@@ -63,8 +63,16 @@ public:
 
     void OnMessage(const void* sender, uint32_t id, uint32_t param) override;
 
+    // The machine of the location whose tune game runs, or null.
+    static LibraryMachine* PlayingTune();
+    // The tune won, in one write: the card counted, on the last card the machine's energy and its
+    // end, and the game's own reward. The game's end calls it; the way back only shows it.
+    void RecordTune();
+
 private:
     // The tune game run over the location; false when the run ended the location.
     bool PlayTune();
     void RaiseBook();
+
+    bool tunePlaying = false; // its tune game runs and is not recorded won
 };

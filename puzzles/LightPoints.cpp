@@ -169,6 +169,8 @@ void LightPointsMngr::Solve() {
     if (CurrentPlayer == nullptr) {
         DebugLog("%s", "No profile: the light points give no energy\n");
     } else if (GetLevelFlag(visName + "_killed") == 0) {
+        // One write: a hard end between the two would light the points again for more energy.
+        const Player::WriteGroup write(CurrentPlayer);
         CurrentPlayer->AddEnergy(1, true);
         SetLevelFlag(visName + "_killed", 1);
     }

@@ -16,6 +16,7 @@
 #include "media/SoundManager.h"
 #include "media/SpriteRenderSystem.h"
 #include "puzzles/BoardFile.h"
+#include "puzzles/Library.h"
 #include "puzzles/MiniGame.h"
 #include "puzzles/PuzzleSupport.h"
 #include "puzzles/SkillGameSupport.h"
@@ -325,6 +326,9 @@ bool RockbandMngr::Update(float dt) {
                 // Recorded now, before the way back would give the reward on its own.
                 if (Organ* organ = PlayingOrgan()) {
                     organ->RecordWin();
+                }
+                if (LibraryMachine* machine = LibraryMachine::PlayingTune()) {
+                    machine->RecordTune();
                 }
             }
         }

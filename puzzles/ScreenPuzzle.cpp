@@ -220,14 +220,19 @@ bool ScreenPuzzleMngr::Update(float dt) {
     if (GameLevel != nullptr && GameLevel->GetName() == kDustLocation) {
         SpawnFinalEffect();
     }
-    if (!finished) {
-        if (CurrentPlayer != nullptr) {
-            CurrentPlayer->AddEnergy(1, true);
+    {
+        // The wall's energy and the flag that records it done in one write: a hard end between
+        // them would give the energy again when the wall is filled once more.
+        const Player::WriteGroup write(CurrentPlayer);
+        if (!finished) {
+            if (CurrentPlayer != nullptr) {
+                CurrentPlayer->AddEnergy(1, true);
+            }
+            PlayFull("game_won");
         }
-        PlayFull("game_won");
-    }
-    if (!finalFlag.empty()) {
-        SetLevelFlag(finalFlag, 1);
+        if (!finalFlag.empty()) {
+            SetLevelFlag(finalFlag, 1);
+        }
     }
     finished = true;
     return false;

@@ -201,13 +201,14 @@ TEST_F(KillSession, WithoutASaveGameTheThingRecordedHeldIsHeldAgain) {
 }
 
 // One change a player makes that has several parts, which the profile must hold all or none of:
-// the pass from which the kill waits for the change's write of "0.pla", a flag the change sets and
-// a part counted with it, as the profile's text has it before and after the change.
+// its write as the kill seam names it ("PASS:0.pla", the first write of the profile from the pass
+// on, or "#N", the run's Nth write), a flag the change sets and a part counted with it, as the
+// profile's text has it before and after the change.
 struct Change {
     const char* name;
     const char* startProfile;
     const char* script;
-    int pass;
+    const char* write;
     const char* flag;
     const char* partBefore;
     const char* partAfter;
@@ -215,17 +216,28 @@ struct Change {
 
 const Change kChanges[] = {
     // The piece marked taken from the wall and counted on the HUD.
-    {"map piece", "puzzle_gate", "whole_workshop.txt", 550, "(z2-workshop:map_piece2_killed 1)",
-     "(mapPieces\r\n1\r\n )", "(mapPieces\r\n2\r\n )"},
+    {"map piece", "puzzle_gate", "whole_workshop.txt", "550:0.pla",
+     "(z2-workshop:map_piece2_killed 1)", "(mapPieces\r\n1\r\n )", "(mapPieces\r\n2\r\n )"},
     // The block chest won and its point of energy.
-    {"block chest", "puzzle_gate", "whole_workshop.txt", 1255,
+    {"block chest", "puzzle_gate", "whole_workshop.txt", "1255:0.pla",
      "(z2-workshop:minigame1_completed 1)", "(energy\r\n11\r\n )", "(energy\r\n12\r\n )"},
     // The clock door won, its point of energy and the librarian's keys taken back.
-    {"clock door", "barrow_in", "whole_barrow_machines.txt", 2486,
+    {"clock door", "barrow_in", "whole_barrow_machines.txt", "2486:0.pla",
      "(z1-barrow-in:clock_door_completed 1)", "(energy\r\n7\r\n )", "(energy\r\n8\r\n )"},
     // The organ's game won, its flags and its point of energy, given before the way back.
-    {"organ", "hermitage_out", "whole_hermitage_in.txt", 2600, "(z1-hermitage-in:OrganGame 1)",
-     "(energy\r\n25\r\n )", "(energy\r\n26\r\n )"},
+    {"organ", "hermitage_out", "whole_hermitage_in.txt", "2600:0.pla",
+     "(z1-hermitage-in:OrganGame 1)", "(energy\r\n25\r\n )", "(energy\r\n26\r\n )"},
+    // The barrow's wall of screens filled, its point of energy with the flag that records it (the
+    // last screen's filling is the write before, in the same pass).
+    {"wall of screens", "barrow_out", "whole_barrow_in.txt", "#35",
+     "(z1-barrow-in:barrow_wall_done 1)", "(energy\r\n3\r\n )", "(energy\r\n4\r\n )"},
+    // The cave's lamps all lit, their point of energy with their flag.
+    {"light points", "workshop_map", "whole_crystal_cave.txt", "#79",
+     "(z2-crystal-cave:cave_lamps_killed 1)", "(energy\r\n15\r\n )", "(energy\r\n16\r\n )"},
+    // The card machine's only tune won: the card counted, the machine's point of energy and the
+    // game's, given as the tune ends and not on the way back.
+    {"card machine", "hermitage_out", "whole_hermitage_in.txt", "#43",
+     "(z1-hermitage-in:library_machine_actCards 1)", "(energy\r\n22\r\n )", "(energy\r\n24\r\n )"},
 };
 
 // A case is named by its change.
@@ -247,18 +259,20 @@ TEST_P(KillChange, IsWholeOrNotMadeAfterAKillAtAnyStepOfItsWrite) {
                  fs::copy_options::recursive);
         ProgramRun run = Run(change.script, 5000); // the end pass only when no kill comes
         run.environment["ORVEX_NO_PIXELS"] = "1";
-        run.environment["ORVEX_KILL_AT_WRITE"] =
-            std::to_string(change.pass) + ":0.pla:" + kill.step;
+        run.environment["ORVEX_KILL_AT_WRITE"] = std::string(change.write) + ":" + kill.step;
         ASSERT_EQ(RunProgram(run), -1) << "the run was not killed";
         const char* part = kill.taken ? change.partAfter : change.partBefore;
         const std::string killed = PlayerFile("0.pla");
         EXPECT_EQ(killed.find(change.flag) != std::string::npos, kill.taken);
         EXPECT_THAT(killed, HasSubstr(part));
 
+        // Continue may make a change that its parts laid before the kill finish (the last lamp
+        // lit, the wall filled), whole again.
         Continue();
         const std::string save = PlayerFile("0.sav");
-        EXPECT_EQ(save.find(change.flag) != std::string::npos, kill.taken);
-        EXPECT_THAT(save, HasSubstr(part));
+        const bool made = save.find(change.flag) != std::string::npos;
+        EXPECT_TRUE(made || !kill.taken);
+        EXPECT_THAT(save, HasSubstr(made ? change.partAfter : change.partBefore));
     }
 }
 

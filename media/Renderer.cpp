@@ -662,6 +662,62 @@ void DrawImageAround(const PixelRect& hole, float x, float y, float z, float wid
     state.device->SetScissor(nullptr);
 }
 
+void OpenHole(const PixelRect& rect) {
+    RenderDevice& state = renderDevice;
+    state.hole = {};
+    if (state.device) {
+        state.device->OpenHole(rect);
+        if (rect.width > 0 && rect.height > 0) {
+            state.hole = rect;
+        }
+    }
+}
+
+void CloseHole(bool drawKept) {
+    RenderDevice& state = renderDevice;
+    if (state.device) {
+        state.device->CloseHole(drawKept);
+    }
+    state.hole = {};
+}
+
+PixelRect Hole() {
+    return renderDevice.hole;
+}
+
+bool DepthGivenTo(const PixelRect& rect, float z) {
+    RenderDevice& state = renderDevice;
+    if (!state.device || DeviceState(*state.device, RenderState::ZEnable) == 0 ||
+        DeviceState(*state.device, RenderState::ZWriteEnable) == 0) {
+        return false;
+    }
+    const uint32_t test = DeviceState(*state.device, RenderState::ZFunc);
+    if (test == kCompareAlways) {
+        return true;
+    }
+    if (test != kCompareLessEqual) {
+        return false;
+    }
+    // The quad's depth: its z through the transforms, which move no depth by x or y.
+    Matrix transform = MatrixIdentity();
+    for (const TransformType each :
+         {TransformType::World, TransformType::View, TransformType::Projection}) {
+        Matrix matrix;
+        state.device->GetTransform(each, matrix);
+        transform = MatrixMultiply(transform, matrix);
+    }
+    const Matrix& m = transform;
+    if (m.m[0][2] != 0.0f || m.m[1][2] != 0.0f || m.m[0][3] != 0.0f || m.m[1][3] != 0.0f) {
+        return false;
+    }
+    const double w = static_cast<double>(z) * m.m[2][3] + m.m[3][3];
+    if (!(w > 0.0)) {
+        return false;
+    }
+    const double depth = (static_cast<double>(z) * m.m[2][2] + m.m[3][2]) / w;
+    return !state.device->DepthWrittenNearer(rect, depth);
+}
+
 void DrawStroke(const std::vector<GestureTrailPoint>& points, TextureHandle* handle) {
     if (points.size() < 2 || handle == nullptr) {
         return;

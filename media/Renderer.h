@@ -48,7 +48,8 @@ struct RenderDevice {
     };
     std::vector<DepthWrite> depthWrites;
     bool depthUnknown = false;
-    int width = 0; // the back buffer the game draws in
+    PixelRect hole; // the device's open hole, empty when none
+    int width = 0;  // the back buffer the game draws in
     int height = 0;
     // The desktop is at most 1024 pixels wide, so the game runs in full screen only.
     bool smallDesktop = false;
@@ -109,6 +110,14 @@ void DrawImageAround(const PixelRect& hole, float x, float y, float z, float wid
                      float uLeft, float vTop, float uRight, float vBottom, GfxTexture* texture,
                      float angle, float alpha, float scale, const QuadColour* colour, float pivotX,
                      float pivotY);
+// The device's hole (GraphicsDevice::OpenHole, CloseHole); Hole is the one open, empty when none.
+void OpenHole(const PixelRect& rect);
+void CloseHole(bool drawKept);
+PixelRect Hole();
+// Whether what the game drew since the depth buffer was last cleared leaves, on every pixel of
+// the rectangle, a quad at z drawn now passing the depth test and its depth written: the test
+// and the writes on, and nothing nearer than z written there (GraphicsDevice::DepthWrittenNearer).
+bool DepthGivenTo(const PixelRect& rect, float z);
 // A resizable frame of nine quads: borders of the given texel sizes around a stretched centre.
 void DrawNineSlice(float x, float y, float z, float width, float height, TextureHandle* handle,
                    float textureWidth, float textureHeight, float top, float right, float bottom,

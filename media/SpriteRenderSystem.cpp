@@ -192,7 +192,7 @@ void SpriteRenderSystem::Render() {
         [](const SpriteRenderChunk& chunk) { return !chunk.preRender && !chunk.postRender; });
 }
 
-PixelRect SpriteRenderSystem::LargestOpaqueCover() const {
+PixelRect SpriteRenderSystem::LargestOpaqueCover(float* z) const {
     PixelRect largest;
     for (const SystemChunk* each : Chunks()) {
         const auto* chunk = static_cast<const SpriteRenderChunk*>(each);
@@ -203,6 +203,9 @@ PixelRect SpriteRenderSystem::LargestOpaqueCover() const {
         if (static_cast<int64_t>(cover.width) * cover.height >
             static_cast<int64_t>(largest.width) * largest.height) {
             largest = cover;
+            if (z != nullptr) {
+                *z = chunk->zOrder;
+            }
         }
     }
     return largest;

@@ -62,8 +62,9 @@ public:
     void PreRender() override;
     void PostRender() override;
     void Render() override;
-    // The largest OpaqueCover of the sprites Render draws; empty when none has one.
-    PixelRect LargestOpaqueCover() const;
+    // The largest OpaqueCover of the sprites Render draws, and its sprite's depth in z; empty
+    // when none has one.
+    PixelRect LargestOpaqueCover(float* z = nullptr) const;
     void AfterRender() override;
     SystemChunk* CreateChunk(uint32_t index) override;
 

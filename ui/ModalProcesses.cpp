@@ -6,6 +6,7 @@
 #include "engine/MouseState.h"
 #include "engine/ProcessResult.h"
 #include "media/RenderChunk.h"
+#include "media/Renderer.h"
 #include "media/SoundManager.h"
 #include "media/ToolTips.h"
 #include "platform/os/Keys.h"
@@ -434,9 +435,17 @@ void GameModalProc::AfterUpdate() {
 
 void GameModalProc::Render() {
     if (drawBeneath && beneath != nullptr) {
+        // Nothing of the location shows under the mini-game's opaque picture: what the location
+        // draws there is kept back, for the mini-game's level to drop once it knows the picture
+        // still hides it all (NormalLevelSystem::Render).
+        if (Level* own = OwnLevel(); own != nullptr && own->levelSystem != nullptr) {
+            Renderer::OpenHole(own->levelSystem->CoverOverBeneath());
+        }
         beneath->Render();
     }
     RenderPasses(OwnLevel(), &ObjectsManager::Render);
+    // What the level did not drop is drawn as it was.
+    Renderer::CloseHole(true);
 }
 
 void GameModalProc::PreRender() {

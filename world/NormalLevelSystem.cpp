@@ -17,6 +17,7 @@
 #include "media/SpriteRenderSystem.h"
 #include "media/StringTable.h"
 #include "media/ToolTips.h"
+#include "platform/gfx/FillCount.h"
 #include "platform/gfx/GfxTypes.h"
 #include "platform/os/Keys.h"
 #include "world/BaseGameObject.h"
@@ -345,16 +346,33 @@ void NormalLevelSystem::ReturnFromMiniGame() {
     }
 }
 
+PixelRect NormalLevelSystem::CoverOverBeneath(float* z) const {
+    // Not under the darkening, which lies nearer than the picture and keeps it from being drawn;
+    // nor while the capture waits, which is to read the frame.
+    if (ModalLevel == nullptr || owner != ModalLevel || darken ||
+        (ModalLevel->renderBluredBackground && captureNeeded)) {
+        return {};
+    }
+    const auto* sprites =
+        dynamic_cast<const SpriteRenderSystem*>(owner->FindSystem(FourCC("SPRT")));
+    return sprites != nullptr ? sprites->LargestOpaqueCover(z) : PixelRect{};
+}
+
 void NormalLevelSystem::Render() {
+    // The mini-game's own opaque picture, drawn after this in the same frame, hides the location
+    // under it: those pixels are not shaded, neither the blur's nor the location's. Only where
+    // nothing drawn so far, text included, keeps the picture from them by its depth, and where
+    // the picture leaves its own depth as it would over anything.
+    float coverZ = 0.0f;
+    PixelRect hidden = CoverOverBeneath(&coverZ);
+    if (hidden.width > 0 && !Renderer::DepthGivenTo(hidden, coverZ)) {
+        hidden = {};
+    }
+    if (const PixelRect hole = Renderer::Hole(); hole.width > 0 && owner == ModalLevel) {
+        // What the location drew in the hole is dropped only where the picture covers it all.
+        Renderer::CloseHole(Overlap(hole, hidden) != hole);
+    }
     if (ModalLevel != nullptr && captureTexture.valid) {
-        // The mini-game's own opaque picture, drawn after this in the same frame, hides the
-        // blurred location under it: those pixels are not shaded. Not under the darkening,
-        // which lies nearer than the picture and keeps it from being drawn.
-        const auto* sprites =
-            owner != nullptr && !darken
-                ? dynamic_cast<const SpriteRenderSystem*>(owner->FindSystem(FourCC("SPRT")))
-                : nullptr;
-        const PixelRect hidden = sprites != nullptr ? sprites->LargestOpaqueCover() : PixelRect{};
         Renderer::SetRenderState(RenderState::ZFunc, kCompareAlways);
         Renderer::SetZWriteEnable(false);
         DrawQuadAround(hidden, 0.0f, 0.0f, 120.0f, kScreenWidth, kScreenHeight, 0.0f, 0.0f, 1.0f,

@@ -72,8 +72,14 @@ public:
     // Developer keys, Alt+Enter, whether hidden objects are left, and the return from a
     // finished mini-game.
     void Update(float dt) override;
-    // The blurred capture behind the mini-game, and the darkening.
+    // The blurred capture behind the mini-game, and the darkening. A mini-game's level first
+    // closes the hole the location beneath was drawn with (see CoverOverBeneath): dropping what
+    // was kept there when its picture still hides it all, drawing it otherwise.
     void Render() override;
+    // For a mini-game's level: the pixels of its largest opaque picture, drawn after this level's
+    // Render begins, which hide whatever the location beneath draws there in this frame; empty
+    // when there are none, under the darkening, and in the frame that captures the screen.
+    PixelRect CoverOverBeneath(float* z = nullptr) const;
     // The capture, the developer lines and the book tool-tip.
     void PostRender() override;
     // The lens view while the lens is in use: the scene darkened but for the round view around

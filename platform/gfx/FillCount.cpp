@@ -131,3 +131,58 @@ double CoveredPixels(PrimitiveType type, const GfxVertex* vertices, uint32_t cou
     }
     return total;
 }
+
+PixelRect Overlap(const PixelRect& a, const PixelRect& b) {
+    const int left = std::max(a.x, b.x);
+    const int top = std::max(a.y, b.y);
+    const int right = std::min(a.x + std::max(a.width, 0), b.x + std::max(b.width, 0));
+    const int bottom = std::min(a.y + std::max(a.height, 0), b.y + std::max(b.height, 0));
+    if (right <= left || bottom <= top) {
+        return {};
+    }
+    return PixelRect{left, top, right - left, bottom - top};
+}
+
+std::optional<DrawReach> ReachOf(const GfxVertex* vertices, uint32_t count, const Matrix& transform,
+                                 int width, int height) {
+    if (vertices == nullptr || count == 0) {
+        return std::nullopt;
+    }
+    const Matrix& m = transform;
+    double minX = 0.0;
+    double minY = 0.0;
+    double maxX = 0.0;
+    double maxY = 0.0;
+    double nearest = 0.0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const double vx = vertices[i].x;
+        const double vy = vertices[i].y;
+        const double vz = vertices[i].z;
+        const double x = vx * m.m[0][0] + vy * m.m[1][0] + vz * m.m[2][0] + m.m[3][0];
+        const double y = vx * m.m[0][1] + vy * m.m[1][1] + vz * m.m[2][1] + m.m[3][1];
+        const double z = vx * m.m[0][2] + vy * m.m[1][2] + vz * m.m[2][2] + m.m[3][2];
+        const double w = vx * m.m[0][3] + vy * m.m[1][3] + vz * m.m[2][3] + m.m[3][3];
+        if (!(w > 0.0)) {
+            return std::nullopt;
+        }
+        const double px = (x / w + 1.0) * width / 2.0 + 0.5;
+        const double py = (1.0 - y / w) * height / 2.0 + 0.5;
+        const double depth = z / w;
+        if (!std::isfinite(px) || !std::isfinite(py) || !std::isfinite(depth)) {
+            return std::nullopt;
+        }
+        minX = i == 0 ? px : std::min(minX, px);
+        minY = i == 0 ? py : std::min(minY, py);
+        maxX = i == 0 ? px : std::max(maxX, px);
+        maxY = i == 0 ? py : std::max(maxY, py);
+        nearest = i == 0 ? depth : std::min(nearest, depth);
+    }
+    const auto pixel = [](double at, int extent) {
+        return static_cast<int>(std::clamp(std::floor(at), -2.0, extent + 2.0));
+    };
+    const int left = pixel(minX, width) - 1;
+    const int top = pixel(minY, height) - 1;
+    const int right = pixel(maxX, width) + 2;
+    const int bottom = pixel(maxY, height) + 2;
+    return DrawReach{PixelRect{left, top, right - left, bottom - top}, nearest};
+}

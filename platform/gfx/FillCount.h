@@ -5,6 +5,7 @@
 #include "platform/os/Letterbox.h"
 
 #include <cstdint>
+#include <optional>
 
 // What a device's draws covered of the back buffer while it was counting: the pixels each draw
 // call's triangles cover, cut to the back buffer, summed over the calls, so that a pixel drawn
@@ -24,3 +25,16 @@ struct FillCounts {
 double CoveredPixels(PrimitiveType type, const GfxVertex* vertices, uint32_t count,
                      const Matrix& transform, int width, int height,
                      const PixelRect* scissor = nullptr);
+
+// The pixels two rectangles share; empty (zero width and height) when they share none.
+PixelRect Overlap(const PixelRect& a, const PixelRect& b);
+
+// Where a draw's vertices land: the pixels their bounds may touch (a pixel more on every side, for
+// the rasteriser's rounding) and the nearest depth among them (0 near, 1 far); none when a vertex
+// is behind the eye or lands nowhere finite.
+struct DrawReach {
+    PixelRect bounds;
+    double nearestDepth = 0.0;
+};
+std::optional<DrawReach> ReachOf(const GfxVertex* vertices, uint32_t count, const Matrix& transform,
+                                 int width, int height);

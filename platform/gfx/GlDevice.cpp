@@ -18,7 +18,11 @@ bool SupportedBackBuffer(PixelFormat format) {
 
 GlDevice::GlDevice(Window* window, std::shared_ptr<GlContext> context)
     : window(window), context(std::move(context)) {
-    this->context->flushDraws = [this] { FlushQuads(); };
+    // A texture changes or text is drawn: what the hole kept is drawn first, as it saw them.
+    this->context->flushDraws = [this] {
+        FlushQuads();
+        DrawKept();
+    };
 }
 
 GfxResult GlDevice::Create(Window* window, PresentParameters& parameters,
@@ -259,8 +263,10 @@ void GlDevice::FreeBackBuffer() {
 
 GfxResult GlDevice::Reset(PresentParameters& newParameters) {
     FlushQuads();
-    // The rectangle was in the old buffer's rows.
+    // The rectangles were in the old buffer's rows.
     SetScissor(nullptr);
+    CloseHole(true);
+    ForgetDepthWrites(false);
     if (newParameters.windowed && newParameters.backBufferWidth == 0) {
         newParameters.backBufferWidth = static_cast<uint32_t>(window->ClientWidth());
         newParameters.backBufferHeight = static_cast<uint32_t>(window->ClientHeight());

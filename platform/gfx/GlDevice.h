@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,6 +53,8 @@ public:
     GfxResult DrawPrimitive(PrimitiveType type, uint32_t startVertex,
                             uint32_t primitiveCount) override;
     GfxResult SetScissor(const PixelRect* rect) override;
+    GfxResult OpenHole(const PixelRect& rect) override;
+    GfxResult CloseHole(bool drawKept) override;
     GfxResult Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
     GfxResult BeginScene() override;
     GfxResult EndScene() override;
@@ -90,6 +93,19 @@ private:
     // Points the vertex arrays at vertices laid out as the stream's are.
     void SetVertexPointers(const uint8_t* base);
     void DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count);
+    // Has draw() give OpenGL one draw call for the pixels outside the hole (for all of them
+    // without one) within the scissor, and keeps the call for the hole's pixels: the vertices
+    // (colours in OpenGL's byte order), drawn as quads through quadIndices or in the mode.
+    void DrawAroundHole(const std::function<void()>& draw, const GfxVertex* vertices,
+                        uint32_t count, bool quads, GLenum mode, GlTexture* texture);
+    // Draws what the hole kept, each call with the states, transforms and scissor it had.
+    void DrawKept();
+    // Gives OpenGL every state, the texture operations and the transforms as the arrays and
+    // matrices hold them.
+    void ApplyAllStates();
+    // Cuts drawing to the rectangle, or to the scissor (none) as set.
+    void ScissorTo(const PixelRect& rect);
+    void RestoreScissor();
     void PresentByBlit(int drawableWidth, int drawableHeight, const PixelRect& picture);
     void FreeBackBuffer();
     void ApplyState(RenderState state);
@@ -128,6 +144,21 @@ private:
     // The rectangle draws are cut to (back-buffer pixels, rows from the top); none when
     // scissoring is off.
     std::optional<PixelRect> scissor;
+    // The hole (see OpenHole), in the buffer, and the calls that drew into it, in their order.
+    struct KeptDraw {
+        std::vector<GfxVertex> vertices;
+        bool quads;
+        GLenum mode;
+        GlTexture* texture;
+        std::array<uint32_t, 256> renderStates;
+        std::array<uint32_t, 32> stageStates;
+        Matrix world;
+        Matrix view;
+        Matrix projection;
+        PixelRect reach; // the hole within the scissor then
+    };
+    std::optional<PixelRect> hole;
+    std::vector<KeptDraw> kept;
     Matrix world = MatrixIdentity();
     Matrix view = MatrixIdentity();
     Matrix projection = MatrixIdentity();

@@ -35,7 +35,13 @@ GfxResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex,
             reinterpret_cast<const GfxVertex*>(source->Data() +
                                                static_cast<std::size_t>(startVertex) * stride),
             count, drawTransform, context->backBufferWidth, context->backBufferHeight,
-            State(RenderState::AlphaBlendEnable) != 0, scissor ? &*scissor : nullptr);
+            State(RenderState::AlphaBlendEnable) != 0, scissor ? &*scissor : nullptr,
+            hole ? &*hole : nullptr);
+    if (State(RenderState::ZEnable) != 0 && State(RenderState::ZWriteEnable) != 0) {
+        NoteDepthWrite(reinterpret_cast<const GfxVertex*>(
+                           source->Data() + static_cast<std::size_t>(startVertex) * stride),
+                       count, drawTransform, context->backBufferWidth, context->backBufferHeight);
+    }
     if (statesChanged && !StatesAsApplied()) {
         FlushQuads();
     }
@@ -65,8 +71,9 @@ GlTexture* GlDevice::FromAtlas(GlTexture& texture, GfxVertex* quad) {
     const GlSampler sampler = StageSampler();
     GlTextureAtlas::Placed placed = atlas->Place(texture, sampler, quad);
     if (placed == GlTextureAtlas::Placed::Full) {
-        // The quads held back may sample any copy in it.
+        // The quads held back, and those the hole kept, may sample any copy in it.
         DrawHeldQuads();
+        DrawKept();
         atlas->Empty();
         placed = atlas->Place(texture, sampler, quad);
     }
@@ -130,10 +137,15 @@ void GlDevice::DrawHeldQuads() {
             quadIndices.insert(quadIndices.end(),
                                {first, first + 1, first + 2, first, first + 2, first + 3});
         }
-        if (rasterise) {
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
-                           quadIndices.data());
-        }
+        DrawAroundHole(
+            [&] {
+                if (rasterise) {
+                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                                   quadIndices.data());
+                }
+            },
+            group.vertices.data(), static_cast<uint32_t>(group.vertices.size()), true, GL_TRIANGLES,
+            group.texture);
     }
     heldQuads.Clear();
     glBindTexture(GL_TEXTURE_2D,
@@ -170,9 +182,163 @@ void GlDevice::DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count) {
     }
     SetVertexPointers(base);
     // A run without pixels (a seam) rasterises nothing.
-    if (!Seams().noPixels) {
-        glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    DrawAroundHole(
+        [&] {
+            if (!Seams().noPixels) {
+                glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+            }
+        },
+        reinterpret_cast<const GfxVertex*>(base), count, false, mode, texture);
+}
+
+void GlDevice::ScissorTo(const PixelRect& rect) {
+    // OpenGL counts rows from the bottom.
+    glScissor(rect.x, context->backBufferHeight - rect.y - rect.height, rect.width, rect.height);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void GlDevice::RestoreScissor() {
+    if (scissor) {
+        ScissorTo(*scissor);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
     }
+}
+
+void GlDevice::DrawAroundHole(const std::function<void()>& draw, const GfxVertex* vertices,
+                              uint32_t count, bool quads, GLenum mode, GlTexture* texture) {
+    if (!hole) {
+        draw();
+        return;
+    }
+    const int width = context->backBufferWidth;
+    const int height = context->backBufferHeight;
+    const PixelRect reach = scissor ? *scissor : PixelRect{0, 0, width, height};
+    const PixelRect& h = *hole;
+    // The same call through each strip around the hole: every pixel drawn is the one the whole
+    // call gives.
+    const PixelRect strips[4] = {{0, 0, width, h.y},
+                                 {0, h.y + h.height, width, height - h.y - h.height},
+                                 {0, h.y, h.x, h.height},
+                                 {h.x + h.width, h.y, width - h.x - h.width, h.height}};
+    for (const PixelRect& strip : strips) {
+        const PixelRect cut = Overlap(strip, reach);
+        if (cut.width > 0) {
+            ScissorTo(cut);
+            draw();
+        }
+    }
+    RestoreScissor();
+    const PixelRect inHole = Overlap(h, reach);
+    if (inHole.width > 0) {
+        kept.push_back(KeptDraw{std::vector<GfxVertex>(vertices, vertices + count), quads, mode,
+                                texture, appliedRenderStates, appliedStageStates, world, view,
+                                projection, inHole});
+    }
+}
+
+void GlDevice::ApplyAllStates() {
+    for (const RenderState state :
+         {RenderState::ZEnable, RenderState::ZWriteEnable, RenderState::AlphaTestEnable,
+          RenderState::SrcBlend, RenderState::CullMode, RenderState::ZFunc, RenderState::AlphaFunc,
+          RenderState::AlphaBlendEnable, RenderState::BlendOp}) {
+        ApplyState(state);
+    }
+    ApplyTextureOperations();
+    ApplyTransforms();
+}
+
+void GlDevice::DrawKept() {
+    SettleKeptFill(true);
+    if (kept.empty()) {
+        return;
+    }
+    const std::vector<KeptDraw> draws = std::move(kept);
+    kept.clear();
+    if (!context->alive) {
+        return;
+    }
+    // Each call as OpenGL had it: the states it was drawn with are put in the arrays the states
+    // are applied from, then the arrays and OpenGL are given back what they held.
+    const std::array<uint32_t, 256> setStates = renderStates;
+    const std::array<uint32_t, 256> appliedStates = appliedRenderStates;
+    const std::array<uint32_t, 32> appliedStages = appliedStageStates;
+    const Matrix setWorld = world;
+    const Matrix setView = view;
+    const Matrix setProjection = projection;
+    for (const KeptDraw& draw : draws) {
+        renderStates = draw.renderStates;
+        appliedStageStates = draw.stageStates;
+        world = draw.world;
+        view = draw.view;
+        projection = draw.projection;
+        ApplyAllStates();
+        ScissorTo(draw.reach);
+        if (draw.texture != nullptr) {
+            glBindTexture(GL_TEXTURE_2D, draw.texture->Name());
+            glEnable(GL_TEXTURE_2D);
+            draw.texture->ApplySampler(StageSampler());
+        } else {
+            glDisable(GL_TEXTURE_2D);
+        }
+        SetVertexPointers(reinterpret_cast<const uint8_t*>(draw.vertices.data()));
+        const auto count = static_cast<uint32_t>(draw.vertices.size());
+        if (draw.quads) {
+            for (auto quad = static_cast<uint32_t>(quadIndices.size() / 6); quad < count / 4;
+                 ++quad) {
+                const GLuint first = quad * 4;
+                quadIndices.insert(quadIndices.end(),
+                                   {first, first + 1, first + 2, first, first + 2, first + 3});
+            }
+        }
+        if (Seams().noPixels) {
+            continue; // a run without pixels (a seam) rasterises nothing
+        }
+        if (draw.quads) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_INT,
+                           quadIndices.data());
+        } else {
+            glDrawArrays(draw.mode, 0, static_cast<GLsizei>(count));
+        }
+    }
+    renderStates = appliedStates;
+    appliedStageStates = appliedStages;
+    world = setWorld;
+    view = setView;
+    projection = setProjection;
+    ApplyAllStates();
+    renderStates = setStates;
+    RestoreScissor();
+    glBindTexture(GL_TEXTURE_2D,
+                  context->boundTexture != nullptr ? context->boundTexture->Name() : 0);
+}
+
+GfxResult GlDevice::OpenHole(const PixelRect& rect) {
+    FlushQuads();
+    DrawKept();
+    hole.reset();
+    const PixelRect inBuffer =
+        Overlap(rect, PixelRect{0, 0, context->backBufferWidth, context->backBufferHeight});
+    if (inBuffer.width > 0) {
+        hole = inBuffer;
+    }
+    return kGfxOk;
+}
+
+GfxResult GlDevice::CloseHole(bool drawKept) {
+    if (!hole) {
+        return kGfxOk;
+    }
+    // The quads held back were drawn with the hole open.
+    FlushQuads();
+    if (drawKept) {
+        DrawKept();
+    } else {
+        kept.clear();
+        SettleKeptFill(false);
+    }
+    hole.reset();
+    return kGfxOk;
 }
 
 GfxResult GlDevice::SetScissor(const PixelRect* rect) {
@@ -200,6 +366,10 @@ GfxResult GlDevice::SetScissor(const PixelRect* rect) {
 
 GfxResult GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t) {
     FlushQuads();
+    DrawKept();
+    if ((flags & kClearZBuffer) != 0) {
+        ForgetDepthWrites(true);
+    }
     if (Seams().noPixels) {
         return kGfxOk;
     }
@@ -247,6 +417,7 @@ GfxResult GlDevice::EndScene() {
 
 GfxResult GlDevice::Present() {
     FlushQuads();
+    DrawKept();
     if (atlas) {
         atlas->EndFrame();
     } else if (textureChanges > kTextureChangesForAtlas && !atlasTried) {
@@ -357,6 +528,7 @@ void GlDevice::PresentByBlit(int drawableWidth, int drawableHeight, const PixelR
 
 GfxResult GlDevice::ReadBackBuffer(const PixelRect& rect, std::vector<uint32_t>& pixels) {
     FlushQuads();
+    DrawKept();
     if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
         rect.x + rect.width > context->backBufferWidth ||
         rect.y + rect.height > context->backBufferHeight) {

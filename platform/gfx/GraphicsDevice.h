@@ -5,9 +5,11 @@
 #include "platform/gfx/Matrix.h"
 #include "platform/os/Letterbox.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Window;
@@ -122,6 +124,18 @@ public:
     // Draws reach only the back buffer's pixels inside the rectangle until it is set again; null
     // lets them reach every pixel. Clears, reads and copies of the back buffer are never cut.
     virtual GfxResult SetScissor(const PixelRect* rect) = 0;
+    // Opens a hole in the back buffer: from now on each draw lands at once outside the rectangle,
+    // and what it gives the rectangle's pixels is kept back. Whatever would see those pixels (a
+    // read or copy of the back buffer, a clear, a present, a change to a texture, debug text)
+    // first has what was kept drawn there, in its order, so that it sees them as drawn without
+    // the hole. An empty rectangle opens none; a hole already open is closed first, its draws
+    // drawn.
+    virtual GfxResult OpenHole(const PixelRect& rect) = 0;
+    // Closes the hole: what was kept back is drawn now, as it would have been, or, without
+    // drawKept, dropped, for a caller that knows that an opaque quad drawn later over all the
+    // rectangle gives each of its pixels the same colour and depth whatever lay beneath. Nothing
+    // when no hole is open.
+    virtual GfxResult CloseHole(bool drawKept) = 0;
     virtual GfxResult Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) = 0;
     virtual GfxResult BeginScene() = 0;
     virtual GfxResult EndScene() = 0;
@@ -133,6 +147,20 @@ public:
     virtual GfxResult CopyBackBufferToTexture(const PixelRect& source, GfxTexture& target, int x,
                                               int y) = 0;
 
+    // Whether a draw since the depth buffer was last cleared may have written a depth nearer than
+    // `depth` (0 near, 1 far) at a pixel of the rectangle; true when that is not known.
+    bool DepthWrittenNearer(const PixelRect& rect, double depth) const {
+        if (depthUnknown) {
+            return true;
+        }
+        for (const DepthWrite& write : depthWrites) {
+            if (write.nearestDepth < depth && Overlap(write.bounds, rect).width > 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // For benchmarks: while counts are set, each draw adds what it covers to them; null stops.
     // Not counting costs a draw one test.
     void CountFill(FillCounts* counts) { fillCounts = counts; }
@@ -140,21 +168,69 @@ public:
 protected:
     bool CountingFill() const { return fillCounts != nullptr; }
     // Adds a draw of count vertices to the counts, when counting; only what the scissor
-    // rectangle lets through, when there is one.
+    // rectangle lets through, when there is one. What falls in an open hole is kept apart until
+    // the hole's draws are drawn (SettleKeptFill).
     void AddFill(PrimitiveType type, const GfxVertex* vertices, uint32_t count,
                  const Matrix& transform, int width, int height, bool blended,
-                 const PixelRect* scissor = nullptr) {
-        if (fillCounts != nullptr) {
-            const double pixels =
-                CoveredPixels(type, vertices, count, transform, width, height, scissor);
-            ++fillCounts->draws;
-            fillCounts->pixels += pixels;
-            fillCounts->blendedPixels += blended ? pixels : 0.0;
+                 const PixelRect* scissor = nullptr, const PixelRect* hole = nullptr) {
+        if (fillCounts == nullptr) {
+            return;
         }
+        double pixels = CoveredPixels(type, vertices, count, transform, width, height, scissor);
+        if (hole != nullptr) {
+            const PixelRect kept =
+                Overlap(*hole, scissor != nullptr ? *scissor : PixelRect{0, 0, width, height});
+            const double inHole = kept.width > 0 ? CoveredPixels(type, vertices, count, transform,
+                                                                 width, height, &kept)
+                                                 : 0.0;
+            pixels -= inHole;
+            keptFill.pixels += inHole;
+            keptFill.blendedPixels += blended ? inHole : 0.0;
+        }
+        ++fillCounts->draws;
+        fillCounts->pixels += pixels;
+        fillCounts->blendedPixels += blended ? pixels : 0.0;
+    }
+    // The hole's part of the counts: added when its draws are drawn, forgotten when dropped.
+    void SettleKeptFill(bool drawn) {
+        if (drawn && fillCounts != nullptr) {
+            fillCounts->pixels += keptFill.pixels;
+            fillCounts->blendedPixels += keptFill.blendedPixels;
+        }
+        keptFill = {};
+    }
+
+    // Notes a draw that writes depth (see DepthWrittenNearer); past more draws than a frame
+    // makes, the depth written is no longer known until the next clear.
+    void NoteDepthWrite(const GfxVertex* vertices, uint32_t count, const Matrix& transform,
+                        int width, int height) {
+        const std::optional<DrawReach> reach = ReachOf(vertices, count, transform, width, height);
+        if (!reach || depthWrites.size() >= kFollowedDepthWrites) {
+            depthUnknown = true;
+            depthWrites.clear();
+            return;
+        }
+        if (!depthUnknown) {
+            depthWrites.push_back({reach->bounds, reach->nearestDepth});
+        }
+    }
+    // The depth buffer was cleared (known), or lost (unknown until its next clear).
+    void ForgetDepthWrites(bool known) {
+        depthWrites.clear();
+        depthUnknown = !known;
     }
 
 private:
+    static constexpr std::size_t kFollowedDepthWrites = 4096;
+    struct DepthWrite {
+        PixelRect bounds;
+        double nearestDepth;
+    };
+    std::vector<DepthWrite> depthWrites;
+    // Nothing is known before the first clear.
+    bool depthUnknown = true;
     FillCounts* fillCounts = nullptr;
+    FillCounts keptFill;
 };
 
 // The graphics system of the machine: what it can do, the desktop, and devices.

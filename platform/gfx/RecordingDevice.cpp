@@ -295,19 +295,25 @@ public:
         draw.vertices.resize(count);
         std::memcpy(draw.vertices.data(), source->Data() + startVertex * sizeof(GfxVertex),
                     count * sizeof(GfxVertex));
+        Matrix transform = MatrixIdentity();
+        for (const TransformType each :
+             {TransformType::World, TransformType::View, TransformType::Projection}) {
+            Matrix matrix;
+            GetTransform(each, matrix);
+            transform = MatrixMultiply(transform, matrix);
+        }
+        if (renderStates[RenderState::ZEnable] != 0 &&
+            renderStates[RenderState::ZWriteEnable] != 0) {
+            NoteDepthWrite(draw.vertices.data(), count, transform,
+                           static_cast<int>(parameters.backBufferWidth),
+                           static_cast<int>(parameters.backBufferHeight));
+        }
         if (CountingFill()) {
-            Matrix transform = MatrixIdentity();
-            for (const TransformType each :
-                 {TransformType::World, TransformType::View, TransformType::Projection}) {
-                Matrix matrix;
-                GetTransform(each, matrix);
-                transform = MatrixMultiply(transform, matrix);
-            }
             AddFill(type, draw.vertices.data(), count, transform,
                     static_cast<int>(parameters.backBufferWidth),
                     static_cast<int>(parameters.backBufferHeight),
-                    renderStates[RenderState::AlphaBlendEnable] != 0,
-                    scissor ? &*scissor : nullptr);
+                    renderStates[RenderState::AlphaBlendEnable] != 0, scissor ? &*scissor : nullptr,
+                    hole ? &*hole : nullptr);
         }
         script.draws.push_back(std::move(draw));
         return kGfxOk;
@@ -324,8 +330,32 @@ public:
         }
         return kGfxOk;
     }
+    // Nothing is drawn: the hole's calls say where it was, and the fill it kept is counted at
+    // its close as the device would draw it.
+    GfxResult OpenHole(const PixelRect& rect) override {
+        CloseHole(true);
+        script.calls.push_back(
+            Line("OpenHole %d %d %d %d", rect.x, rect.y, rect.width, rect.height));
+        hole.reset();
+        if (rect.width > 0 && rect.height > 0) {
+            hole = rect;
+        }
+        return kGfxOk;
+    }
+    GfxResult CloseHole(bool drawKept) override {
+        if (!hole) {
+            return kGfxOk;
+        }
+        script.calls.push_back(drawKept ? "CloseHole draw" : "CloseHole drop");
+        SettleKeptFill(drawKept);
+        hole.reset();
+        return kGfxOk;
+    }
     GfxResult Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override {
         script.calls.push_back(Line("Clear %u %08X %.1f %u", flags, colour, z, stencil));
+        if ((flags & kClearZBuffer) != 0) {
+            ForgetDepthWrites(true);
+        }
         return kGfxOk;
     }
     GfxResult BeginScene() override {
@@ -356,6 +386,7 @@ private:
     RecordingScript& script;
     PresentParameters parameters;
     std::optional<PixelRect> scissor;
+    std::optional<PixelRect> hole;
     RecordingVertexBuffer* source = nullptr;
     int bound = 0;
     std::map<RenderState, uint32_t> renderStates;

@@ -567,6 +567,98 @@ TEST_F(RendererGlTest, AQuadDrawnAroundAHoleGivesTheWholeQuadsPixelsOutsideIt) {
     App.textureFiltering = filteringBefore;
 }
 
+// A hole keeps back what draws give its pixels: closed drawing them, the frame is the one drawn
+// without it, each kept draw with its own states (blending, depth) and texture; dropped, the hole
+// keeps what it held before it opened. A read of the frame meanwhile sees the kept draws drawn.
+TEST_F(RendererGlTest, WhatAHoleKeptIsDrawnAsWithoutItOrDropped) {
+    const bool filteringBefore = App.textureFiltering;
+    App.textureFiltering = true;
+    const Image image = MakeImage(16, 12, [](uint32_t x, uint32_t y) {
+        return 0xFF000000u | (x * 15) << 16 | (y * 20) << 8 | ((x + y) * 7);
+    });
+    WriteFile("shade.png", PngFile(image));
+    TextureHandle handle;
+    ASSERT_TRUE(TextureManager::Load(handle, "shade.png"));
+    const PixelRect area{0, 0, 256, 192};
+    const auto read = [&area] {
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(Renderer::State().device->ReadBackBuffer(area, pixels), kGfxOk);
+        return pixels;
+    };
+    const auto firstHalf = [&handle] {
+        Fill(0, 0, 256, 192, kBlue, -100);
+        DrawQuad(3, 5, 0, 160, 120, 0, 0, 1, 1, &handle, 0, 0.52f, 1.5f, nullptr, 0, 0);
+        Fill(50, 40, 60, 60, kRed, 500); // nearer than what follows
+    };
+    const auto secondHalf = [] {
+        Renderer::SetBlendMode(Renderer::kBlendModeAdd);
+        Fill(20, 20, 120, 100, kGreen, 0.0f, 0.5f);
+        Renderer::SetBlendMode(Renderer::kBlendModeAlpha);
+        Fill(30, 30, 150, 120, kGreen, 100); // hidden where the red quad is
+    };
+    ASSERT_EQ(Renderer::Clear(), kGfxOk);
+    firstHalf();
+    const std::vector<uint32_t> halfway = read();
+    secondHalf();
+    const std::vector<uint32_t> whole = read();
+
+    const PixelRect hole{40, 30, 100, 80};
+    for (const bool drawKept : {true, false}) {
+        SCOPED_TRACE(drawKept);
+        ASSERT_EQ(Renderer::Clear(), kGfxOk);
+        Fill(0, 0, 256, 192, kRed, -200); // before the hole: stays in it when dropped
+        Renderer::OpenHole(hole);
+        firstHalf();
+        if (drawKept) {
+            EXPECT_EQ(read(), halfway);
+        }
+        secondHalf();
+        Renderer::CloseHole(drawKept);
+        EXPECT_EQ(Renderer::Hole().width, 0);
+        const std::vector<uint32_t> pixels = read();
+        ASSERT_EQ(pixels.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < area.height; ++y) {
+            for (int x = 0; x < area.width; ++x) {
+                const bool inHole = x >= hole.x && x < hole.x + hole.width && y >= hole.y &&
+                                    y < hole.y + hole.height;
+                const auto at = static_cast<std::size_t>(y * area.width + x);
+                differing += pixels[at] != (inHole && !drawKept ? kRed : whole[at]) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    App.textureFiltering = filteringBefore;
+}
+
+// What the game drew with depth writes on tells whether a quad drawn next at z is kept from any
+// pixel of a rectangle by the depth test; a clear forgets it.
+TEST_F(RendererGlTest, DepthGivenToARectangleFollowsTheDepthWritten) {
+    ASSERT_EQ(Renderer::Clear(), kGfxOk);
+    Fill(0, 0, 40, 40, kRed, 100);
+    Fill(100, 0, 40, 40, kRed, 300);
+    const struct {
+        PixelRect rect;
+        float z;
+        bool given;
+    } cases[] = {
+        {{0, 0, 40, 40}, 100.0f, true},    // as near: less-or-equal passes
+        {{0, 0, 40, 40}, 50.0f, false},    // farther
+        {{45, 0, 50, 40}, 50.0f, true},    // between the two
+        {{90, 30, 20, 20}, 200.0f, false}, // reaches the nearer one
+        {{0, 50, 200, 50}, -900.0f, true}, // below both
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.rect.x * 1000 + static_cast<int>(each.z));
+        EXPECT_EQ(Renderer::DepthGivenTo(each.rect, each.z), each.given);
+    }
+    Renderer::SetZWriteEnable(false);
+    EXPECT_FALSE(Renderer::DepthGivenTo({0, 50, 10, 10}, 0.0f));
+    Renderer::SetZWriteEnable(true);
+    ASSERT_EQ(Renderer::Clear(), kGfxOk);
+    EXPECT_TRUE(Renderer::DepthGivenTo({90, 30, 20, 20}, 0.0f));
+}
+
 TEST_F(RendererGlTest, DebugTextDrawsInItsColour) {
     Renderer::DrawDebugText(2, 2, "60", 1, 1, 1, 1);
     int lit = 0;

@@ -855,6 +855,48 @@ TEST_F(RendererTest, AnOpaqueCoverIsWhereNothingBeneathCanShowThrough) {
     }
 }
 
+// The device's hole: the fill of the draws made while it is open counts outside it at once, and
+// inside it, cut to any scissor rectangle, only once the hole's draws are drawn, never if they are
+// dropped.
+TEST_F(RendererTest, AHolesFillCountsWhenItsDrawsAreDrawnAndNotWhenDropped) {
+    InitRenderer(false);
+    GraphicsDevice& device = *Renderer::State().device;
+    const PixelRect hole{100, 50, 400, 300};
+    const PixelRect scissor{0, 0, 200, 100};
+    struct Case {
+        bool drawKept;
+        const PixelRect* scissor;
+        double whileOpen;
+        double closed;
+    };
+    const double outside = 1024.0 * 768.0 - 400.0 * 300.0;
+    const double besideWithin = 200.0 * 100.0 - 100.0 * 50.0;
+    const Case cases[] = {
+        {true, nullptr, outside, 1024.0 * 768.0},
+        {false, nullptr, outside, outside},
+        {true, &scissor, besideWithin, 200.0 * 100.0},
+        {false, &scissor, besideWithin, besideWithin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.drawKept) + (c.scissor != nullptr ? " cut" : ""));
+        script.calls.clear();
+        FillCounts counts;
+        device.CountFill(&counts);
+        Renderer::OpenHole(hole);
+        EXPECT_EQ(Renderer::Hole(), hole);
+        device.SetScissor(c.scissor);
+        Renderer::DrawImage(0, 0, 120, 1024, 768, 0, 0, 1, 1, nullptr, 0, 0.5f, 1, nullptr, 0, 0);
+        device.SetScissor(nullptr);
+        EXPECT_NEAR(counts.pixels, c.whileOpen, 1.0);
+        Renderer::CloseHole(c.drawKept);
+        EXPECT_EQ(Renderer::Hole(), PixelRect{});
+        EXPECT_NEAR(counts.pixels, c.closed, 1.0);
+        device.CountFill(nullptr);
+        EXPECT_EQ(script.CallsStartingWith("CloseHole"),
+                  std::vector<std::string>{c.drawKept ? "CloseHole draw" : "CloseHole drop"});
+    }
+}
+
 // Around a hole the quad is drawn whole, once through each scissor rectangle beside the hole
 // (none for a side the hole reaches), and the fill counts only what the rectangles let through.
 TEST_F(RendererTest, AQuadAroundAHoleIsDrawnThroughTheRectanglesBesideIt) {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -87,12 +88,43 @@ double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void LoadCrowded(benchmark::State& state, DemoStage& stage) {
+// The crowded location's file while a run uses it, removed also when the run fails or is
+// stopped by an exception.
+class CrowdedLocation {
+public:
+    explicit CrowdedLocation(int added) : name(WriteCrowdedLocation(added)) {}
+    ~CrowdedLocation() {
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::path("data") / name, ignored);
+    }
+    CrowdedLocation(const CrowdedLocation&) = delete;
+    CrowdedLocation& operator=(const CrowdedLocation&) = delete;
+
+    const std::string name;
+};
+
+// Runs the body on the stage with the location crowded by the benchmark's count; a failure is
+// the benchmark's error.
+template <typename Body>
+void WithCrowdedLocation(benchmark::State& state, DemoStage& stage, const Body& body) {
     const int added = static_cast<int>(state.range(0));
-    double totalSeconds = 0.0;
     stage.Enter(0);
     try {
-        const std::string path = WriteCrowdedLocation(added);
+        const CrowdedLocation location(added);
+        body(location.name, added);
+    } catch (const Exception& error) {
+        state.SkipWithError(error.Text());
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+    DemoStage::ClearScenes();
+    stage.Leave();
+    state.counters["added"] = static_cast<double>(added);
+}
+
+void LoadCrowded(benchmark::State& state, DemoStage& stage) {
+    WithCrowdedLocation(state, stage, [&](const std::string& path, int added) {
+        double totalSeconds = 0.0;
         for (auto _ : state) {
             const Clock::time_point start = Clock::now();
             std::unique_ptr<XProcess> process = DemoStage::OpenLocation(path);
@@ -102,22 +134,15 @@ void LoadCrowded(benchmark::State& state, DemoStage& stage) {
             process.reset();
             DemoStage::ClearScenes();
         }
-        std::filesystem::remove(std::filesystem::path("data") / path);
-    } catch (const Exception& error) {
-        state.SkipWithError(error.Text());
-    }
-    stage.Leave();
-    state.counters["added"] = static_cast<double>(added);
-    state.counters["us_per_added"] =
-        totalSeconds * 1e6 / static_cast<double>(std::max<int64_t>(state.iterations(), 1)) / added;
+        state.counters["us_per_added"] =
+            totalSeconds * 1e6 / static_cast<double>(std::max<int64_t>(state.iterations(), 1)) /
+            added;
+    });
 }
 
 void FrameCrowded(benchmark::State& state, DemoStage& stage) {
-    const int added = static_cast<int>(state.range(0));
-    stage.Enter(0);
-    stage.ResetNested();
-    try {
-        const std::string path = WriteCrowdedLocation(added);
+    WithCrowdedLocation(state, stage, [&](const std::string& path, int added) {
+        stage.ResetNested();
         std::unique_ptr<XProcess> process = DemoStage::OpenLocation(path);
         for (int step = 0; step < kSettleSteps && process->state != 0; ++step) {
             DemoStage::Pass(*process);
@@ -136,14 +161,7 @@ void FrameCrowded(benchmark::State& state, DemoStage& stage) {
         if (GameLevel != nullptr) {
             state.counters["objects"] = static_cast<double>(GameLevel->Objects().size());
         }
-        process.reset();
-        DemoStage::ClearScenes();
-        std::filesystem::remove(std::filesystem::path("data") / path);
-    } catch (const Exception& error) {
-        state.SkipWithError(error.Text());
-    }
-    stage.Leave();
-    state.counters["added"] = static_cast<double>(added);
+    });
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +27,48 @@ constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
 
-using RendererGlTest = OpenGlMediaTest;
+class RendererGlTest : public OpenGlMediaTest {
+protected:
+    // A picture of graded colours, 16 by 12, to be drawn scaled and half transparent, as the
+    // blurred location is.
+    TextureHandle LoadShade() {
+        const Image image = MakeImage(16, 12, [](uint32_t x, uint32_t y) {
+            return 0xFF000000u | (x * 15) << 16 | (y * 20) << 8 | ((x + y) * 7);
+        });
+        WriteFile("shade.png", PngFile(image));
+        TextureHandle handle;
+        EXPECT_TRUE(TextureManager::Load(handle, "shade.png"));
+        return handle;
+    }
+};
+
+// Texture filtering on while it lives, as the game's option has it by default.
+class FilteringOn {
+public:
+    FilteringOn() { App.textureFiltering = true; }
+    ~FilteringOn() { App.textureFiltering = before; }
+    FilteringOn(const FilteringOn&) = delete;
+    FilteringOn& operator=(const FilteringOn&) = delete;
+
+private:
+    bool before = App.textureFiltering;
+};
+
+// The pixels of the area read back that are not as expected: those in the hole `inHole`, when
+// given, and all others as in `expected`.
+int PixelsApart(const std::vector<uint32_t>& pixels, const std::vector<uint32_t>& expected,
+                const PixelRect& area, const PixelRect& hole, std::optional<uint32_t> inHole) {
+    int differing = 0;
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            const bool inside =
+                x >= hole.x && x < hole.x + hole.width && y >= hole.y && y < hole.y + hole.height;
+            const auto at = static_cast<std::size_t>(y * area.width + x);
+            differing += pixels[at] != (inside && inHole ? *inHole : expected[at]) ? 1 : 0;
+        }
+    }
+    return differing;
+}
 
 TEST_F(RendererGlTest, QuadCoversExactlyItsPixels) {
     Fill(10, 20, 30, 40, kRed);
@@ -519,14 +561,8 @@ TEST_F(RendererGlTest, BackBufferCopiesIntoATexture) {
 // (the same triangles, cut by scissor rectangles), and leaves the hole as it was; a clear while
 // a rectangle is set still reaches the whole buffer.
 TEST_F(RendererGlTest, AQuadDrawnAroundAHoleGivesTheWholeQuadsPixelsOutsideIt) {
-    const bool filteringBefore = App.textureFiltering;
-    App.textureFiltering = true;
-    const Image image = MakeImage(16, 12, [](uint32_t x, uint32_t y) {
-        return 0xFF000000u | (x * 15) << 16 | (y * 20) << 8 | ((x + y) * 7);
-    });
-    WriteFile("shade.png", PngFile(image));
-    TextureHandle handle;
-    ASSERT_TRUE(TextureManager::Load(handle, "shade.png"));
+    const FilteringOn filtering;
+    TextureHandle handle = LoadShade();
     const PixelRect area{0, 0, 256, 192};
     const auto draw = [&handle, &area](const PixelRect* hole) {
         Fill(0, 0, 256, 192, kBlue);
@@ -548,37 +584,21 @@ TEST_F(RendererGlTest, AQuadDrawnAroundAHoleGivesTheWholeQuadsPixelsOutsideIt) {
         ASSERT_EQ(Renderer::Clear(), kGfxOk);
         const std::vector<uint32_t> around = draw(&hole);
         ASSERT_EQ(around.size(), whole.size());
-        int differing = 0;
-        for (int y = 0; y < area.height; ++y) {
-            for (int x = 0; x < area.width; ++x) {
-                const bool inHole = x >= hole.x && x < hole.x + hole.width && y >= hole.y &&
-                                    y < hole.y + hole.height;
-                const auto at = static_cast<std::size_t>(y * area.width + x);
-                differing += around[at] != (inHole ? kBlue : whole[at]) ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(PixelsApart(around, whole, area, hole, kBlue), 0);
     }
     const PixelRect corner{0, 0, 4, 4};
     ASSERT_EQ(Renderer::State().device->SetScissor(&corner), kGfxOk);
     ASSERT_EQ(Renderer::Clear(), kGfxOk);
     ASSERT_EQ(Renderer::State().device->SetScissor(nullptr), kGfxOk);
     ExpectPixel(100, 100, kBlack);
-    App.textureFiltering = filteringBefore;
 }
 
 // A hole keeps back what draws give its pixels: closed drawing them, the frame is the one drawn
 // without it, each kept draw with its own states (blending, depth) and texture; dropped, the hole
 // keeps what it held before it opened. A read of the frame meanwhile sees the kept draws drawn.
 TEST_F(RendererGlTest, WhatAHoleKeptIsDrawnAsWithoutItOrDropped) {
-    const bool filteringBefore = App.textureFiltering;
-    App.textureFiltering = true;
-    const Image image = MakeImage(16, 12, [](uint32_t x, uint32_t y) {
-        return 0xFF000000u | (x * 15) << 16 | (y * 20) << 8 | ((x + y) * 7);
-    });
-    WriteFile("shade.png", PngFile(image));
-    TextureHandle handle;
-    ASSERT_TRUE(TextureManager::Load(handle, "shade.png"));
+    const FilteringOn filtering;
+    TextureHandle handle = LoadShade();
     const PixelRect area{0, 0, 256, 192};
     const auto read = [&area] {
         std::vector<uint32_t> pixels;
@@ -617,18 +637,10 @@ TEST_F(RendererGlTest, WhatAHoleKeptIsDrawnAsWithoutItOrDropped) {
         EXPECT_EQ(Renderer::Hole().width, 0);
         const std::vector<uint32_t> pixels = read();
         ASSERT_EQ(pixels.size(), whole.size());
-        int differing = 0;
-        for (int y = 0; y < area.height; ++y) {
-            for (int x = 0; x < area.width; ++x) {
-                const bool inHole = x >= hole.x && x < hole.x + hole.width && y >= hole.y &&
-                                    y < hole.y + hole.height;
-                const auto at = static_cast<std::size_t>(y * area.width + x);
-                differing += pixels[at] != (inHole && !drawKept ? kRed : whole[at]) ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(PixelsApart(pixels, whole, area, hole,
+                              drawKept ? std::nullopt : std::optional<uint32_t>(kRed)),
+                  0);
     }
-    App.textureFiltering = filteringBefore;
 }
 
 // What the game drew with depth writes on tells whether a quad drawn next at z is kept from any

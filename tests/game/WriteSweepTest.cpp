@@ -14,7 +14,7 @@
 
 namespace {
 
-// As the test's processors are counted in tests/CMakeLists.txt.
+// Two runs at a time: the longest stage's part then ends with the suite's other long tests.
 constexpr int kJobs = 2;
 
 class WriteSweepPart : public testing::TestWithParam<Stage> {};

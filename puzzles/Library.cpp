@@ -204,19 +204,29 @@ void LibraryMachine::RecordTune() {
         }
         SetLevelFlag(visName + "_killed", 1); // the machine itself goes on the way back
     }
+    // The book the card raises is there after a hard end too; it rises on the way back.
+    for (const Object* book : BooksToRaise()) {
+        SetLevelFlag(book->visName + "_enabled", 1);
+    }
     GiveMiniGameReward();
 }
 
-void LibraryMachine::RaiseBook() {
+std::vector<Object*> LibraryMachine::BooksToRaise() const {
     const std::string book = "book" + std::to_string(placed);
-    std::vector<Object*> targets;
-    for (const auto& object : GameLevel->Objects()) {
-        if (object != nullptr && object->visName == book) {
-            targets.push_back(object.get());
+    std::vector<Object*> books;
+    if (GameLevel != nullptr) {
+        for (const auto& object : GameLevel->Objects()) {
+            if (object != nullptr && object->visName == book) {
+                books.push_back(object.get());
+            }
         }
     }
+    return books;
+}
+
+void LibraryMachine::RaiseBook() {
     // The effects join the level's object list; the books were found before.
-    for (Object* target : targets) {
+    for (Object* target : BooksToRaise()) {
         std::unique_ptr<Object> created =
             GameLevel->CreateObject(std::string(FxBook::kClassName), true);
         auto* effect = dynamic_cast<FxBook*>(created.get());

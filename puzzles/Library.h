@@ -73,6 +73,8 @@ private:
     // The tune game run over the location; false when the run ended the location.
     bool PlayTune();
     void RaiseBook();
+    // The books the count placed raises.
+    std::vector<Object*> BooksToRaise() const;
 
     bool tunePlaying = false; // its tune game runs and is not recorded won
 };

@@ -35,12 +35,6 @@ std::string Settings(const Application& app, PriorityClass priority) {
     return out.str();
 }
 
-std::string MoreDataMessage(const std::string& file, const std::string& value,
-                            const std::string& listName) {
-    return "Parcon Error: More data expected! Last read:\n\nFile: " + file + "\nValue: " + value +
-           "\nList name: " + listName;
-}
-
 // The game runs in "game/", its data in "game/data/", the configuration one folder above.
 class ConfigFiles : public testing::Test {
 protected:

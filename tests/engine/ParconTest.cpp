@@ -547,12 +547,6 @@ TEST_F(ParconCursorTest, NextGettersOptionalAtEndReturnDefault) {
 // ---------------------------------------------------------------------------------------------
 // Errors
 
-std::string MoreDataMessage(const std::string& file, const std::string& value,
-                            const std::string& listName) {
-    return "Parcon Error: More data expected! Last read:\n\nFile: " + file + "\nValue: " + value +
-           "\nList name: " + listName;
-}
-
 struct MoreDataCase {
     const char* name;
     std::string text;  // the file; the cursor reads the first top-level list

@@ -2,6 +2,7 @@
 
 #include "media/AnimationCache.h"
 #include "tests/media/AnimationFixture.h"
+#include "tests/media/MediaTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class AnimPlayerTest : public AnimationTest {
 protected:

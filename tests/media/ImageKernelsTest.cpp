@@ -155,7 +155,7 @@ TEST(Math2DTest, NormalizeAndRotate) {
     EXPECT_NEAR(aboutCentre.y, 5.0f, 1e-5f);
 }
 
-GestureTrailPoint At(float x, float y, float age = 0.0f) {
+GestureTrailPoint AgedAt(float x, float y, float age = 0.0f) {
     GestureTrailPoint point;
     point.x = x;
     point.y = y;
@@ -165,15 +165,15 @@ GestureTrailPoint At(float x, float y, float age = 0.0f) {
 
 TEST(StrokeTest, LengthAddsThePieces) {
     EXPECT_EQ(StrokeLength({}), 0.0f);
-    EXPECT_EQ(StrokeLength({At(5, 5)}), 0.0f);
-    EXPECT_FLOAT_EQ(StrokeLength({At(0, 0), At(3, 4), At(3, 10)}), 11.0f);
+    EXPECT_EQ(StrokeLength({AgedAt(5, 5)}), 0.0f);
+    EXPECT_FLOAT_EQ(StrokeLength({AgedAt(0, 0), AgedAt(3, 4), AgedAt(3, 10)}), 11.0f);
 }
 
 TEST(StrokeTest, ResamplesToEvenSpacing) {
     // An L of length 63 + 63: 64 points one step (2 units) apart, each a copy of the point that
     // starts its piece.
     std::vector<GestureTrailPoint> output;
-    ResampleStroke(output, {At(0, 0, 1), At(63, 0, 2), At(63, 63, 3)}, 64);
+    ResampleStroke(output, {AgedAt(0, 0, 1), AgedAt(63, 0, 2), AgedAt(63, 63, 3)}, 64);
     ASSERT_EQ(output.size(), 64u);
     EXPECT_EQ(output[0].x, 0.0f);
     EXPECT_FLOAT_EQ(output[10].x, 20.0f);
@@ -191,17 +191,18 @@ TEST(StrokeTest, CountOnlyDecidesTheLastCopy) {
     };
     for (const Case c : {Case{0, 64}, Case{-3, 64}, Case{64, 64}, Case{10, 64}, Case{100, 65}}) {
         std::vector<GestureTrailPoint> output;
-        ResampleStroke(output, {At(0, 0), At(10, 0), At(10, 0), At(10, 7)}, c.count);
+        ResampleStroke(output, {AgedAt(0, 0), AgedAt(10, 0), AgedAt(10, 0), AgedAt(10, 7)},
+                       c.count);
         EXPECT_EQ(output.size(), c.size) << c.count;
         EXPECT_EQ(output.back().y, 7.0f);
     }
 }
 
 TEST(StrokeTest, NothingFromTooShortATrail) {
-    std::vector<GestureTrailPoint> output{At(1, 1)};
-    ResampleStroke(output, {At(4, 4)}, 64);
+    std::vector<GestureTrailPoint> output{AgedAt(1, 1)};
+    ResampleStroke(output, {AgedAt(4, 4)}, 64);
     EXPECT_TRUE(output.empty());
-    ResampleStroke(output, {At(4, 4), At(4, 4)}, 64);
+    ResampleStroke(output, {AgedAt(4, 4), AgedAt(4, 4)}, 64);
     EXPECT_TRUE(output.empty());
 }
 

@@ -17,8 +17,7 @@
 
 void ResetMedia() {
     // In the order of the application's shutdown: nothing holds a texture once they go.
-    for (FontSlot* font :
-         {&MainFont, &MenuFont, &TooltipFont, &CutsceneFont, &MenuHiFont}) {
+    for (FontSlot* font : {&MainFont, &MenuFont, &TooltipFont, &CutsceneFont, &MenuHiFont}) {
         font->reset();
     }
     AnimationCache::Clear();
@@ -66,7 +65,6 @@ std::string JpegFile(const Image& image) {
 }
 
 FontPage TestFontPage() {
-    constexpr uint32_t kWhite = 0xFFFFFFFFu;
     constexpr uint32_t kClear = 0x00FFFFFFu;
     FontPage page;
     page.image = MakeImage(32, 8, [](uint32_t x, uint32_t y) {

@@ -34,6 +34,16 @@ FontPage TestFontPage();
 // Writes stem + ".png" and stem + ".fnt".
 void WriteFontPage(const TempFolder& folder, const std::string& stem, const FontPage& page);
 
+// The colours the tests paint with, ARGB.
+inline constexpr uint32_t kBlack = 0xFF000000u;
+inline constexpr uint32_t kWhite = 0xFFFFFFFFu;
+inline constexpr uint32_t kRed = 0xFFFF0000u;
+inline constexpr uint32_t kGreen = 0xFF00FF00u;
+inline constexpr uint32_t kBlue = 0xFF0000FFu;
+
+// One frame of the game's 60 a second.
+inline constexpr float kStep = 1.0f / 60.0f;
+
 // Channels of an ARGB pixel.
 inline int Red(uint32_t argb) {
     return static_cast<int>((argb >> 16) & 0xFF);

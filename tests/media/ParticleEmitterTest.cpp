@@ -19,8 +19,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr float kStep = 1.0f / 60.0f;
-
 // ---------------------------------------------------------------------------------------------
 // Curves
 

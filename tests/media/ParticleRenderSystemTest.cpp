@@ -1,6 +1,7 @@
 #include "media/ParticleRenderSystem.h"
 
 #include "engine/FourCC.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/media/RenderSceneFixture.h"
 #include "tests/support/TestData.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class ParticleRenderSystemTest : public RenderSceneTest {
 protected:

@@ -19,12 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000u;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-constexpr float kStep = 1.0f / 60.0f;
-
 class RenderSystemsGlTest : public OpenGlMediaTest {
 protected:
     void SetUp() override {

@@ -1,9 +1,8 @@
 // The renderer on the real OpenGL device, drawn headless and checked by the pixels read back from
 // the frame. Skipped only when no OpenGL context can be had at all.
 
-#include "media/Renderer.h"
-
 #include "engine/Application.h"
+#include "media/Renderer.h"
 #include "media/TextureManager.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/os/Seams.h"
@@ -21,11 +20,6 @@
 #include <vector>
 
 namespace {
-
-constexpr uint32_t kBlack = 0xFF000000u;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
 
 class RendererGlTest : public OpenGlMediaTest {
 protected:

@@ -2,6 +2,7 @@
 
 #include "engine/FourCC.h"
 #include "engine/Random.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/media/RenderSceneFixture.h"
 
 #include <gmock/gmock.h>
@@ -17,8 +18,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class SpriteRenderSystemTest : public RenderSceneTest {
 protected:

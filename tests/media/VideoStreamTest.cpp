@@ -1,6 +1,7 @@
 #include "media/VideoStream.h"
 
 #include "engine/FileSystem.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int kWidth = VideoStream::kPictureWidth;
 constexpr int kHeight = VideoStream::kPictureHeight;
 constexpr uint32_t kUntouched = 0x12345678;
-constexpr uint32_t kBlack = 0xFF000000;
 
 // The conversion as the player's pictures are defined: integers, arithmetic shifts.
 uint32_t Expected(YCbCr colour) {
@@ -111,8 +111,8 @@ protected:
     // The shown part of the stream's last frame, in a target that starts as kUntouched.
     static std::vector<uint32_t> Picture(const VideoStream& stream, bool* copied = nullptr) {
         std::vector<uint32_t> pixels(static_cast<std::size_t>(kWidth * kHeight), kUntouched);
-        const bool done = stream.CopyPicture(reinterpret_cast<uint8_t*>(pixels.data()),
-                                             kWidth * 4, kWidth, kHeight);
+        const bool done = stream.CopyPicture(reinterpret_cast<uint8_t*>(pixels.data()), kWidth * 4,
+                                             kWidth, kHeight);
         if (copied != nullptr) {
             *copied = done;
         }
@@ -231,7 +231,10 @@ TEST_F(VideoStreamTest, FramesConvertByTheIntegerFormula) {
         const std::vector<uint32_t> pixels = Picture(stream, &copied);
         ASSERT_TRUE(copied);
         const uint32_t expected = Expected(kFlat[frame]);
-        for (const auto& [x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {317, 181}, {0, kHeight - 1},
+        for (const auto& [x, y] : {std::pair{0, 0},
+                                   {kWidth - 1, 0},
+                                   {317, 181},
+                                   {0, kHeight - 1},
                                    {kWidth - 1, kHeight - 1}}) {
             EXPECT_PRED2(Near, At(pixels, x, y), expected) << x << "," << y;
         }
@@ -244,8 +247,8 @@ TEST_F(VideoStreamTest, ThePictureIsTakenFromItsOffsetInsideTheFrame) {
     const VideoStream stream("clip.ogv");
     const std::vector<uint32_t> pixels = Picture(stream);
     const uint32_t expected = Expected(kFlat[0]);
-    for (const auto& [x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1},
-                               {kWidth - 1, kHeight - 1}}) {
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}}) {
         EXPECT_PRED2(Near, At(pixels, x, y), expected) << x << "," << y;
     }
 }

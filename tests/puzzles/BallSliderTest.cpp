@@ -25,7 +25,7 @@ const char* const kMaze = "offsetX: 0\noffsetY: 0\nColumns: 6\nRows: 5\nBOARD_SH
                           "OOOOOO\n";
 
 // The ball is made by its class name alone.
-const char* const kDefinitions =
+const char* const kBallSliderDefinitions =
     "(Backdrop Background (POSI) (SPRT (file gfx\\back.ani) (animName idle)) (COLI))\n"
     "(Slider SlyderMngr (KEYB) (Data (ballFileName gfx\\ball.ani) (arrowFileName gfx\\arrows.ani)"
     " (definition levels/boards/maze.txt)))\n";
@@ -77,7 +77,7 @@ TEST_F(BallSliderTest, AClickInLineSendsTheBallToTheCellBeforeTheNextWall) {
         {"diagonal: nowhere", 1, 1, 2, 2, 1, 1},
         {"its own cell: nowhere", 1, 1, 1, 1, 1, 1},
     };
-    LoadMiniGame(kDefinitions, kWithBackdrop);
+    LoadMiniGame(kBallSliderDefinitions, kWithBackdrop);
     for (const Case& c : cases) {
         PutBall(c.ballColumn, c.ballRow);
         const auto [x, y] = Manager().RollTarget(Centre(c.column) + 10.0f, Centre(c.row) - 10.0f);
@@ -87,7 +87,7 @@ TEST_F(BallSliderTest, AClickInLineSendsTheBallToTheCellBeforeTheNextWall) {
 }
 
 TEST_F(BallSliderTest, TheBallStartsOnItsCellAndRollsAtItsSpeed) {
-    LoadMiniGame(kDefinitions, kWithBackdrop);
+    LoadMiniGame(kBallSliderDefinitions, kWithBackdrop);
     EXPECT_EQ(Ball().x, Centre(1));
     EXPECT_EQ(Ball().y, Centre(1));
     Step(130); // the fade-in
@@ -103,7 +103,7 @@ TEST_F(BallSliderTest, TheBallStartsOnItsCellAndRollsAtItsSpeed) {
 }
 
 TEST_F(BallSliderTest, ABallRollingOverTheGoalFallsInAndTheGameIsWonAndBooked) {
-    LoadMiniGame(kDefinitions, kWithBackdrop);
+    LoadMiniGame(kBallSliderDefinitions, kWithBackdrop);
     Step(130);
     PutBall(1, 2);
     Roll(5, 2);
@@ -122,7 +122,7 @@ TEST_F(BallSliderTest, ABallRollingOverTheGoalFallsInAndTheGameIsWonAndBooked) {
 }
 
 TEST_F(BallSliderTest, ATrapClosesTheGameAsLeftWithoutAWin) {
-    LoadMiniGame(kDefinitions, kWithBackdrop);
+    LoadMiniGame(kBallSliderDefinitions, kWithBackdrop);
     Step(130);
     PutBall(1, 3);
     Roll(5, 3);
@@ -149,7 +149,7 @@ TEST_F(BallSliderTest, APressOffTheWidenedBackdropLeavesUnlessItIsOnTheHud) {
                           {Centre(1), 420.0f, false},
                           {440.0f, Centre(1), true}};
     for (const Case& c : cases) {
-        LoadMiniGame(kDefinitions, kWithBackdrop);
+        LoadMiniGame(kBallSliderDefinitions, kWithBackdrop);
         Step(130);
         Press(c.x, c.y);
         EXPECT_EQ(ModalLevel->returnFlag, c.leaves) << c.x << "," << c.y;
@@ -160,7 +160,7 @@ TEST_F(BallSliderTest, APressOffTheWidenedBackdropLeavesUnlessItIsOnTheHud) {
 }
 
 TEST_F(BallSliderTest, TheArrowShowsTheWayUnderTheMouseOnlyOverTheBackdrop) {
-    LoadMiniGame(kDefinitions, kWithBackdrop);
+    LoadMiniGame(kBallSliderDefinitions, kWithBackdrop);
     Step(130);
     struct Case {
         float x, y;
@@ -178,7 +178,7 @@ TEST_F(BallSliderTest, TheArrowShowsTheWayUnderTheMouseOnlyOverTheBackdrop) {
 }
 
 TEST_F(BallSliderTest, WithoutABackdropTheWholeScreenIsPlayAndEscapeStillLeaves) {
-    LoadMiniGame(kDefinitions, "(Slider)");
+    LoadMiniGame(kBallSliderDefinitions, "(Slider)");
     ASSERT_EQ(SceneBackground, nullptr);
     MoveTo(Centre(1), Centre(3));
     EXPECT_TRUE(Manager().arrowDirection.empty());
@@ -196,7 +196,7 @@ TEST_F(BallSliderTest, ABoardWithoutAStartCellIsRefusedNamingItsFile) {
     WriteData("levels/boards/maze.txt",
               "offsetX: 0\noffsetY: 0\nColumns: 3\nRows: 1\nBOARD_SHAPE:\nEDE\n");
     try {
-        LoadMiniGame(kDefinitions, "(Slider)");
+        LoadMiniGame(kBallSliderDefinitions, "(Slider)");
         ADD_FAILURE() << "loaded";
     } catch (const Exception& error) {
         EXPECT_NE(std::string(error.Text()).find("levels/boards/maze.txt"), std::string::npos)

@@ -19,7 +19,7 @@ namespace {
 const char* const kBoard = "offsetX: 300\noffsetY: 200\nColumns: 3\nRows: 2\nBOARD_SHAPE:\n"
                            "EEE\nEOE\n";
 
-const char* const kDefinitions =
+const char* const kBlockPlacementDefinitions =
     "(Block TetrisPuzzleChunk (POSI) (KEYB ()) (SPRT) (COLI (left -40) (right 40) (top -40) "
     "(bottom 40)) (Data (pickSound pick) (placeSound place)))\n"
     "(Blocks TetrisPuzzleMngr (KEYB) (Data (cellSize 100) (definition "
@@ -79,7 +79,7 @@ TEST_F(BlockPlacementTest, StepPairsGiveTheirDirectionStraightOrDiagonal) {
 }
 
 TEST_F(BlockPlacementTest, FourTurnsOfTheCarriedBlockBringItsDirectionsBackAndKeepTurning) {
-    LoadMiniGame(kDefinitions, kBlocks);
+    LoadMiniGame(kBlockPlacementDefinitions, kBlocks);
     Press(100.0f, 600.0f, true);
     EXPECT_EQ(At(Block(0)).rotation, 0.0f) << "a loose block does not turn";
     Press(100.0f, 600.0f);
@@ -115,7 +115,7 @@ TEST_F(BlockPlacementTest, ABlockGoesOnTheBoardOnlyWhereAllItsCellsAreFree) {
         {"above the board", 350.0f, 190.0f, false},
     };
     for (const Case& c : cases) {
-        LoadMiniGame(kDefinitions, kBlocks);
+        LoadMiniGame(kBlockPlacementDefinitions, kBlocks);
         PutDown(0, c.x, c.y);
         EXPECT_EQ(Block(0).onBoard, c.placed) << c.what;
         EXPECT_EQ(Manager().held, nullptr) << c.what << ": put down or dropped, never kept";
@@ -134,7 +134,7 @@ TEST_F(BlockPlacementTest, ABlockGoesOnTheBoardOnlyWhereAllItsCellsAreFree) {
 }
 
 TEST_F(BlockPlacementTest, ACoveredCellRefusesASecondBlock) {
-    LoadMiniGame(kDefinitions, kBlocks);
+    LoadMiniGame(kBlockPlacementDefinitions, kBlocks);
     PutDown(0, 350.0f, 250.0f);
     ASSERT_TRUE(Block(0).onBoard);
     // The upright pair on (1, 0) and (1, 1): both taken.
@@ -143,7 +143,7 @@ TEST_F(BlockPlacementTest, ACoveredCellRefusesASecondBlock) {
 }
 
 TEST_F(BlockPlacementTest, LiftingABlockFreesExactlyItsCellsAndPressesElsewhereDoNothing) {
-    LoadMiniGame(kDefinitions, kBlocks);
+    LoadMiniGame(kBlockPlacementDefinitions, kBlocks);
     PutDown(0, 350.0f, 250.0f);
     PutDown(1, 550.0f, 250.0f);
     ASSERT_TRUE(Block(1).onBoard);
@@ -168,7 +168,7 @@ TEST_F(BlockPlacementTest, LiftingABlockFreesExactlyItsCellsAndPressesElsewhereD
 TEST_F(BlockPlacementTest, ABoardAllCoveredIsWonAtOnceAndClosesAfterTwoSeconds) {
     WriteData("levels/boards/blocks.txt",
               "offsetX: 300\noffsetY: 200\nColumns: 2\nRows: 1\nBOARD_SHAPE:\nOO\n");
-    LoadMiniGame(kDefinitions, kBlocks);
+    LoadMiniGame(kBlockPlacementDefinitions, kBlocks);
     Step();
     EXPECT_TRUE(Manager().finished);
     EXPECT_EQ(CurrentPlayer->GetFlag("gate:minigame1_completed"), 1);
@@ -181,7 +181,7 @@ TEST_F(BlockPlacementTest, ABoardAllCoveredIsWonAtOnceAndClosesAfterTwoSeconds) 
 }
 
 TEST_F(BlockPlacementTest, OnlyEscapeLeavesAndItDropsTheHeldTool) {
-    LoadMiniGame(kDefinitions, kBlocks);
+    LoadMiniGame(kBlockPlacementDefinitions, kBlocks);
     GameLevel->levelSystem->toolInUse = true;
     for (const auto& [x, y] : {std::pair{100.0f, 50.0f}, std::pair{100.0f, 400.0f}}) {
         Press(x, y);

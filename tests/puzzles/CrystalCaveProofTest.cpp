@@ -16,9 +16,9 @@
 
 namespace {
 
-const std::vector<std::string> kSounds = {"game_won",    "crystal_pick", "warning",
-                                          "light",       "push",         "pickup",
-                                          "refract_light", "game_appear"};
+const std::vector<std::string> kCaveSounds = {"game_won",      "crystal_pick", "warning",
+                                              "light",         "push",         "pickup",
+                                              "refract_light", "game_appear"};
 
 const char* const kAltarDefinitions =
     "(Slot CrystalSlot (POSI) (KEYB) (SPRT) (Name PUZZ)"
@@ -104,7 +104,7 @@ protected:
 };
 
 TEST_F(CrystalCaveProof, TheAltarIsWonWithBothCrystalsSet) {
-    WriteMiniGame("levels/crystals.txt", kAltarScene, kAltarDefinitions, kSounds);
+    WriteMiniGame("levels/crystals.txt", kAltarScene, kAltarDefinitions, kCaveSounds);
     OpenMiniGame("levels/crystals.txt", 1);
     HoldItem("crystal_red1");
     Click(450, 400);
@@ -118,7 +118,7 @@ TEST_F(CrystalCaveProof, TheAltarIsWonWithBothCrystalsSet) {
 }
 
 TEST_F(CrystalCaveProof, TheAltarIsLeftBesideIt) {
-    WriteMiniGame("levels/crystals.txt", kAltarScene, kAltarDefinitions, kSounds);
+    WriteMiniGame("levels/crystals.txt", kAltarScene, kAltarDefinitions, kCaveSounds);
     OpenMiniGame("levels/crystals.txt", 1);
     Click(100, 400);
     const MiniGameResult result = Run();
@@ -127,7 +127,7 @@ TEST_F(CrystalCaveProof, TheAltarIsLeftBesideIt) {
 }
 
 TEST_F(CrystalCaveProof, AWrongCrystalEndsTheAltarAtOnce) {
-    WriteMiniGame("levels/crystals.txt", kAltarScene, kAltarDefinitions, kSounds);
+    WriteMiniGame("levels/crystals.txt", kAltarScene, kAltarDefinitions, kCaveSounds);
     OpenMiniGame("levels/crystals.txt", 1);
     HoldItem("crystal_blue1");
     Click(450, 400);
@@ -152,7 +152,7 @@ TEST_F(CrystalCaveProof, AWrongCrystalEndsTheAltarAtOnce) {
 }
 
 TEST_F(CrystalCaveProof, ThePicturesAreWonByCarryingEachObjectToItsSpot) {
-    WriteMiniGame("levels/spot.txt", kSpotScene, kSpotDefinitions, kSounds);
+    WriteMiniGame("levels/spot.txt", kSpotScene, kSpotDefinitions, kCaveSounds);
     OpenMiniGame("levels/spot.txt", 1);
     Click(300, 600);
     ClickThere(300, 300);
@@ -165,7 +165,7 @@ TEST_F(CrystalCaveProof, ThePicturesAreWonByCarryingEachObjectToItsSpot) {
 }
 
 TEST_F(CrystalCaveProof, ThePicturesAreLeftAboveThem) {
-    WriteMiniGame("levels/spot.txt", kSpotScene, kSpotDefinitions, kSounds);
+    WriteMiniGame("levels/spot.txt", kSpotScene, kSpotDefinitions, kCaveSounds);
     OpenMiniGame("levels/spot.txt", 1);
     Wait(150); // the scene's fade-in
     Click(500, 20);
@@ -174,7 +174,7 @@ TEST_F(CrystalCaveProof, ThePicturesAreLeftAboveThem) {
 }
 
 TEST_F(CrystalCaveProof, TheMirrorHallIsWonByTwoMirrorsTurnedOntoTheirCells) {
-    WriteMiniGame("levels/mirrors.txt", kMirrorScene, kMirrorDefinitions, kSounds);
+    WriteMiniGame("levels/mirrors.txt", kMirrorScene, kMirrorDefinitions, kCaveSounds);
     OpenMiniGame("levels/mirrors.txt", 1);
     Click(150, 300);
     RightClick(600, 700);
@@ -192,7 +192,7 @@ TEST_F(CrystalCaveProof, TheMirrorHallIsWonByTwoMirrorsTurnedOntoTheirCells) {
 }
 
 TEST_F(CrystalCaveProof, TheMirrorHallIsLeftByEscape) {
-    WriteMiniGame("levels/mirrors.txt", kMirrorScene, kMirrorDefinitions, kSounds);
+    WriteMiniGame("levels/mirrors.txt", kMirrorScene, kMirrorDefinitions, kCaveSounds);
     OpenMiniGame("levels/mirrors.txt", 1);
     Wait(10);
     Escape();

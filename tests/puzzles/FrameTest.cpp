@@ -16,10 +16,10 @@
 namespace {
 
 // A 100 x 100 tile at (500, 400) and the manager, which takes every message.
-const char* const kTiles = "(Tile PuzzleChunk (POSI) (KEYB) (SPRT)"
-                           " (COLI (left -50) (right 50) (top -50) (bottom 50))"
-                           " (Data (clickEvent PROT)))\n"
-                           "(Tiles PuzzleMngr (KEYB) (Data))\n";
+const char* const kFrameTiles = "(Tile PuzzleChunk (POSI) (KEYB) (SPRT)"
+                                " (COLI (left -50) (right 50) (top -50) (bottom 50))"
+                                " (Data (clickEvent PROT)))\n"
+                                "(Tiles PuzzleMngr (KEYB) (Data))\n";
 
 class FrameTest : public PuzzleTest {
 protected:
@@ -42,7 +42,7 @@ TEST_F(FrameTest, ALeftPressLeavesOnlyInTheLeaveZone) {
         EXPECT_EQ(MiniGameManager::InBoardLeaveZone(c.x, c.y), c.leaves);
         // Through the manager: the tile starts turned, so no win hides the leave.
         SeedRandom(2);
-        LoadMiniGame(kTiles, "(Tile (POSI (position 500 300)))\n(Tiles)");
+        LoadMiniGame(kFrameTiles, "(Tile (POSI (position 500 300)))\n(Tiles)");
         Tile(0).SetRotation(90.0f);
         Press(c.x, c.y);
         EXPECT_EQ(ModalLevel->returnFlag, c.leaves);
@@ -51,7 +51,7 @@ TEST_F(FrameTest, ALeftPressLeavesOnlyInTheLeaveZone) {
 }
 
 TEST_F(FrameTest, EscapeLeavesWhateverTheMouseDoesUntilTheGameIsOverOrLeaving) {
-    LoadMiniGame(kTiles, "(Tile (POSI (position 500 400)))\n(Tiles)");
+    LoadMiniGame(kFrameTiles, "(Tile (POSI (position 500 400)))\n(Tiles)");
     Tile(0).SetRotation(90.0f);
     Mouse.x = 500; // over the tile, in the play area
     Mouse.y = 400;
@@ -70,7 +70,7 @@ TEST_F(FrameTest, EscapeLeavesWhateverTheMouseDoesUntilTheGameIsOverOrLeaving) {
     // Nothing once a leave request is set, or once the game is over.
     for (const bool won : {false, true}) {
         SCOPED_TRACE(won ? "won" : "leave requested");
-        LoadMiniGame(kTiles, "(Tile (POSI (position 500 400)))\n(Tiles)");
+        LoadMiniGame(kFrameTiles, "(Tile (POSI (position 500 400)))\n(Tiles)");
         Tile(0).SetRotation(won ? 0.0f : 90.0f);
         if (won) {
             Step();
@@ -85,7 +85,7 @@ TEST_F(FrameTest, EscapeLeavesWhateverTheMouseDoesUntilTheGameIsOverOrLeaving) {
 }
 
 TEST_F(FrameTest, AHeldItemBlocksThePiecesButNotTheLeave) {
-    LoadMiniGame(kTiles, "(Tile (POSI (position 500 400)))\n(Tiles)");
+    LoadMiniGame(kFrameTiles, "(Tile (POSI (position 500 400)))\n(Tiles)");
     Tile(0).SetRotation(90.0f);
     HoldAnItem();
     Press(500, 400);
@@ -95,7 +95,7 @@ TEST_F(FrameTest, AHeldItemBlocksThePiecesButNotTheLeave) {
 }
 
 TEST_F(FrameTest, TheManagerTakesOnlyItsOwnClassListedBeforeIt) {
-    const std::string definitions = std::string(kTiles) +
+    const std::string definitions = std::string(kFrameTiles) +
                                     "(Pipe PipesPuzzleChunk (POSI) (KEYB) (SPRT) (Data (type A)))\n"
                                     "(TilesAgain PuzzleMngr (KEYB) (Data))\n";
     LoadMiniGame(definitions, "(Tile (POSI (position 300 300)))\n"
@@ -112,7 +112,7 @@ TEST_F(FrameTest, TheManagerTakesOnlyItsOwnClassListedBeforeIt) {
 TEST_F(FrameTest, AManagerReadTwiceCollectsAndSetsUpItsPiecesOnce) {
     // The definition and the scene entry both carry "Data": the manager reads keys twice.
     const std::string definitions =
-        std::string(kTiles) + "(TilesWithData PuzzleMngr (KEYB) (Data))\n";
+        std::string(kFrameTiles) + "(TilesWithData PuzzleMngr (KEYB) (Data))\n";
     SeedRandom(5);
     LoadMiniGame(definitions, "(Tile (POSI (position 300 300)))\n(Tile (POSI (position 500 300)))\n"
                               "(TilesWithData (Data))");
@@ -127,7 +127,7 @@ TEST_F(FrameTest, AManagerReadTwiceCollectsAndSetsUpItsPiecesOnce) {
 // The manager leaves the scene half a second after the win; its tiles stay and must read it as
 // finished, never touch it.
 TEST_F(FrameTest, PiecesOutliveTheirManagerAndReadItAsFinished) {
-    LoadMiniGame(kTiles, "(Tile (POSI (position 500 400)))\n(Tiles)");
+    LoadMiniGame(kFrameTiles, "(Tile (POSI (position 500 400)))\n(Tiles)");
     Tile(0).SetRotation(0.0f);
     Step(); // won at once
     Step(4 * 60);

@@ -2,10 +2,11 @@
 // literal win flag, the delay and the close; the leave zone and Escape; and the whole tutorial
 // played through the main loop, its nine pop-ups to its flag.
 
+#include "puzzles/GestureGame.h"
+
 #include "engine/FourCC.h"
 #include "engine/PositionSystem.h"
 #include "media/SpriteRenderSystem.h"
-#include "puzzles/GestureGame.h"
 #include "tests/puzzles/MiniGameHarness.h"
 #include "tests/puzzles/PuzzleFixture.h"
 #include "ui/UserInterface.h"
@@ -24,9 +25,8 @@ namespace {
 const char* const kGestures[] = {"sort", "row", "column", "flash"};
 
 // Elements under their definition name, as the gesture system looks for them, 100 x 80 each.
-const char* const kDefinitions =
-    "(GestureGameElement (POSI) (SPRT (file gfx\\runes.ani)))\n"
-    "(Gestures GestureGameMngr (KEYB ()))\n";
+const char* const kGestureDefinitions = "(GestureGameElement (POSI) (SPRT (file gfx\\runes.ani)))\n"
+                                        "(Gestures GestureGameMngr (KEYB ()))\n";
 
 std::string RuneArt() {
     std::string art;
@@ -42,10 +42,6 @@ std::string Element(const char* gesture, int x, int y) {
     return std::string("(GestureGameElement (visName ") + gesture + ") (POSI (position " +
            std::to_string(x) + " " + std::to_string(y) + ")) (SPRT (animName " + gesture +
            ")) (Data (gestureName " + gesture + ")))\n";
-}
-
-std::size_t Count(const std::vector<std::string>& sounds, const std::string& sound) {
-    return static_cast<std::size_t>(std::count(sounds.begin(), sounds.end(), sound));
 }
 
 class GestureGameTest : public PuzzleTest {
@@ -67,7 +63,7 @@ protected:
 
     // The scene "gestures" (or with its own Meta) of these objects.
     Level& LoadGestures(const std::string& objects, const std::string& meta = "(Name gestures)") {
-        WriteData("scripts/objects.txt", std::string("(Final\n") + kDefinitions + ")\n");
+        WriteData("scripts/objects.txt", std::string("(Final\n") + kGestureDefinitions + ")\n");
         WriteData("levels/gestures.txt",
                   "(Meta " + meta + " (Type gestures))\n(Objects\n" + objects + ")\n");
         ObjectsManager::Delete(ModalLevel);
@@ -215,7 +211,7 @@ TEST_F(GestureTutorialProof, TheTutorialRunsItsNinePopUpsToItsFlagAndTheGameIsWo
         x += 160;
     }
     scene += "(Gestures (Data (showTutorial 1))))\n";
-    WriteMiniGame("levels/gestures.txt", scene, kDefinitions,
+    WriteMiniGame("levels/gestures.txt", scene, kGestureDefinitions,
                   {"pick2", "game_won", "tutorial_popup"});
     WriteData("gfx/runes.ani", RuneArt());
     WriteData("gestures.txt", "(gesture sort URD)\n(gesture row DR)\n(gesture column RD)\n"
@@ -265,10 +261,9 @@ TEST_F(GestureTutorialProof, TheTutorialRunsItsNinePopUpsToItsFlagAndTheGameIsWo
     Stroke({{300, 350}, {300, 450}, {450, 450}, {450, 580}}); // flash: down, right, down
     const MiniGameResult result = Run(PlannedPasses() + 600);
 
-    EXPECT_EQ(shown, (std::vector<std::string>{"gesture_intro", "wand", "excellent_wand",
-                                                "gesture_sort", "excellent", "gesture_row",
-                                                "gesture_column", "gesture_flash",
-                                                "gestures_finish"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "gesture_intro", "wand", "excellent_wand", "gesture_sort", "excellent",
+                         "gesture_row", "gesture_column", "gesture_flash", "gestures_finish"}));
     EXPECT_EQ(CurrentPlayer->GetFlag("global:tutorial_gesture_completed"), 1);
     EXPECT_EQ(CurrentPlayer->GetFlag(std::string(kLocation) + ":minigame1_completed"), 1);
     EXPECT_EQ(result.word, 6);

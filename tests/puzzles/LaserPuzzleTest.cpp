@@ -26,8 +26,9 @@ const char* const kHall =
 
 // The cave's board: cells of 88 from (336, 200); a crystal at (2, 0) and (3, 2), a wall at (2, 1),
 // the source at (1, 3). Won with a mirror at (1, 0) turned to 180 and one at (3, 0) turned to 270.
-const char* const kCaveBoard = "offsetX: 336\noffsetY: 200\nColumns: 4\nRows: 4\nBOARD_SHAPE:\n"
-                               "EEGE\nEEWE\nEEEG\nELEE\n";
+const char* const kLaserCaveBoard =
+    "offsetX: 336\noffsetY: 200\nColumns: 4\nRows: 4\nBOARD_SHAPE:\n"
+    "EEGE\nEEWE\nEEEG\nELEE\n";
 
 class LaserPuzzleTest : public CaveTest {
 protected:
@@ -191,8 +192,8 @@ TEST_F(LaserPuzzleTest, CrossingBeamsShowTheCrossAndMirrorsTheirOwnPiece) {
     EXPECT_TRUE(Cell(0, 1).lit);
     EXPECT_EQ(BeamSprite(0, 1).player.CurrentAnimName(), "idle");
     EXPECT_EQ(BeamRotation(0, 1), 270.0f);
-    for (const auto& [c, r, angle] : {std::tuple{1, 0, 180.0f}, std::tuple{2, 0, 270.0f},
-                                      std::tuple{2, 1, 0.0f}}) {
+    for (const auto& [c, r, angle] :
+         {std::tuple{1, 0, 180.0f}, std::tuple{2, 0, 270.0f}, std::tuple{2, 1, 0.0f}}) {
         SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r));
         EXPECT_EQ(BeamSprite(c, r).player.CurrentAnimName(), "idle2");
         EXPECT_EQ(BeamRotation(c, r), angle + 180.0f);
@@ -207,7 +208,7 @@ TEST_F(LaserPuzzleTest, ABoardWithoutCrystalsIsWonAtOnceAndTheCavesIsNot) {
     EXPECT_EQ(CurrentPlayer->GetFlag("gate:minigame1_completed"), 1);
     EXPECT_EQ(PlayedFiles(), std::vector<std::string>{"game_won"});
 
-    LoadHall(kCaveBoard);
+    LoadHall(kLaserCaveBoard);
     Step(10);
     EXPECT_FALSE(Manager().finished);
     EXPECT_EQ(Manager().sourceColumn, 1);
@@ -215,7 +216,7 @@ TEST_F(LaserPuzzleTest, ABoardWithoutCrystalsIsWonAtOnceAndTheCavesIsNot) {
 }
 
 TEST_F(LaserPuzzleTest, TheCavesBoardIsWonByTwoMirrorsCarriedTurnedAndPlaced) {
-    LoadHall(kCaveBoard);
+    LoadHall(kLaserCaveBoard);
     // The first mirror, turned twice while carried, onto 1,0.
     Press(150, 300);
     ASSERT_EQ(Manager().carried, &Mirror(0));
@@ -256,12 +257,12 @@ TEST_F(LaserPuzzleTest, ACarriedMirrorIsPutDownBesideTheCellsThatRefuseIt) {
         float x, y;
     };
     const std::vector<Case> cases = {
-        {"wall", X(2), Y(1)},      {"crystal", X(2), Y(0)}, {"source", X(1), Y(3)},
-        {"occupied", X(0), Y(0)},  {"outside", 800, 300},   {"below", X(0), Y(4) + 10},
+        {"wall", X(2), Y(1)},     {"crystal", X(2), Y(0)}, {"source", X(1), Y(3)},
+        {"occupied", X(0), Y(0)}, {"outside", 800, 300},   {"below", X(0), Y(4) + 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        LoadHall(kCaveBoard);
+        LoadHall(kLaserCaveBoard);
         PutMirror(0, 0, 90.0f);
         Press(150, 300);
         PressThere(c.x, c.y);
@@ -274,7 +275,7 @@ TEST_F(LaserPuzzleTest, ACarriedMirrorIsPutDownBesideTheCellsThatRefuseIt) {
 }
 
 TEST_F(LaserPuzzleTest, APlacedMirrorIsLiftedWithTheBoardsBeamsCleared) {
-    LoadHall(kCaveBoard);
+    LoadHall(kLaserCaveBoard);
     Press(150, 300);
     Press(700, 700, true);
     Press(700, 700, true);
@@ -297,7 +298,7 @@ TEST_F(LaserPuzzleTest, APlacedMirrorIsLiftedWithTheBoardsBeamsCleared) {
 }
 
 TEST_F(LaserPuzzleTest, APlacedMirrorWhoseAreaReachesPastTheBoardReadsNoCellThere) {
-    LoadHall(kCaveBoard);
+    LoadHall(kLaserCaveBoard);
     Press(150, 300);
     PressThere(X(0), Y(3));
     ASSERT_TRUE(Mirror(0).placed);
@@ -322,7 +323,7 @@ TEST_F(LaserPuzzleTest, APressLeavesOutsideTheWidenedBackdropAndNotBelow650) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
-        LoadHall(kCaveBoard, true);
+        LoadHall(kLaserCaveBoard, true);
         ASSERT_NE(SceneBackground, nullptr);
         Press(c.x, c.y);
         EXPECT_EQ(ModalLevel->returnFlag, c.leaves);
@@ -331,7 +332,7 @@ TEST_F(LaserPuzzleTest, APressLeavesOutsideTheWidenedBackdropAndNotBelow650) {
 }
 
 TEST_F(LaserPuzzleTest, WithoutABackdropOnlyEscapeLeavesAndItDropsTheTool) {
-    LoadHall(kCaveBoard);
+    LoadHall(kLaserCaveBoard);
     ASSERT_EQ(SceneBackground, nullptr);
     StandInToolSlots& tools = ToolSlots();
     tools.tool = "wand";

@@ -95,7 +95,7 @@ const std::string kThreeBooks = "(activators library_book1 library_book2 library
 
 struct ShelfCase {
     const char* name;
-    int32_t placedBefore; // the flag "shelf_actBooks" as the location loads
+    int32_t placedBefore;           // the flag "shelf_actBooks" as the location loads
     std::vector<std::string> books; // placed one after the other
     int32_t placedAfter;
     bool killed;
@@ -164,9 +164,15 @@ struct EmptyClickCase {
 
 TEST_F(LibraryObjects, AClickWithNothingHeldOpensTheirDialogue) {
     const EmptyClickCase cases[] = {
-        {"the shelf's description", kThreeBooks + " (descriptionDialog shelf.txt)", "", 150.0f,
+        {"the shelf's description",
+         kThreeBooks + " (descriptionDialog shelf.txt)",
+         "",
+         150.0f,
          {"shelf.txt"}},
-        {"the machine's hint", "", "(activators card1) (noActivatorDialog machine.txt)", 350.0f,
+        {"the machine's hint",
+         "",
+         "(activators card1) (noActivatorDialog machine.txt)",
+         350.0f,
          {"machine.txt"}},
         {"the shelf without one", kThreeBooks, "", 150.0f, {}},
         {"outside both", kThreeBooks + " (descriptionDialog shelf.txt)", "", 250.0f, {}},
@@ -181,8 +187,8 @@ TEST_F(LibraryObjects, AClickWithNothingHeldOpensTheirDialogue) {
 }
 
 // The machine on a location run by the game process, its tune a one-tile board.
-const std::vector<std::string> kSounds = {"game_won", "pick1", "game_appear", "paper_place",
-                                          "metal_scrape"};
+const std::vector<std::string> kLibrarySounds = {"game_won", "pick1", "game_appear", "paper_place",
+                                                 "metal_scrape"};
 
 class LibraryMachineRun : public MiniGameHarness {
 protected:
@@ -191,8 +197,9 @@ protected:
 
     void Prepare(const std::string& activators) {
         const std::string objects = "(Machine (visName machine) (POSI (position 300 100)) (Data "
-                          "(activators " +
-                          activators + ")))\n(Book (visName book1) (POSI (position 500 300)))\n";
+                                    "(activators " +
+                                    activators +
+                                    ")))\n(Book (visName book1) (POSI (position 500 300)))\n";
         WriteMiniGame(LibraryMachine::kTuneGame,
                       "(Meta (Name rockband2) (Type puzzle))\n(Objects\n(Tile (POSI (position "
                       "500 400)))\n(Tiles))\n",
@@ -201,7 +208,7 @@ protected:
                       "PROT)))\n(Tiles PuzzleMngr (KEYB) (Data))\n"
                       "(Machine LibraryMachine (POSI) (KEYB) (COLI (left 0) (right 100) (top 0) "
                       "(bottom 100)))\n(Book BaseGameObject (POSI))\n",
-                      kSounds);
+                      kLibrarySounds);
         WriteLocation(objects);
         WriteItemArt("card1");
         WriteData("gfx/fx/tomb_dust.prt", "(max_parts 4)\n(flow 0 10)\n");
@@ -244,11 +251,11 @@ struct TuneCase {
     const char* name;
     std::string activators;
     bool win;
-    int32_t cards;      // "machine_actCards" afterwards
+    int32_t cards; // "machine_actCards" afterwards
     bool machineKilled;
-    int bookLandings;   // FxBook lands with "paper_place"
-    int wonSounds;      // the board's own win sound and the machine's for the last card
-    int32_t energy;     // the board's reward and the machine's for the last card
+    int bookLandings; // FxBook lands with "paper_place"
+    int wonSounds;    // the board's own win sound and the machine's for the last card
+    int32_t energy;   // the board's reward and the machine's for the last card
 };
 
 // Test names show the case's name, not its bytes.
@@ -304,8 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tunes, LibraryMachineTunes,
     testing::Values(TuneCase{"TheOnlyCardWon", "card1", true, 1, true, 1, 2, 2},
                     TuneCase{"TheFirstOfTwoCardsWon", "card1 card2", true, 1, false, 1, 1, 1},
-                    TuneCase{"ATuneLostCountsNothingAndReadsTheSaveBack", "card1", false, 0,
-                             false, 0, 0, 0}),
+                    TuneCase{"ATuneLostCountsNothingAndReadsTheSaveBack", "card1", false, 0, false,
+                             0, 0, 0}),
     [](const testing::TestParamInfo<TuneCase>& tune) { return std::string(tune.param.name); });
 
 } // namespace

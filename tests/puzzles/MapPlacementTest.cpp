@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kDefinitions =
+const char* const kMapPlacementDefinitions =
     "(Piece PuzzleGameChunk (POSI) (KEYB ()) (SPRT) (COLI (left -30) (right 30) (top -30) "
     "(bottom 30)))\n"
     "(Slot PuzzleGameSlot (POSI) (KEYB ()) (SPRT (alpha 0)) (COLI) (Data (regionFromCenter 1)))\n"
@@ -55,7 +55,7 @@ protected:
 TEST_F(MapPlacementTest, APiecePutDownNearerThan20PixelsToItsFittingPlaceJoins) {
     // "a" put down with "b" at (300, 300) fits with "a" at (200, 300).
     for (const float off : {0.0f, 19.0f, 19.9f, 20.0f, 35.0f}) {
-        LoadMiniGame(kDefinitions, kTwoPieces);
+        LoadMiniGame(kMapPlacementDefinitions, kTwoPieces);
         Carry("a", 200.0f + off, 300.0f);
         const bool joined = off < 20.0f;
         EXPECT_EQ(Piece("a").group.size(), joined ? 1u : 0u) << off;
@@ -65,7 +65,7 @@ TEST_F(MapPlacementTest, APiecePutDownNearerThan20PixelsToItsFittingPlaceJoins) 
 }
 
 TEST_F(MapPlacementTest, AJoinedGroupIsCarriedWholeAndEveryMemberKnowsEveryOther) {
-    LoadMiniGame(kDefinitions,
+    LoadMiniGame(kMapPlacementDefinitions,
                  "(Piece (visName c) (POSI (position 700 600)) (Data (vec (x 0) (y 100))))\n" +
                      kTwoPieces);
     Carry("a", 200.0f, 300.0f);
@@ -83,7 +83,7 @@ TEST_F(MapPlacementTest, AJoinedGroupIsCarriedWholeAndEveryMemberKnowsEveryOther
 }
 
 TEST_F(MapPlacementTest, ACarriedGroupFillsTheSlotsOfAllItsPiecesAtOnceAndLeavesTheScene) {
-    LoadMiniGame(kDefinitions, kTwoPieces);
+    LoadMiniGame(kMapPlacementDefinitions, kTwoPieces);
     Carry("a", 200.0f, 300.0f);
     Press(At(Piece("a")).x, At(Piece("a")).y);
     MoveTo(400.0f, 150.0f);
@@ -103,7 +103,7 @@ TEST_F(MapPlacementTest, ACarriedGroupFillsTheSlotsOfAllItsPiecesAtOnceAndLeaves
 }
 
 TEST_F(MapPlacementTest, ASlotOfAnotherPieceLeavesThePieceHeld) {
-    LoadMiniGame(kDefinitions, kTwoPieces);
+    LoadMiniGame(kMapPlacementDefinitions, kTwoPieces);
     Press(100.0f, 600.0f);
     MoveTo(500.0f, 150.0f);
     // The slot's part of the press alone (in play the carried piece under the press then puts
@@ -123,7 +123,7 @@ TEST_F(MapPlacementTest, TheMapIsWonASecondAfterItsLastSlotAndTakesTenMapPiecesD
         int32_t after;
     };
     for (const Case c : {Case{12, 2}, Case{10, 0}, Case{7, 0}}) {
-        LoadMiniGame(kDefinitions,
+        LoadMiniGame(kMapPlacementDefinitions,
                      "(Slot (visName a) (POSI (position 400 150)) (Data (requires a)))\n"
                      "(Piece (visName a) (POSI (position 100 600)))\n"
                      "(Map)");
@@ -175,7 +175,7 @@ TEST_F(MapPlacementTest, EscapeOrAPressOffTheTableLeavesUnsolvedOnceFadedIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoadMiniGame(kDefinitions, kTwoPieces);
+        LoadMiniGame(kMapPlacementDefinitions, kTwoPieces);
         CurrentPlayer->AddMapPieces(10 - CurrentPlayer->GetMapPieces(), true);
         ModalLevel->blendFinished = c.fadedIn;
         if (c.carryFirst) {

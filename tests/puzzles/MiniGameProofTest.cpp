@@ -16,8 +16,8 @@
 
 namespace {
 
-const std::vector<std::string> kSounds = {"game_won", "waterflow", "metal_scrape", "pick1",
-                                          "game_appear"};
+const std::vector<std::string> kGameSounds = {"game_won", "waterflow", "metal_scrape", "pick1",
+                                              "game_appear"};
 
 // A 3 x 3 picture of 100 x 100 tiles from (400, 300).
 const char* const kTileDefinitions =
@@ -36,25 +36,25 @@ std::string TilesScene() {
 
 // The pipes of version 1 as they stand when won (straight pipes also at the half turn), 80 x 80
 // from (272, 184).
-struct Pipe {
+struct SolvedPipe {
     const char* type;
     int rotation;
 };
-const std::vector<Pipe> kSolved = {{"A", 90},  {"B", 90},  {"B", 90},  {"B", 90},  {"A", 270},
-                                   {"A", 180}, {"B", 90},  {"B", 90},  {"B", 90},  {"A", 0},
-                                   {"A", 90},  {"B", 90},  {"B", 90},  {"B", 90},  {"A", 270},
-                                   {"A", 180}, {"A", 270}, {"A", 180}, {"A", 270}, {"B", 0},
-                                   {"B", 180}, {"A", 90},  {"A", 0},   {"A", 90},  {"A", 0}};
+const std::vector<SolvedPipe> kSolved = {{"A", 90},  {"B", 90},  {"B", 90},  {"B", 90},  {"A", 270},
+                                         {"A", 180}, {"B", 90},  {"B", 90},  {"B", 90},  {"A", 0},
+                                         {"A", 90},  {"B", 90},  {"B", 90},  {"B", 90},  {"A", 270},
+                                         {"A", 180}, {"A", 270}, {"A", 180}, {"A", 270}, {"B", 0},
+                                         {"B", 180}, {"A", 90},  {"A", 0},   {"A", 90},  {"A", 0}};
 
 const char* const kPipeDefinitions =
-    "(Pipe PipesPuzzleChunk (POSI) (KEYB ()) (SPRT) (Name PUZZ)"
+    "(SolvedPipe PipesPuzzleChunk (POSI) (KEYB ()) (SPRT) (Name PUZZ)"
     " (COLI (left -40) (right 40) (top -40) (bottom 40)) (Data (clickEvent PROT)))\n"
     "(Pipes PipesPuzzleMngr (KEYB))\n";
 
 std::string PipesScene() {
     std::string scene = "(Meta (Name minigame1) (Type puzzle))\n(Objects\n";
     for (int i = 0; i < 25; ++i) {
-        scene += "(Pipe (POSI (position " + std::to_string(272 + 80 * (i % 5)) + " " +
+        scene += "(SolvedPipe (POSI (position " + std::to_string(272 + 80 * (i % 5)) + " " +
                  std::to_string(184 + 80 * (i / 5)) + ")) (Data (type " + kSolved[i].type + ")))\n";
     }
     return scene + "(Pipes (Data (version 1))))\n";
@@ -79,7 +79,7 @@ protected:
 };
 
 TEST_F(MiniGameProof, TheTilesAreWonByTurningEachUpright) {
-    WriteMiniGame("levels/tiles.txt", TilesScene(), kTileDefinitions, kSounds);
+    WriteMiniGame("levels/tiles.txt", TilesScene(), kTileDefinitions, kGameSounds);
     OpenMiniGame("levels/tiles.txt", 27);
     // The start as it came out of the seeded generator; a turn takes 0.6 s.
     int clicks = 0;
@@ -108,7 +108,7 @@ TEST_F(MiniGameProof, TheTilesAreWonByTurningEachUpright) {
 }
 
 TEST_F(MiniGameProof, ThePipesAreWonByTurningEachPipeIntoTheWatersWay) {
-    WriteMiniGame("levels/pipes.txt", PipesScene(), kPipeDefinitions, kSounds);
+    WriteMiniGame("levels/pipes.txt", PipesScene(), kPipeDefinitions, kGameSounds);
     OpenMiniGame("levels/pipes.txt", 4);
     const std::vector<PipesPuzzleChunk*> pipes = Pieces<PipesPuzzleChunk>();
     ASSERT_EQ(pipes.size(), 25u);
@@ -146,7 +146,7 @@ void ExpectLeftBack(const MiniGameResult& result, int32_t completionFlag) {
 }
 
 TEST_F(MiniGameProof, TheTilesAreLeftByAClickBesideTheBoardEvenWithAnItemHeld) {
-    WriteMiniGame("levels/tiles.txt", TilesScene(), kTileDefinitions, kSounds);
+    WriteMiniGame("levels/tiles.txt", TilesScene(), kTileDefinitions, kGameSounds);
     OpenMiniGame("levels/tiles.txt", 27);
     HoldItem("key");
     Wait(10);
@@ -156,7 +156,7 @@ TEST_F(MiniGameProof, TheTilesAreLeftByAClickBesideTheBoardEvenWithAnItemHeld) {
 }
 
 TEST_F(MiniGameProof, ThePipesAreLeftByEscape) {
-    WriteMiniGame("levels/pipes.txt", PipesScene(), kPipeDefinitions, kSounds);
+    WriteMiniGame("levels/pipes.txt", PipesScene(), kPipeDefinitions, kGameSounds);
     OpenMiniGame("levels/pipes.txt", 27);
     Wait(10);
     Escape();

@@ -42,7 +42,7 @@ const std::vector<Pipe> kSolved2 = {{"A", 270}, {"B", 0},   {"B", 0},   {"B", 0}
                                     {"B", 90},  {"A", 270}, {"A", 0},   {"A", 270}, {"A", 0}};
 
 // 25 pipes of 80 x 80 from (260, 160), labelled "PUZZ", a backdrop and a frame.
-const char* const kDefinitions =
+const char* const kPipesDefinitions =
     "(Pipe PipesPuzzleChunk (POSI) (KEYB ()) (SPRT (file gfx\\pipes.ani)) (Name PUZZ)"
     " (COLI (left -40) (right 40) (top -40) (bottom 40)) (Data (clickEvent PROT)))\n"
     "(Backdrop Background (POSI) (SPRT) (Name BACK))\n"
@@ -74,7 +74,7 @@ protected:
                        pipes[static_cast<std::size_t>(i)].type + ")))\n";
         }
         objects += "(Pipes (Data (version " + std::to_string(version) + ")))";
-        std::string definitions = kDefinitions;
+        std::string definitions = kPipesDefinitions;
         if (definitionData) {
             const std::string bare = "(Pipes PipesPuzzleMngr (KEYB))";
             definitions.replace(definitions.find(bare), bare.size(),

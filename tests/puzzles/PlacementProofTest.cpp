@@ -17,9 +17,9 @@
 
 namespace {
 
-const std::vector<std::string> kSounds = {"game_won",     "pick1",          "paper_place",
-                                          "map_complete", "ball_fall",      "pick",
-                                          "place",        "rock_ball_roll", "game_appear"};
+const std::vector<std::string> kPlacementSounds = {"game_won",     "pick1",          "paper_place",
+                                                   "map_complete", "ball_fall",      "pick",
+                                                   "place",        "rock_ball_roll", "game_appear"};
 
 class PlacementProof : public MiniGameHarness {
 protected:
@@ -68,7 +68,7 @@ const char* const kMapScene =
     "(Map))\n";
 
 TEST_F(PlacementProof, TheMapIsAssembledPieceByPieceAndTakesTheMapPieces) {
-    WriteMiniGame("levels/map.txt", kMapScene, kMapDefinitions, kSounds);
+    WriteMiniGame("levels/map.txt", kMapScene, kMapDefinitions, kPlacementSounds);
     OpenMiniGame("levels/map.txt", 3);
     CurrentPlayer->AddMapPieces(10, true);
     Click(150, 600);
@@ -108,7 +108,7 @@ protected:
     void OpenBlocks() {
         WriteData("levels/boards/blocks.txt",
                   "offsetX: 300\noffsetY: 200\nColumns: 3\nRows: 2\nBOARD_SHAPE:\nEEE\nEOE\n");
-        WriteMiniGame("levels/blocks.txt", kBlockScene, kBlockDefinitions, kSounds);
+        WriteMiniGame("levels/blocks.txt", kBlockScene, kBlockDefinitions, kPlacementSounds);
         OpenMiniGame("levels/blocks.txt", 3);
     }
 };
@@ -218,7 +218,7 @@ protected:
 };
 
 TEST_F(SwitchProof, ThePictureIsRestoredBySwappingNeighbours) {
-    WriteMiniGame("levels/switch.txt", SwitchScene(), kSwitchDefinitions, kSounds);
+    WriteMiniGame("levels/switch.txt", SwitchScene(), kSwitchDefinitions, kPlacementSounds);
     OpenMiniGame("levels/switch.txt", 9);
     PlanSwapsAfterTheShuffle();
     const MiniGameResult result = Run(20000);
@@ -231,7 +231,7 @@ TEST_F(SwitchProof, ThePictureIsRestoredBySwappingNeighbours) {
 }
 
 TEST_F(SwitchProof, ThePictureIsLeftByAClickBesideIt) {
-    WriteMiniGame("levels/switch.txt", SwitchScene(), kSwitchDefinitions, kSounds);
+    WriteMiniGame("levels/switch.txt", SwitchScene(), kSwitchDefinitions, kPlacementSounds);
     OpenMiniGame("levels/switch.txt", 9);
     Wait(330);
     Click(100, 400);
@@ -256,7 +256,7 @@ protected:
         WriteData("gfx/puzzles/slyder_ball.ani", "(emptyAnim idle)\n(emptyAnim roll)\n"
                                                  "(emptyAnim complete)\n");
         WriteData("gfx/puzzles/slyder1_arrows.ani", "(emptyAnim exit_down)\n");
-        WriteMiniGame("levels/maze.txt", kSliderScene, kSliderDefinitions, kSounds);
+        WriteMiniGame("levels/maze.txt", kSliderScene, kSliderDefinitions, kPlacementSounds);
         OpenMiniGame("levels/maze.txt", 3);
         Wait(130); // the fade-in
     }

@@ -17,9 +17,16 @@
 #include "world/NormalLevelSystem.h"
 #include "world/WorldClasses.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
+
+// How often a sound was played.
+inline std::size_t Count(const std::vector<std::string>& sounds, const std::string& sound) {
+    return static_cast<std::size_t>(std::count(sounds.begin(), sounds.end(), sound));
+}
 
 class PuzzleTest : public WorldTest {
 protected:

@@ -2,12 +2,13 @@
 // and their presses, pieces outliving their manager; played through the main loop, won and lost;
 // and the organ that opens it: its refusals, its wins counted in flags, its loss.
 
+#include "puzzles/Rockband.h"
+
 #include "engine/Exception.h"
 #include "engine/FourCC.h"
 #include "engine/PositionSystem.h"
 #include "media/SpriteRenderSystem.h"
 #include "puzzles/Background.h"
-#include "puzzles/Rockband.h"
 #include "tests/puzzles/MiniGameHarness.h"
 #include "tests/puzzles/PuzzleFixture.h"
 #include "ui/UserInterface.h"
@@ -22,11 +23,11 @@
 
 namespace {
 
-const std::vector<std::string> kSounds = {"game_won", "game_appear", "note1", "note2",
-                                          "cannot",   "warning",     "tutorial_popup"};
+const std::vector<std::string> kRockbandSounds = {
+    "game_won", "game_appear", "note1", "note2", "cannot", "warning", "tutorial_popup"};
 
 // Two 64-pixel keys under the columns of a board at (400, 100), and notes that carry a sprite.
-const char* const kDefinitions =
+const char* const kRockbandDefinitions =
     "(RockbandObject (POSI) (SPRT))\n"
     "(Key RockbandKey (POSI) (KEYB) (SPRT (file gfx\\puzzles\\keys.ani))"
     " (COLI (left -32) (right 32) (top -32) (bottom 32)))\n"
@@ -61,16 +62,12 @@ void WriteNoteArt(Write write) {
     write("gfx/interface/dialog_window/dialog_window.ani", "(emptyAnim idle)\n");
 }
 
-std::size_t Count(const std::vector<std::string>& sounds, const std::string& sound) {
-    return static_cast<std::size_t>(std::count(sounds.begin(), sounds.end(), sound));
-}
-
 class RockbandTest : public PuzzleTest {
 protected:
     void SetUp() override {
         PuzzleTest::SetUp();
         std::string sets = "(set global";
-        for (const std::string& sound : kSounds) {
+        for (const std::string& sound : kRockbandSounds) {
             WriteData(sound + ".wav", sound);
             sets += " (" + sound + " " + sound + ".wav)";
         }
@@ -82,7 +79,7 @@ protected:
 
     void LoadBand(const std::string& board, int version = 1) {
         WriteData("levels/rock_board.txt", board);
-        LoadMiniGame(kDefinitions, BandScene(version));
+        LoadMiniGame(kRockbandDefinitions, BandScene(version));
     }
 
     RockbandMngr& Band() { return *All<RockbandMngr>().at(0); }
@@ -159,14 +156,14 @@ TEST_F(RockbandTest, ABrokenBoardStopsTheLoadSayingWhatIsWrong) {
         SCOPED_TRACE(c.error);
         WriteData("levels/rock_board.txt", c.board);
         try {
-            LoadMiniGame(kDefinitions, BandScene());
+            LoadMiniGame(kRockbandDefinitions, BandScene());
             ADD_FAILURE() << "the board was taken";
         } catch (const Exception& error) {
             EXPECT_EQ(std::string(error.Text()), c.error);
         }
     }
     try {
-        LoadMiniGame(kDefinitions, "(Band (Data (definition levels\\none.txt)))");
+        LoadMiniGame(kRockbandDefinitions, "(Band (Data (definition levels\\none.txt)))");
         ADD_FAILURE() << "a missing board was taken";
     } catch (const Exception& error) {
         EXPECT_EQ(std::string(error.Text()), "Can't find file levels\\none.txt");
@@ -274,9 +271,9 @@ TEST_F(RockbandTest, APressHitsEveryHittableNoteOfItsColumnAndNothingElse) {
 TEST_F(RockbandTest, OfTwoKeysPressedInOneStepTheLaterWins) {
     WriteData("levels/rock_board.txt", BoardText(2, 5, 10.0f));
     // The keys overlap at (464, 420).
-    LoadMiniGame(kDefinitions, "(Key (POSI (position 440 420)) (Data (columnId 0)))\n"
-                               "(Key (POSI (position 488 420)) (Data (columnId 1)))\n"
-                               "(Band (Data (definition levels\\rock_board.txt)))");
+    LoadMiniGame(kRockbandDefinitions, "(Key (POSI (position 440 420)) (Data (columnId 0)))\n"
+                                       "(Key (POSI (position 488 420)) (Data (columnId 1)))\n"
+                                       "(Band (Data (definition levels\\rock_board.txt)))");
     RockbandObject& first = NoteAt(0, 330.0f);
     RockbandObject& second = NoteAt(1, 330.0f);
     Step();
@@ -332,8 +329,8 @@ TEST_F(RockbandTest, KeysAndNotesReadAManagerThatHasGoneAsFinished) {
     (void)note;
 
     // A note no manager made ends at once; a key without one only shows its look.
-    LoadMiniGame(kDefinitions, "(Key (POSI (position 432 420)) (Data (columnId 0)))\n"
-                               "(RockbandObject (POSI (position 400 100)))");
+    LoadMiniGame(kRockbandDefinitions, "(Key (POSI (position 432 420)) (Data (columnId 0)))\n"
+                                       "(RockbandObject (POSI (position 400 100)))");
     Step();
     EXPECT_TRUE(All<RockbandObject>().empty());
     Press(432.0f, 420.0f);
@@ -348,7 +345,7 @@ TEST_F(RockbandTest, KeysAndNotesReadAManagerThatHasGoneAsFinished) {
 TEST_F(RockbandTest, TheWayOutLeavesARunningGameByEscapeOrAPressWellOutsideTheBoard) {
     WriteData("gfx/board.ani", "(fileAnim idle (frame gfx\\board.png 0 0 400 300 200 150))\n");
     const std::string definitions =
-        std::string(kDefinitions) +
+        std::string(kRockbandDefinitions) +
         "(Board Background (POSI (position 512 384)) (SPRT (file gfx\\board.ani) (animName idle))"
         " (COLI))\n(Out RockbandLeave (KEYB))\n";
     const auto load = [&] {
@@ -439,7 +436,7 @@ protected:
                   std::string("(Final\n(OrganPipes Organ (POSI) (KEYB) (SPRT)"
                               " (COLI (left -50) (right 50) (top -50) (bottom 50)))\n"
                               "(GameModalDialog (POSI))\n") +
-                      kDefinitions + ")\n");
+                      kRockbandDefinitions + ")\n");
         WriteData("levels/gate.txt", "(Meta (Name gate) (Type normal))\n(Objects\n"
                                      "(OrganPipes (POSI (position 500 300)) (Data " +
                                          organData + ")))\n");
@@ -489,9 +486,8 @@ TEST_F(OrganTest, TheOrganReadsItsActivatorsAndItsWinsSoFar) {
 TEST_F(OrganTest, TheOrganRefusesAnEmptyCursorAndAnItemNotItsOwnAndWaitsForAnOpenGame) {
     LoadOrgan("(activators bell_small)");
     PressOrgan();
-    EXPECT_EQ(Dialogues(),
-              (std::vector<std::string>{
-                  "dialog99 menus\\tutorials\\OraclesHermitageInterior\\msg9.txt"}));
+    EXPECT_EQ(Dialogues(), (std::vector<std::string>{
+                               "dialog99 menus\\tutorials\\OraclesHermitageInterior\\msg9.txt"}));
     GameLevel->RemoveDead();
 
     LoadOrgan("(activators bell_small)");
@@ -512,14 +508,14 @@ TEST_F(OrganTest, TheOrganRefusesAnEmptyCursorAndAnItemNotItsOwnAndWaitsForAnOpe
 class RockbandProof : public MiniGameHarness {
 protected:
     void WriteGame(int notes) {
-        WriteMiniGame(
-            "levels/rockband1.txt",
-            "(Meta (Name rockband) (Type rockband))\n(Objects\n"
-            "(Key (POSI (position 432 420)) (Data (columnId 0)))\n"
-            "(Band (Data (definition levels\\rock_board.txt))))\n",
-            std::string(kDefinitions) + "(OrganPipes Organ (POSI) (KEYB) (SPRT)"
-                                        " (COLI (left -50) (right 50) (top -50) (bottom 50)))\n",
-            kSounds);
+        WriteMiniGame("levels/rockband1.txt",
+                      "(Meta (Name rockband) (Type rockband))\n(Objects\n"
+                      "(Key (POSI (position 432 420)) (Data (columnId 0)))\n"
+                      "(Band (Data (definition levels\\rock_board.txt))))\n",
+                      std::string(kRockbandDefinitions) +
+                          "(OrganPipes Organ (POSI) (KEYB) (SPRT)"
+                          " (COLI (left -50) (right 50) (top -50) (bottom 50)))\n",
+                      kRockbandSounds);
         WriteData("levels/rock_board.txt", BoardText(1, notes, 128.0f));
         WriteNoteArt(
             [this](const std::string& name, const std::string& text) { WriteData(name, text); });
@@ -616,8 +612,8 @@ TEST_F(RockbandProof, AnOrganGameLostShowsItsDialogueAndGivesTheActivatorBack) {
     Click(700, 300);
     CloseDialogues();
     const MiniGameResult result = RunLocation(PlannedPasses() + 700);
-    EXPECT_EQ(dialogues, (std::vector<std::string>{
-                             "menus\\tutorials\\OraclesHermitageInterior\\msg10.txt"}));
+    EXPECT_EQ(dialogues,
+              (std::vector<std::string>{"menus\\tutorials\\OraclesHermitageInterior\\msg10.txt"}));
     EXPECT_EQ(Flag("OrganGame"), 0);
     EXPECT_EQ(Flag("organ_game_bell_small_completed"), 0);
     ASSERT_NE(GameLevel, nullptr);

@@ -15,10 +15,10 @@
 
 namespace {
 
-const char* const kTiles = "(Tile PuzzleChunk (POSI) (KEYB ()) (SPRT)"
-                           " (COLI (left -50) (right 50) (top -50) (bottom 50))"
-                           " (Data (clickEvent PROT)))\n"
-                           "(Tiles PuzzleMngr (KEYB) (Data))\n";
+const char* const kRotatingTiles = "(Tile PuzzleChunk (POSI) (KEYB ()) (SPRT)"
+                                   " (COLI (left -50) (right 50) (top -50) (bottom 50))"
+                                   " (Data (clickEvent PROT)))\n"
+                                   "(Tiles PuzzleMngr (KEYB) (Data))\n";
 const char* const kThreeTiles = "(Tile (POSI (position 300 300)))\n"
                                 "(Tile (POSI (position 400 300)))\n"
                                 "(Tile (POSI (position 500 300)))\n"
@@ -34,7 +34,7 @@ TEST_F(RotatingTilesTest, StartRotationsAreQuarterTurnsMostlyAt270) {
     std::map<float, int> seen;
     SeedRandom(11);
     for (int run = 0; run < 40; ++run) {
-        LoadMiniGame(kTiles, kThreeTiles);
+        LoadMiniGame(kRotatingTiles, kThreeTiles);
         for (const PuzzleChunk* tile : All<PuzzleChunk>()) {
             ++seen[tile->RotationDegrees()];
         }
@@ -47,7 +47,7 @@ TEST_F(RotatingTilesTest, StartRotationsAreQuarterTurnsMostlyAt270) {
 }
 
 TEST_F(RotatingTilesTest, ABoardUprightAtTheStartIsWonInTheFirstStep) {
-    LoadMiniGame(kTiles, kThreeTiles);
+    LoadMiniGame(kRotatingTiles, kThreeTiles);
     for (PuzzleChunk* tile : All<PuzzleChunk>()) {
         tile->SetRotation(0.0f);
     }
@@ -68,7 +68,7 @@ TEST_F(RotatingTilesTest, ABoardUprightAtTheStartIsWonInTheFirstStep) {
 }
 
 TEST_F(RotatingTilesTest, ClicksTurnTilesBothWaysAndATurningTileBlocksTheWinAndClicks) {
-    LoadMiniGame(kTiles, kThreeTiles);
+    LoadMiniGame(kRotatingTiles, kThreeTiles);
     Tile(0).SetRotation(90.0f);
     Tile(1).SetRotation(0.0f);
     Tile(2).SetRotation(0.0f);
@@ -95,7 +95,7 @@ TEST_F(RotatingTilesTest, ClicksTurnTilesBothWaysAndATurningTileBlocksTheWinAndC
 }
 
 TEST_F(RotatingTilesTest, AnUprightBoardAfterALeaveIsNotAWin) {
-    LoadMiniGame(kTiles, kThreeTiles);
+    LoadMiniGame(kRotatingTiles, kThreeTiles);
     Tile(0).SetRotation(90.0f);
     Press(100, 400);
     ASSERT_TRUE(ModalLevel->returnFlag);

@@ -15,16 +15,16 @@
 
 namespace {
 
-const char* const kDefinitions =
+const char* const kSwitchPuzzleDefinitions =
     "(Tile SwitchPuzzleChunk (POSI) (KEYB ()) (SPRT) (COLI (left -50) (right 50) (top -50) "
     "(bottom 50)))\n"
     "(Switch SwitchPuzzleMngr (KEYB) (Data))\n";
 
 // Place p of the picture, 100 x 100 from (300, 150), row by row.
-float PlaceX(int32_t place) {
+float SwitchPlaceX(int32_t place) {
     return 300.0f + 100.0f * static_cast<float>(place % 4);
 }
-float PlaceY(int32_t place) {
+float SwitchPlaceY(int32_t place) {
     return 150.0f + 100.0f * static_cast<float>(place / 4);
 }
 
@@ -32,8 +32,9 @@ std::string Tiles(const std::vector<int32_t>& ids) {
     std::string scene;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const auto place = static_cast<int32_t>(i);
-        scene += "(Tile (POSI (position " + std::to_string(PlaceX(place)) + " " +
-                 std::to_string(PlaceY(place)) + ")) (Data (ID " + std::to_string(ids[i]) + ")))\n";
+        scene += "(Tile (POSI (position " + std::to_string(SwitchPlaceX(place)) + " " +
+                 std::to_string(SwitchPlaceY(place)) + ")) (Data (ID " + std::to_string(ids[i]) +
+                 ")))\n";
     }
     return scene + "(Switch)";
 }
@@ -53,27 +54,27 @@ protected:
     // Loaded and past the shuffle, then every tile put back home but the two places swapped
     // (else the picture would be won at once).
     void LoadStarted(int32_t first = 14, int32_t second = 15) {
-        LoadMiniGame(kDefinitions, Tiles(Picture()));
+        LoadMiniGame(kSwitchPuzzleDefinitions, Tiles(Picture()));
         Step(301);
         ASSERT_TRUE(Manager().started);
         for (SwitchPuzzleChunk* tile : All<SwitchPuzzleChunk>()) {
             tile->currentId = tile->homeId;
-            At(*tile).x = PlaceX(tile->homeId);
-            At(*tile).y = PlaceY(tile->homeId);
+            At(*tile).x = SwitchPlaceX(tile->homeId);
+            At(*tile).y = SwitchPlaceY(tile->homeId);
         }
         Manager().SwapDirectly(first, second);
     }
 
     // A press, then a step with the button up, so that the next press is a new one.
     void ClickPlace(int32_t place) {
-        Press(PlaceX(place), PlaceY(place));
+        Press(SwitchPlaceX(place), SwitchPlaceY(place));
         Step();
     }
 };
 
 TEST_F(SwitchPuzzleTest, ForFiveSecondsThePictureIsWholeAndTakesNoClickNorEscape) {
     SeedRandom(5);
-    LoadMiniGame(kDefinitions, Tiles(Picture()));
+    LoadMiniGame(kSwitchPuzzleDefinitions, Tiles(Picture()));
     ClickPlace(0);
     PressEscape();
     Step(290);
@@ -88,7 +89,7 @@ TEST_F(SwitchPuzzleTest, ForFiveSecondsThePictureIsWholeAndTakesNoClickNorEscape
     for (const SwitchPuzzleChunk* tile : All<SwitchPuzzleChunk>()) {
         moved += tile->currentId != tile->homeId ? 1 : 0;
         // Each tile stands on the place its id names.
-        EXPECT_EQ(At(*const_cast<SwitchPuzzleChunk*>(tile)).x, PlaceX(tile->currentId));
+        EXPECT_EQ(At(*const_cast<SwitchPuzzleChunk*>(tile)).x, SwitchPlaceX(tile->currentId));
     }
     EXPECT_GT(moved, 0);
 }
@@ -174,7 +175,7 @@ TEST_F(SwitchPuzzleTest, AScenewithoutTheSixteenTilesOnceEachIsRefusedNamingIt) 
     outside[15] = 16;
     for (const std::vector<int32_t>& ids : {fifteen, twice, outside}) {
         try {
-            LoadMiniGame(kDefinitions, Tiles(ids));
+            LoadMiniGame(kSwitchPuzzleDefinitions, Tiles(ids));
             ADD_FAILURE() << "loaded";
         } catch (const Exception& error) {
             EXPECT_NE(std::string(error.Text()).find("levels/board.txt"), std::string::npos)

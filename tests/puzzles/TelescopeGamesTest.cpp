@@ -2,10 +2,11 @@
 // map pieces that leave once picked, the telescope gesture game and its target, and the lens
 // gesture element of a location.
 
+#include "puzzles/TelescopeGames.h"
+
 #include "engine/FourCC.h"
 #include "media/SpriteRenderSystem.h"
 #include "puzzles/GestureGame.h"
-#include "puzzles/TelescopeGames.h"
 #include "tests/puzzles/PuzzleFixture.h"
 #include "world/MapPiece.h"
 #include "world/Player.h"
@@ -17,10 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::size_t Count(const std::vector<std::string>& sounds, const std::string& sound) {
-    return static_cast<std::size_t>(std::count(sounds.begin(), sounds.end(), sound));
-}
 
 // The view: a backdrop, three glasses at y 600 (cyan 400, yellow 500, magenta 600) with their
 // lit glows, the filter, and a glyph of that name at (500, 300).
@@ -41,7 +38,9 @@ std::string ViewScene(const std::string& glyph) {
            "(Filter (visName yellow_button_active) (POSI (position 500 600)))\n"
            "(Filter (visName magneta_button_active) (POSI (position 600 600)))\n"
            "(Filter (visName filter) (POSI (position 512 330)))\n"
-           "(Glyph (visName " + glyph + ") (POSI (position 500 300)))\n"
+           "(Glyph (visName " +
+           glyph +
+           ") (POSI (position 500 300)))\n"
            "(View)";
 }
 
@@ -190,10 +189,9 @@ TEST_F(TelescopeGamesTest, TheTelescopeGestureGameIsWonOnlyByAGestureElementOfIt
         CurrentPlayer->SetFlag("gate", "minigame1_completed", 0);
         CurrentPlayer->SetFlag("gate", "gestures_completed", 0);
         const int32_t energy = CurrentPlayer->GetEnergy();
-        LoadMiniGame(definitions,
-                     std::string(element ? "(GestureGameElement" : "(Other") +
-                         " (visName star) (Data (gestureName hook)))\n"
-                         "(Stars (Data (objectName star)))");
+        LoadMiniGame(definitions, std::string(element ? "(GestureGameElement" : "(Other") +
+                                      " (visName star) (Data (gestureName hook)))\n"
+                                      "(Stars (Data (objectName star)))");
         // Named as a gesture game's scene must be for the wand's gestures to reach it.
         ModalLevel->name = "gestures";
         if (element) {
@@ -213,8 +211,7 @@ TEST_F(TelescopeGamesTest, TheTelescopeGestureGameIsWonOnlyByAGestureElementOfIt
 }
 
 TEST_F(TelescopeGamesTest, ALensElementRecognisedTwiceRewardsOnce) {
-    WriteData("scripts/objects.txt",
-              "(Final\n(TelescopeGestureGameElement (POSI) (SPRT)))\n");
+    WriteData("scripts/objects.txt", "(Final\n(TelescopeGestureGameElement (POSI) (SPRT)))\n");
     WriteData("levels/gate.txt",
               "(Meta (Name gate) (Type normal))\n(Objects\n"
               "(TelescopeGestureGameElement (visName lens_rune) (POSI (position 100 100))"

@@ -2,10 +2,11 @@
 // click on the object opens the next game of its list nested in the location's step; the games
 // are small one-tile boards, put upright (won) or turned away and left with Escape by script.
 
-#include "engine/ProcessResult.h"
-#include "puzzles/RotatingTiles.h"
 #include "puzzles/TreeGames.h"
+
+#include "engine/ProcessResult.h"
 #include "engine/Random.h"
+#include "puzzles/RotatingTiles.h"
 #include "tests/puzzles/MiniGameHarness.h"
 #include "tests/support/TestData.h"
 #include "world/NormalLevelSystem.h"
@@ -19,13 +20,13 @@
 
 namespace {
 
-const std::vector<std::string> kSounds = {"game_won",     "pick1",         "game_appear",
-                                          "stairs_build", "column_move",   "explosionlarge",
-                                          "door_open",    "metal_scrape"};
+const std::vector<std::string> kTreeSounds = {"game_won",     "pick1",       "game_appear",
+                                              "stairs_build", "column_move", "explosionlarge",
+                                              "door_open",    "metal_scrape"};
 
 // The chain's object at (100, 100), 100 x 100, and the one-tile boards it opens; the pillars
 // "pillar_1" to "pillar_4" stand on the location.
-const char* const kDefinitions =
+const char* const kTreeDefinitions =
     "(Tile PuzzleChunk (POSI) (KEYB ()) (SPRT) (Name PUZZ)"
     " (COLI (left -50) (right 50) (top -50) (bottom 50)) (Data (clickEvent PROT)))\n"
     "(Tiles PuzzleMngr (KEYB) (Data))\n"
@@ -68,13 +69,13 @@ struct ChainCase {
     const char* name;
     std::string object = "chain";
     int games = 3;
-    std::string keys{};       // further Data keys of the chain
+    std::string keys{};           // further Data keys of the chain
     std::vector<int> wonBefore{}; // the games whose flags are set before the visit
     std::vector<Act> acts{};
     std::vector<std::string> opened{}; // the games opened, in order
     std::vector<int> booked{};         // the games whose flags are set at the end
-    bool completed = false;          // "<name>_completed" is set
-    bool present = true;             // the object is still on the location
+    bool completed = false;            // "<name>_completed" is set
+    bool present = true;               // the object is still on the location
     int stairs = 0;
     int pillarsRisen = 0; // pillars that landed
     int doorOpened = 0;   // the platform's door sound, one for each click that starts a game
@@ -97,7 +98,7 @@ protected:
     }
 
     void Prepare(const ChainCase& c) {
-        WriteMiniGame("levels/game1.txt", BoardScene(1), kDefinitions, kSounds);
+        WriteMiniGame("levels/game1.txt", BoardScene(1), kTreeDefinitions, kTreeSounds);
         WriteLocation(ChainEntry(c.object, c.games, c.keys) + Pillars());
         for (int n = 2; n <= c.games; ++n) {
             WriteData("levels/game" + std::to_string(n) + ".txt", BoardScene(n));
@@ -107,8 +108,7 @@ protected:
         }
         OpenLocation(5);
         for (const int n : c.wonBefore) {
-            CurrentPlayer->SetFlag(kLocation, c.object + "_" + std::to_string(n) + "_completed",
-                                   1);
+            CurrentPlayer->SetFlag(kLocation, c.object + "_" + std::to_string(n) + "_completed", 1);
         }
         // The chain reads its flags as the location loads: again, with the flags set.
         GameLevel->LoadScene(std::string("levels/") + kLocation + ".txt", true);
@@ -238,91 +238,90 @@ TEST_P(TreeGamesChain, OpensItsGamesInTurnAndBooksOnlyTheWonOnes) {
 using enum Act;
 INSTANTIATE_TEST_SUITE_P(
     Chains, TreeGamesChain,
-    testing::Values(
-        ChainCase{.name = "ThreeGamesWonInTurn",
-                  .acts = {Win, Win, Win},
-                  .opened = {"game1", "game2", "game3"},
-                  .booked = {1, 2, 3},
-                  .completed = true,
-                  .present = false,
-                  .stairs = 3},
-        ChainCase{.name = "MaxGames4WithThreeEntriesEndsAfterThree",
-                  .keys = "(maxGames 4)",
-                  .acts = {Win, Win, Win, Win},
-                  .opened = {"game1", "game2", "game3", "none"},
-                  .booked = {1, 2, 3},
-                  .completed = true,
-                  .present = false,
-                  .stairs = 3},
-        ChainCase{.name = "Games1And2WonBeforeTheThirdOpens",
-                  .wonBefore = {1, 2},
-                  .acts = {Win},
-                  .opened = {"game3"},
-                  .booked = {1, 2, 3},
-                  .completed = true,
-                  .present = false,
-                  .stairs = 1},
-        ChainCase{.name = "ASingleGame",
-                  .games = 1,
-                  .acts = {Win},
-                  .opened = {"game1"},
-                  .booked = {1},
-                  .completed = true,
-                  .present = false,
-                  .stairs = 1},
-        ChainCase{.name = "AGameLeftBackBooksNothingAndOpensAgain",
-                  .acts = {Leave, Win},
-                  .opened = {"game1", "game1"},
-                  .booked = {1},
-                  .stairs = 1},
-        ChainCase{.name = "AGameWhoseSceneEndedOtherwiseBooksNothing",
-                  .acts = {Abort, Win},
-                  .opened = {"game1", "game1"},
-                  .booked = {1},
-                  .stairs = 1},
-        ChainCase{.name = "AClickWithAnItemHeldOpensNothing",
-                  .acts = {ClickHolding},
-                  .opened = {"none"}},
-        ChainCase{.name = "ASecondClickDuringTheCountdownOpensNothingMore",
-                  .keys = "(executeGameDelay 0.5)",
-                  .acts = {DoubleClick},
-                  .opened = {"game1", "none"},
-                  .booked = {1},
-                  .stairs = 1},
-        ChainCase{.name = "WithThePillarEffectAPillarRisesForEachGame",
-                  .games = 2,
-                  .keys = "(fxPillar 1)",
-                  .acts = {Win, Win},
-                  .opened = {"game1", "game2"},
-                  .booked = {1, 2},
-                  .completed = true,
-                  .present = false,
-                  .pillarsRisen = 2},
-        ChainCase{.name = "TheRowOfPillarsRaisesTheFourthWithTheThird",
-                  .object = "PillarsGamesManager",
-                  .keys = "(fxPillar 1)",
-                  .wonBefore = {1, 2},
-                  .acts = {Win},
-                  .opened = {"game3"},
-                  .booked = {1, 2, 3},
-                  .completed = true,
-                  .present = false,
-                  .pillarsRisen = 2},
-        ChainCase{.name = "ThePlatformOpensItsDoorForEachGame",
-                  .object = "PlatformGamesManager",
-                  .games = 2,
-                  .acts = {Leave, Win},
-                  .opened = {"game1", "game1"},
-                  .booked = {1},
-                  .stairs = 1,
-                  .doorOpened = 2},
-        ChainCase{.name = "AFlagBeyondTheChainEndsItAtOnce",
-                  .games = 2,
-                  .wonBefore = {4},
-                  .acts = {ClickHolding},
-                  .opened = {"none"},
-                  .booked = {4},
-                  .present = false}),
+    testing::Values(ChainCase{.name = "ThreeGamesWonInTurn",
+                              .acts = {Win, Win, Win},
+                              .opened = {"game1", "game2", "game3"},
+                              .booked = {1, 2, 3},
+                              .completed = true,
+                              .present = false,
+                              .stairs = 3},
+                    ChainCase{.name = "MaxGames4WithThreeEntriesEndsAfterThree",
+                              .keys = "(maxGames 4)",
+                              .acts = {Win, Win, Win, Win},
+                              .opened = {"game1", "game2", "game3", "none"},
+                              .booked = {1, 2, 3},
+                              .completed = true,
+                              .present = false,
+                              .stairs = 3},
+                    ChainCase{.name = "Games1And2WonBeforeTheThirdOpens",
+                              .wonBefore = {1, 2},
+                              .acts = {Win},
+                              .opened = {"game3"},
+                              .booked = {1, 2, 3},
+                              .completed = true,
+                              .present = false,
+                              .stairs = 1},
+                    ChainCase{.name = "ASingleGame",
+                              .games = 1,
+                              .acts = {Win},
+                              .opened = {"game1"},
+                              .booked = {1},
+                              .completed = true,
+                              .present = false,
+                              .stairs = 1},
+                    ChainCase{.name = "AGameLeftBackBooksNothingAndOpensAgain",
+                              .acts = {Leave, Win},
+                              .opened = {"game1", "game1"},
+                              .booked = {1},
+                              .stairs = 1},
+                    ChainCase{.name = "AGameWhoseSceneEndedOtherwiseBooksNothing",
+                              .acts = {Abort, Win},
+                              .opened = {"game1", "game1"},
+                              .booked = {1},
+                              .stairs = 1},
+                    ChainCase{.name = "AClickWithAnItemHeldOpensNothing",
+                              .acts = {ClickHolding},
+                              .opened = {"none"}},
+                    ChainCase{.name = "ASecondClickDuringTheCountdownOpensNothingMore",
+                              .keys = "(executeGameDelay 0.5)",
+                              .acts = {DoubleClick},
+                              .opened = {"game1", "none"},
+                              .booked = {1},
+                              .stairs = 1},
+                    ChainCase{.name = "WithThePillarEffectAPillarRisesForEachGame",
+                              .games = 2,
+                              .keys = "(fxPillar 1)",
+                              .acts = {Win, Win},
+                              .opened = {"game1", "game2"},
+                              .booked = {1, 2},
+                              .completed = true,
+                              .present = false,
+                              .pillarsRisen = 2},
+                    ChainCase{.name = "TheRowOfPillarsRaisesTheFourthWithTheThird",
+                              .object = "PillarsGamesManager",
+                              .keys = "(fxPillar 1)",
+                              .wonBefore = {1, 2},
+                              .acts = {Win},
+                              .opened = {"game3"},
+                              .booked = {1, 2, 3},
+                              .completed = true,
+                              .present = false,
+                              .pillarsRisen = 2},
+                    ChainCase{.name = "ThePlatformOpensItsDoorForEachGame",
+                              .object = "PlatformGamesManager",
+                              .games = 2,
+                              .acts = {Leave, Win},
+                              .opened = {"game1", "game1"},
+                              .booked = {1},
+                              .stairs = 1,
+                              .doorOpened = 2},
+                    ChainCase{.name = "AFlagBeyondTheChainEndsItAtOnce",
+                              .games = 2,
+                              .wonBefore = {4},
+                              .acts = {ClickHolding},
+                              .opened = {"none"},
+                              .booked = {4},
+                              .present = false}),
     [](const testing::TestParamInfo<ChainCase>& chain) { return std::string(chain.param.name); });
 
 TEST_F(TreeGames, ComingBackRestoresTheGamesWon) {

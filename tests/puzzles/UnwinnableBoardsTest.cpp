@@ -11,10 +11,10 @@
 
 namespace {
 
-const char* const kDefinitions = "(Maze SlyderMngr (KEYB))\n"
-                                 "(Hall LaserPuzzleMngr (KEYB ()) (Data))\n"
-                                 "(Mole WhackAMoleMngr (KEYB ()))\n"
-                                 "(Band RockbandMngr (POSI))\n";
+const char* const kUnwinnableDefinitions = "(Maze SlyderMngr (KEYB))\n"
+                                           "(Hall LaserPuzzleMngr (KEYB ()) (Data))\n"
+                                           "(Mole WhackAMoleMngr (KEYB ()))\n"
+                                           "(Band RockbandMngr (POSI))\n";
 
 std::string Header(int columns, int rows) {
     return "offsetX: 100\noffsetY: 100\nColumns: " + std::to_string(columns) +
@@ -50,7 +50,7 @@ TEST_F(UnwinnableBoards, AreRefusedNamingTheirFile) {
         SCOPED_TRACE(c.name);
         WriteData("levels/boards/board.txt", c.board);
         EXPECT_EQ(ErrorOf([&] {
-                      LoadMiniGame(kDefinitions,
+                      LoadMiniGame(kUnwinnableDefinitions,
                                    std::string("(") + c.manager +
                                        " (Data (definition levels\\boards\\board.txt)))");
                   }),

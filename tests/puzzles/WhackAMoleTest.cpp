@@ -1,12 +1,13 @@
 // Whack-a-mole: its board file, spots lit only once a tool is picked, water lighting a spot, the
 // hammer's boundary, the progress bar, the win and the leave rule.
 
+#include "puzzles/WhackAMole.h"
+
 #include "engine/Exception.h"
 #include "engine/FourCC.h"
 #include "engine/PositionSystem.h"
 #include "media/SpriteRenderSystem.h"
 #include "puzzles/Background.h"
-#include "puzzles/WhackAMole.h"
 #include "tests/puzzles/MiniGameHarness.h"
 #include "tests/puzzles/PuzzleFixture.h"
 #include "world/FxBlend.h"
@@ -22,7 +23,7 @@
 namespace {
 
 // A 400 x 300 backdrop about (512, 384), two tools, the bar and the manager.
-const char* const kDefinitions =
+const char* const kWhackDefinitions =
     "(Forge Background (POSI (position 512 384)) (SPRT (file gfx\\forge.ani) (animName idle))"
     " (COLI))\n"
     "(Tool WhackAMoleTool (POSI) (KEYB ()) (SPRT)"
@@ -63,7 +64,7 @@ protected:
 
     void LoadForge(const std::string& board) {
         WriteData("levels/forge_board.txt", board);
-        LoadMiniGame(kDefinitions, kScene);
+        LoadMiniGame(kWhackDefinitions, kScene);
     }
 
     WhackAMoleMngr& Forge() { return *All<WhackAMoleMngr>().at(0); }
@@ -143,7 +144,7 @@ TEST_F(WhackAMoleTest, ABrokenBoardStopsTheLoadSayingWhatIsWrong) {
         SCOPED_TRACE(error);
         WriteData("levels/forge_board.txt", board);
         try {
-            LoadMiniGame(kDefinitions, kScene);
+            LoadMiniGame(kWhackDefinitions, kScene);
             ADD_FAILURE() << "the board was taken";
         } catch (const Exception& thrown) {
             EXPECT_EQ(std::string(thrown.Text()), error);
@@ -208,7 +209,9 @@ TEST_F(WhackAMoleTest, TheHammerScoresALitSpotAboveAFifthOfItsTimeAndNeverAnEmpt
         std::size_t anvils;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0.2f, false, 1}, {0, 0, 0.21f, true, 1}, {1, 0, 0.9f, false, 0},
+        {0, 0, 0.2f, false, 1},
+        {0, 0, 0.21f, true, 1},
+        {1, 0, 0.9f, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + " at " + std::to_string(c.progress));
@@ -324,7 +327,7 @@ class ForgeProof : public MiniGameHarness {};
 TEST_F(ForgeProof, WaterThenTheHammerOnOneSpotScoresIt) {
     WriteMiniGame("levels/forge.txt",
                   std::string("(Meta (Name forge) (Type whackamole))\n(Objects\n") + kScene + ")\n",
-                  kDefinitions, {"anvil_use", "game_won"});
+                  kWhackDefinitions, {"anvil_use", "game_won"});
     WriteData("levels/forge_board.txt", BoardText(1));
     WriteData("gfx/forge.ani", "(fileAnim idle (frame gfx\\forge.png 0 0 400 300 200 150))\n");
     WriteData("gfx/puzzles/ForgingTheRod/spot.ani",

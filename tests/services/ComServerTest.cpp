@@ -28,10 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kKey = "ORVEX-TEST-KEY-7";
-constexpr const char* kLogin = "player@orvex.invalid";
-constexpr const char* kPassword = "secret";
-constexpr int32_t kGame = 7;
+constexpr const char* kHostKey = "ORVEX-TEST-KEY-7";
+constexpr const char* kHostLogin = "player@orvex.invalid";
+constexpr const char* kHostPassword = "secret";
+constexpr int32_t kHostGame = 7;
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -451,10 +451,10 @@ TEST_F(ComServerFlowTest, HighScoresAreReadReportedAndReloadedThroughCom) {
     ComRef<IVGHighScoreService> scores;
     ASSERT_EQ(service->QueryInterface(kIidVGHighScoreService, scores.PutVoid()), S_OK);
 
-    const Bstr key = Bstr::FromNarrow(kKey);
-    const Bstr login = Bstr::FromNarrow(kLogin);
-    const Bstr password = Bstr::FromNarrow(kPassword);
-    ASSERT_EQ(scores->GetHighScores(key.Get(), kGame, 10, login.Get(), password.Get()), S_OK);
+    const Bstr key = Bstr::FromNarrow(kHostKey);
+    const Bstr login = Bstr::FromNarrow(kHostLogin);
+    const Bstr password = Bstr::FromNarrow(kHostPassword);
+    ASSERT_EQ(scores->GetHighScores(key.Get(), kHostGame, 10, login.Get(), password.Get()), S_OK);
     EXPECT_EQ(GetText(service.Get(), "Error"), "0");
     EXPECT_EQ(ListByName(service.Get(), "AlltimeScores", "score"),
               (std::vector<std::string>{"Ada=98000", "Boris=87500", "Chiara=61200"}));
@@ -464,8 +464,9 @@ TEST_F(ComServerFlowTest, HighScoresAreReadReportedAndReloadedThroughCom) {
               (std::vector<std::string>{"Dana=1"}));
     EXPECT_TRUE(ListByName(service.Get(), "DailyScores", "score").empty());
 
-    const Argument certificate(kKey), game(kGame), mode(int32_t{2}), name("Eve");
-    const Argument value(int64_t{6000000000}), description("Mill"), user(kLogin), secret(kPassword);
+    const Argument certificate(kHostKey), game(kHostGame), mode(int32_t{2}), name("Eve");
+    const Argument value(int64_t{6000000000}), description("Mill"), user(kHostLogin),
+        secret(kHostPassword);
     DispatchOutcome reported;
     CallByName(service.Get(), "ReportHighScore", DISPATCH_METHOD,
                {&certificate, &game, &mode, &name, &value, &description, &user, &secret}, reported);
@@ -491,16 +492,16 @@ TEST_F(ComServerFlowTest, UserContentIsListedDownloadedAndRemovedThroughCom) {
     ComRef<IVGUserContentService> content;
     ASSERT_EQ(service->QueryInterface(kIidVGUserContentService, content.PutVoid()), S_OK);
 
-    const Bstr key = Bstr::FromNarrow(kKey);
-    const Bstr login = Bstr::FromNarrow(kLogin);
-    const Bstr password = Bstr::FromNarrow(kPassword);
-    ASSERT_EQ(content->GetUserContent(key.Get(), kGame, 10, login.Get(), password.Get()), S_OK);
+    const Bstr key = Bstr::FromNarrow(kHostKey);
+    const Bstr login = Bstr::FromNarrow(kHostLogin);
+    const Bstr password = Bstr::FromNarrow(kHostPassword);
+    ASSERT_EQ(content->GetUserContent(key.Get(), kHostGame, 10, login.Get(), password.Get()), S_OK);
     EXPECT_EQ(ListByName(service.Get(), "AvailableContent", "Number"),
               (std::vector<std::string>{"Flooded Crypt=1", "Clock Tower=2"}));
     EXPECT_TRUE(ListByName(service.Get(), "DownloadedContent", "Number").empty());
 
-    const Argument certificate(kKey), game(kGame), number(int32_t{1}), user(kLogin),
-        secret(kPassword);
+    const Argument certificate(kHostKey), game(kHostGame), number(int32_t{1}), user(kHostLogin),
+        secret(kHostPassword);
     DispatchOutcome downloaded;
     CallByName(service.Get(), "DownloadUserContent", DISPATCH_METHOD,
                {&certificate, &game, &number, &user, &secret}, downloaded);

@@ -7,13 +7,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 using ContentDownloadTest = UserContentFixture;
 
 TEST_F(ContentDownloadTest, ChecksComeInTheirOrder) {
@@ -64,8 +57,8 @@ TEST_F(ContentDownloadTest, AnItemWithLogoIsInstalledAndRemoved) {
                                           "File=crypt-logo.png;FileSize=26;Url=" +
                                               server.BaseUrl() + "/files/crypt-logo.png"}));
 
-    EXPECT_EQ(ReadAll(DataFolder() + "1/data1.dat"), kCryptLevel);
-    EXPECT_EQ(ReadAll(DataFolder() + "1/logo1.png"), kCryptLogo);
+    EXPECT_EQ(ReadFileBytes(DataFolder() + "1/data1.dat"), kCryptLevel);
+    EXPECT_EQ(ReadFileBytes(DataFolder() + "1/logo1.png"), kCryptLogo);
     EXPECT_EQ(Numbers(ContentView::Downloaded), (std::vector<int32_t>{1}));
     EXPECT_EQ(Numbers(ContentView::Available), (std::vector<int32_t>{2}));
     EXPECT_TRUE(TemporaryLeftovers().empty());
@@ -114,7 +107,7 @@ TEST_F(ContentDownloadTest, AnItemWithoutLogoDefinesOneFile) {
     EXPECT_EQ(definitions[1].definition,
               "Caption=Vostrel Games;Message=Please wait...;Cancel=Cancel");
     EXPECT_EQ(definitions[2].name, "MyFile1");
-    EXPECT_EQ(ReadAll(DataFolder() + "2/data2.dat"), kTowerLevel);
+    EXPECT_EQ(ReadFileBytes(DataFolder() + "2/data2.dat"), kTowerLevel);
     EXPECT_TRUE(TemporaryLeftovers().empty());
 }
 

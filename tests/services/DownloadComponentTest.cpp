@@ -66,13 +66,6 @@ private:
     std::thread thread;
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // The service with our download component, registered as a host registers it.
 class DownloadComponentTest : public UserContentFixture {
 public:
@@ -116,9 +109,9 @@ TEST_F(DownloadComponentTest, TheServiceInstallsThroughIt) {
     ASSERT_EQ(Get(), S_OK);
     EXPECT_EQ(Observe(Download(1)), (Outcome{S_OK, 0, ""}));
     EXPECT_EQ(Observe(Download(2)), (Outcome{S_OK, 0, ""}));
-    EXPECT_EQ(ReadAll(DataFolder() + "1/data1.dat"), kCryptLevel);
-    EXPECT_EQ(ReadAll(DataFolder() + "1/logo1.png"), kCryptLogo);
-    EXPECT_EQ(ReadAll(DataFolder() + "2/data2.dat"), kTowerLevel);
+    EXPECT_EQ(ReadFileBytes(DataFolder() + "1/data1.dat"), kCryptLevel);
+    EXPECT_EQ(ReadFileBytes(DataFolder() + "1/logo1.png"), kCryptLogo);
+    EXPECT_EQ(ReadFileBytes(DataFolder() + "2/data2.dat"), kTowerLevel);
     EXPECT_EQ(Numbers(ContentView::Downloaded), (std::vector<int32_t>{1, 2}));
     EXPECT_TRUE(TemporaryLeftovers().empty());
     EXPECT_TRUE(StrayFiles().empty());
@@ -194,7 +187,7 @@ TEST_F(DownloadComponentTest, AFileArrivesWholeOrNotAtAll) {
         EXPECT_FALSE(std::filesystem::exists(Into() + "level.dat.part")) << row.url;
         EXPECT_EQ(std::filesystem::exists(Into() + "level.dat"), row.result == 0) << row.url;
         if (row.result == 0) {
-            EXPECT_EQ(ReadAll(Into() + "level.dat"), kTowerLevel);
+            EXPECT_EQ(ReadFileBytes(Into() + "level.dat"), kTowerLevel);
         }
     }
 }

@@ -24,10 +24,6 @@ const std::vector<ScoreItem> kWeekly = {{"Dana", 40100, 1, "Mill"}};
 
 namespace {
 
-Bstr Wide(const std::string& text) {
-    return Bstr::FromNarrow(text);
-}
-
 void SetProperties(IVGHighScoreService* on) {
     ASSERT_EQ(on->put_CompanyName(Wide("Vostrel Games").Get()), S_OK);
     ASSERT_EQ(on->put_GameFolder(Wide("Crypt Quest").Get()), S_OK);

@@ -23,6 +23,11 @@ constexpr const char* kLogin = "player@orvex.invalid";
 constexpr const char* kPassword = "secret";
 constexpr int32_t kGame = 7;
 
+// The text as the services' strings take it.
+inline Bstr Wide(const std::string& text) {
+    return Bstr::FromNarrow(text);
+}
+
 // The scores the server holds for game 7: a 64-bit value, two lists filled, one empty, and a
 // "reported" list that no service ever takes over.
 extern const std::string kScoresDocument;

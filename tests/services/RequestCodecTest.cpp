@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string kKey = "ORVEX-TEST-KEY-7";
+const std::string kCodecKey = "ORVEX-TEST-KEY-7";
 
 // The text up to its first zero byte, as a decryption gives it.
 std::string UpToZero(const std::string& bytes) {
@@ -27,9 +27,9 @@ TEST(RequestCodecTest, PadsToWholeBlocksWithoutAnExtraBlockForWholeOnes) {
     for (const auto& c : cases) {
         const std::string text(c.length, 'x');
         std::string hex;
-        ASSERT_EQ(codec.EncryptPayload(kKey, text, hex), S_OK);
+        ASSERT_EQ(codec.EncryptPayload(kCodecKey, text, hex), S_OK);
         EXPECT_EQ(hex.size(), c.hexDigits) << c.length;
-        EXPECT_EQ(hex, ServerEncryptToHex(kKey, text)) << c.length;
+        EXPECT_EQ(hex, ServerEncryptToHex(kCodecKey, text)) << c.length;
     }
 }
 
@@ -38,16 +38,18 @@ TEST(RequestCodecTest, EncryptsAsAnIndependentCipherDoesAndDecryptsBack) {
     for (std::size_t length = 1; length <= 80; ++length) {
         const std::string text = Words(length, static_cast<uint32_t>(length));
         std::string hex;
-        ASSERT_EQ(codec.EncryptPayload(kKey, text, hex), S_OK);
-        EXPECT_EQ(hex, ServerEncryptToHex(kKey, text)) << text;
+        ASSERT_EQ(codec.EncryptPayload(kCodecKey, text, hex), S_OK);
+        EXPECT_EQ(hex, ServerEncryptToHex(kCodecKey, text)) << text;
         EXPECT_TRUE(std::all_of(hex.begin(), hex.end(),
                                 [](char c) { return std::isdigit(c) || (c >= 'A' && c <= 'F'); }));
         std::string plain;
-        ASSERT_EQ(codec.DecryptPayload(kKey, hex, plain), S_OK);
+        ASSERT_EQ(codec.DecryptPayload(kCodecKey, hex, plain), S_OK);
         EXPECT_EQ(plain, text);
     }
     std::string plain;
-    ASSERT_EQ(codec.DecryptPayload(kKey, ServerEncryptToHex(kKey, "caf\xC3\xA9 <&>"), plain), S_OK);
+    ASSERT_EQ(
+        codec.DecryptPayload(kCodecKey, ServerEncryptToHex(kCodecKey, "caf\xC3\xA9 <&>"), plain),
+        S_OK);
     EXPECT_EQ(plain, "caf\xC3\xA9 <&>");
 }
 
@@ -60,21 +62,23 @@ TEST(RequestCodecTest, MatchesTheGoldenRequest) {
         "F7B57D544F6E117B34EF4CE4B423F3918299B6961CAA13EE3C4BDC6CA815CB32D6438A09A8C367D6A3200942"
         "B90EC2A18BF1B230DE545ED2071D7ED4582C5CD1D1F8F55B2F89861BB4252A221B3A1AFFF5D35A12"
         "</data></parameters>";
-    EXPECT_EQ(RequestCodec().BuildGetListRequest(kKey, 7, 10, "player@orvex.invalid", "secret"),
-              golden);
+    EXPECT_EQ(
+        RequestCodec().BuildGetListRequest(kCodecKey, 7, 10, "player@orvex.invalid", "secret"),
+        golden);
 }
 
 TEST(RequestCodecTest, BuildsEveryRequestAroundItsEncryptedInnerDocument) {
     const RequestCodec codec;
     const auto outer = [](int game, const std::string& inner) {
         return "<parameters><id>" + std::to_string(game) + "</id><data>" +
-               ServerEncryptToHex(kKey, inner) + "</data></parameters>";
+               ServerEncryptToHex(kCodecKey, inner) + "</data></parameters>";
     };
-    EXPECT_EQ(codec.BuildReportRequest(kKey, 9, 2, "Ann<", 4294967296, "Mill & Tower", "a@b", "p"),
-              outer(9, "<parameters><id>9</id><mode>2</mode><name>Ann<</name>"
-                       "<value>4294967296</value><description>Mill & Tower</description>"
-                       "<email>a@b</email><password>p</password></parameters>"));
-    EXPECT_EQ(codec.BuildDownloadRequest(kKey, 9, 4, "a&b", ""),
+    EXPECT_EQ(
+        codec.BuildReportRequest(kCodecKey, 9, 2, "Ann<", 4294967296, "Mill & Tower", "a@b", "p"),
+        outer(9, "<parameters><id>9</id><mode>2</mode><name>Ann<</name>"
+                 "<value>4294967296</value><description>Mill & Tower</description>"
+                 "<email>a@b</email><password>p</password></parameters>"));
+    EXPECT_EQ(codec.BuildDownloadRequest(kCodecKey, 9, 4, "a&b", ""),
               outer(9, "<parameters><id>9</id><number>4</number><email>a&b</email>"
                        "<password></password></parameters>"));
 }
@@ -98,8 +102,8 @@ TEST(RequestCodecTest, RefusesBadKeysAndEmptyTextsAndLeavesTheResultAlone) {
         EXPECT_EQ(out, "untouched");
     }
     std::string out = "untouched";
-    EXPECT_EQ(codec.EncryptPayload(kKey, "", out), E_INVALIDARG);
-    EXPECT_EQ(codec.DecryptPayload(kKey, "", out), E_INVALIDARG);
+    EXPECT_EQ(codec.EncryptPayload(kCodecKey, "", out), E_INVALIDARG);
+    EXPECT_EQ(codec.DecryptPayload(kCodecKey, "", out), E_INVALIDARG);
     EXPECT_EQ(out, "untouched");
 }
 
@@ -125,8 +129,8 @@ TEST(RequestCodecTest, ReadsHexLenientlyTwoCharactersAByte) {
         std::string blocks = c.bytes;
         blocks.resize((blocks.size() + 15) / 16 * 16, '\0');
         std::string plain;
-        ASSERT_EQ(codec.DecryptPayload(kKey, c.hex, plain), S_OK) << c.hex;
-        EXPECT_EQ(plain, UpToZero(ServerDecrypt(kKey, blocks))) << c.hex;
+        ASSERT_EQ(codec.DecryptPayload(kCodecKey, c.hex, plain), S_OK) << c.hex;
+        EXPECT_EQ(plain, UpToZero(ServerDecrypt(kCodecKey, blocks))) << c.hex;
     }
 }
 
@@ -134,24 +138,24 @@ TEST(RequestCodecTest, LowerCaseHexDoesNotDecodeToTheSameBytes) {
     const RequestCodec codec;
     const std::string text = "<scores><id>7</id></scores>";
     std::string upper;
-    ASSERT_EQ(codec.EncryptPayload(kKey, text, upper), S_OK);
+    ASSERT_EQ(codec.EncryptPayload(kCodecKey, text, upper), S_OK);
     std::string lower = upper;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char c) { return static_cast<char>(std::tolower(c)); });
     ASSERT_NE(lower, upper);
     std::string plain;
-    ASSERT_EQ(codec.DecryptPayload(kKey, lower, plain), S_OK);
+    ASSERT_EQ(codec.DecryptPayload(kCodecKey, lower, plain), S_OK);
     EXPECT_NE(plain, text);
-    ASSERT_EQ(codec.DecryptPayload(kKey, upper, plain), S_OK);
+    ASSERT_EQ(codec.DecryptPayload(kCodecKey, upper, plain), S_OK);
     EXPECT_EQ(plain, text);
 }
 
 TEST(RequestCodecTest, ThePlainTextEndsAtItsFirstZeroByte) {
     const RequestCodec codec;
     std::string hex;
-    ASSERT_EQ(codec.EncryptPayload(kKey, std::string("abc\0def", 7), hex), S_OK);
+    ASSERT_EQ(codec.EncryptPayload(kCodecKey, std::string("abc\0def", 7), hex), S_OK);
     std::string plain;
-    ASSERT_EQ(codec.DecryptPayload(kKey, hex, plain), S_OK);
+    ASSERT_EQ(codec.DecryptPayload(kCodecKey, hex, plain), S_OK);
     EXPECT_EQ(plain, "abc");
 }
 
@@ -159,7 +163,7 @@ TEST(RequestCodecTest, AWrongKeyGivesSomethingElse) {
     const RequestCodec codec;
     std::string plain;
     ASSERT_EQ(
-        codec.DecryptPayload("ANOTHER-KEY-1234", ServerEncryptToHex(kKey, "<scores/>"), plain),
+        codec.DecryptPayload("ANOTHER-KEY-1234", ServerEncryptToHex(kCodecKey, "<scores/>"), plain),
         S_OK);
     EXPECT_NE(plain, "<scores/>");
 }

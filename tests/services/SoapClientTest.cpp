@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string kKey = "ORVEX-TEST-KEY-7";
+const std::string kServerKey = "ORVEX-TEST-KEY-7";
 const std::string kScores = "<scores><id>7</id><alltime><score><name>Ada</name><description>"
                             "Lighthouse</description><value>98000</value><mode>1</mode></score>"
                             "</alltime></scores>";
@@ -38,7 +38,7 @@ enum class Service { Scores, Content };
 class SoapClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.AddGame({7, kKey, "player@orvex.invalid", "secret", kScores, kContent});
+        server.AddGame({7, kServerKey, "player@orvex.invalid", "secret", kScores, kContent});
         ASSERT_TRUE(server.Start());
         scores.SetConnectTo(server.Address());
         content.SetConnectTo(server.Address());
@@ -77,7 +77,7 @@ protected:
 
     CallResult GetScores() {
         return Call(Service::Scores, 1,
-                    codec.BuildGetListRequest(kKey, 7, 10, "player@orvex.invalid", "secret"));
+                    codec.BuildGetListRequest(kServerKey, 7, 10, "player@orvex.invalid", "secret"));
     }
 
     // The data of an answer document, decrypted by the server's own cipher.
@@ -87,7 +87,8 @@ protected:
         if (start == std::string::npos || end == std::string::npos) {
             return {};
         }
-        return ServerDecryptHex(kKey, answer.substr(start + 6, end - start - 6)).value_or("?");
+        return ServerDecryptHex(kServerKey, answer.substr(start + 6, end - start - 6))
+            .value_or("?");
     }
 
     ServiceTestServer server;
@@ -131,20 +132,20 @@ TEST_F(SoapClientTest, EveryOperationReachesItsServiceAndAnswers) {
         std::string answerData;
     } cases[] = {
         {Service::Scores, 1,
-         codec.BuildGetListRequest(kKey, 7, 3, "player@orvex.invalid", "secret"), "hs",
+         codec.BuildGetListRequest(kServerKey, 7, 3, "player@orvex.invalid", "secret"), "hs",
          "<parameters><id>7</id><count>3</count><email>player@orvex.invalid</email>"
          "<password>secret</password></parameters>",
          kScores},
         {Service::Scores, 2,
-         codec.BuildReportRequest(kKey, 7, 1, "Eve", 6000000000, "Crypt", "player@orvex.invalid",
-                                  "secret"),
+         codec.BuildReportRequest(kServerKey, 7, 1, "Eve", 6000000000, "Crypt",
+                                  "player@orvex.invalid", "secret"),
          "hs",
          "<parameters><id>7</id><mode>1</mode><name>Eve</name><value>6000000000</value>"
          "<description>Crypt</description><email>player@orvex.invalid</email>"
          "<password>secret</password></parameters>",
          ""},
         {Service::Content, 1,
-         codec.BuildGetListRequest(kKey, 7, 50, "player@orvex.invalid", "secret"), "uc",
+         codec.BuildGetListRequest(kServerKey, 7, 50, "player@orvex.invalid", "secret"), "uc",
          "<parameters><id>7</id><count>50</count><email>player@orvex.invalid</email>"
          "<password>secret</password></parameters>",
          "<items><id>7</id><item><number>1</number><name>Crypt</name><file>" + server.BaseUrl() +
@@ -152,7 +153,7 @@ TEST_F(SoapClientTest, EveryOperationReachesItsServiceAndAnswers) {
              "<item><number>2</number><name>Tower</name><file>" +
              server.BaseUrl() + "/files/t.dat</file></item></items>"},
         {Service::Content, 2,
-         codec.BuildDownloadRequest(kKey, 7, 2, "player@orvex.invalid", "secret"), "uc",
+         codec.BuildDownloadRequest(kServerKey, 7, 2, "player@orvex.invalid", "secret"), "uc",
          "<parameters><id>7</id><number>2</number><email>player@orvex.invalid</email>"
          "<password>secret</password></parameters>",
          "<items><id>7</id><item><number>2</number><name>Tower</name><file>" + server.BaseUrl() +
@@ -176,9 +177,9 @@ TEST_F(SoapClientTest, TheServerAnswersItsOwnStatusesInsideASuccessfulCall) {
         std::string request;
         const char* status;
     } cases[] = {
-        {codec.BuildGetListRequest(kKey, 8, 1, "player@orvex.invalid", "secret"),
+        {codec.BuildGetListRequest(kServerKey, 8, 1, "player@orvex.invalid", "secret"),
          "<status>50</status>"}, // unknown game
-        {codec.BuildGetListRequest(kKey, 7, 1, "player@orvex.invalid", "wrong"),
+        {codec.BuildGetListRequest(kServerKey, 7, 1, "player@orvex.invalid", "wrong"),
          "<status>51</status>"},
         {codec.BuildGetListRequest("ANOTHER-KEY-1234", 7, 1, "player@orvex.invalid", "secret"),
          "<status>52</status>"},
@@ -198,7 +199,7 @@ TEST_F(SoapClientTest, TheServerAnswersItsOwnStatusesInsideASuccessfulCall) {
 
 TEST_F(SoapClientTest, ALoginWithMarkupCharactersTravelsUnescapedInTheInnerDocument) {
     const CallResult call =
-        Call(Service::Content, 1, codec.BuildGetListRequest(kKey, 7, 1, "a<b&c>", "p&<"));
+        Call(Service::Content, 1, codec.BuildGetListRequest(kServerKey, 7, 1, "a<b&c>", "p&<"));
     ASSERT_EQ(call.result, S_OK);
     EXPECT_EQ(server.Calls()[0].innerDocument,
               "<parameters><id>7</id><count>1</count><email>a<b&c></email>"
@@ -290,7 +291,7 @@ TEST_F(SoapClientTest, PayloadFaultsOfTheServerReachTheCaller) {
     const std::size_t start = lower.text.find("<data>") + 6;
     const std::string hex = lower.text.substr(start, lower.text.find("</data>") - start);
     std::string plain;
-    ASSERT_EQ(codec.DecryptPayload(kKey, hex, plain), S_OK);
+    ASSERT_EQ(codec.DecryptPayload(kServerKey, hex, plain), S_OK);
     EXPECT_NE(plain, kScores) << "lower-case digits read as other bytes";
 
     server.SetFault({ServerFault::Kind::WrongKey});

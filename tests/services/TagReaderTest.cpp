@@ -127,7 +127,7 @@ TEST(TagReaderTest, ReadsDecimalNumbersAndSaturatesThem) {
     }
 }
 
-std::vector<std::string> Names(const ScoreList& list) {
+std::vector<std::string> NamesOf(const ScoreList& list) {
     std::vector<std::string> names;
     for (const ScoreItem& item : list.items) {
         names.push_back(item.name);
@@ -182,8 +182,8 @@ TEST(ScoresParserTest, BuildsTheListsOfAScoresDocument) {
         ScoresParser parser;
         EXPECT_TRUE(parser.Parse(c.document)) << c.what;
         EXPECT_EQ(parser.GameId(), c.gameId) << c.what;
-        EXPECT_EQ(Names(parser.Lists()[kAlltimeList]), c.alltime) << c.what;
-        EXPECT_EQ(Names(parser.Lists()[kMonthlyList]), c.monthly) << c.what;
+        EXPECT_EQ(NamesOf(parser.Lists()[kAlltimeList]), c.alltime) << c.what;
+        EXPECT_EQ(NamesOf(parser.Lists()[kMonthlyList]), c.monthly) << c.what;
     }
 }
 

@@ -26,10 +26,6 @@ const std::string kTowerLevel = "tower level data of fifty-three bytes, with its
 
 namespace {
 
-Bstr Wide(const std::string& text) {
-    return Bstr::FromNarrow(text);
-}
-
 std::string Narrow(const Bstr& text) {
     return NarrowFromWide(text.View());
 }

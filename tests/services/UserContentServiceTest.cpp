@@ -8,10 +8,6 @@
 
 namespace {
 
-Bstr Wide(const std::string& text) {
-    return Bstr::FromNarrow(text);
-}
-
 TEST(ContentListTest, ExtensionsAreShortPlainNames) {
     const struct {
         const char* extension;

@@ -6,8 +6,8 @@
 #include "engine/PositionSystem.h"
 #include "mainloop/MainLoop.h"
 #include "media/BitmapFont.h"
-#include "media/Renderer.h"
 #include "media/RenderChunk.h"
+#include "media/Renderer.h"
 #include "media/SoundManager.h"
 #include "media/TextRenderSystem.h"
 #include "platform/gfx/RecordingDevice.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr const char* kDefinitions = R"(
+constexpr const char* kDialogueDefinitions = R"(
 (Final
   (UITutorial UIDecoredLabel (POSI) (TEXT (fontName main)))
   (Part UIStatic (POSI) (SPRT))
@@ -52,7 +52,7 @@ class Dialogues : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        WriteData("scripts/ui_objects.txt", kDefinitions);
+        WriteData("scripts/ui_objects.txt", kDialogueDefinitions);
         WriteData("gfx/w.png", PngFile(SolidImage(8, 8, 0xFFFFFFFFu)));
         const char* art = "(fileAnim idle (frame gfx\\w.png 0 0 8 8 0 0))";
         WriteData("gfx/interface/dialog_window/dialog_window.ani", art);
@@ -96,8 +96,8 @@ protected:
         return static_cast<int>(std::count(files.begin(), files.end(), "voice"));
     }
     static UIDecoredLabel& Page(int index) {
-        return dynamic_cast<UIDecoredLabel&>(*DialogueUI->PageQueue().at(
-            static_cast<std::size_t>(index)));
+        return dynamic_cast<UIDecoredLabel&>(
+            *DialogueUI->PageQueue().at(static_cast<std::size_t>(index)));
     }
     // The quads the renderer has drawn since it opened.
     static int64_t Drawn() { return Renderer::State().drawn; }
@@ -381,8 +381,7 @@ TEST_F(Dialogues, ASpeakersTextStaysCentredWhenItChanges) {
     WriteScreen("said", "(UITutorial (TEXT (text x)) (Data (dialogType Katya)))");
     std::unique_ptr<DialogUiProc> process =
         DialogUiProc::Create("menus/said.txt", "", ModalOptions{});
-    TextRenderChunk& text =
-        DialogueUI->Objects()[0]->RequireChunk<TextRenderChunk>(FourCC("TEXT"));
+    TextRenderChunk& text = DialogueUI->Objects()[0]->RequireChunk<TextRenderChunk>(FourCC("TEXT"));
     ASSERT_NE(text.position, nullptr);
     for (const char* said : {"A", "ABCDEF", "AB", "AB"}) {
         SCOPED_TRACE(said);
@@ -398,8 +397,8 @@ TEST_F(Dialogues, TheHintsAlphaIsTheTextsOpacityAsAByte) {
         float opacity;
         uint32_t alpha;
     };
-    for (const Case c : {Case{-1.0f, 0}, Case{0.0f, 0}, Case{0.5f, 128}, Case{1.0f, 255},
-                         Case{2.0f, 255}}) {
+    for (const Case c :
+         {Case{-1.0f, 0}, Case{0.0f, 0}, Case{0.5f, 128}, Case{1.0f, 255}, Case{2.0f, 255}}) {
         EXPECT_EQ(UIDecoredLabel::HintAlpha(c.opacity), c.alpha) << c.opacity;
     }
 }
@@ -471,8 +470,8 @@ protected:
 };
 
 TEST_F(GameTutorials, HoldsWhenFullyInUntilAClickThenFadesOutAndGoes) {
-    GameTutorial& tutorial = Tutorial(
-        "(fadeInStart 0.5) (fadeInTime 1) (fadeOutStart 4) (fadeOutTime 0.5)");
+    GameTutorial& tutorial =
+        Tutorial("(fadeInStart 0.5) (fadeInTime 1) (fadeOutStart 4) (fadeOutTime 0.5)");
     Run(tutorial, 1.0f);
     EXPECT_NEAR(Alpha(tutorial), 0.5f, 0.02f);
     Run(tutorial, 2.0f);

@@ -35,11 +35,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-constexpr int kAlt = 18;
-constexpr int kF4 = 115;
-
 // The screens the events load; each shows one caption.
-constexpr const char* kScreens[] = {
+constexpr const char* kEventScreens[] = {
     "ingame_options_menu",
     "ingame_options_menu2",
     "ask_quitingame",
@@ -67,13 +64,12 @@ protected:
         UiTest::SetUp();
         UserInterface::SetEventTableStandIn(nullptr);
         InstallGameFlow(this);
-        for (const char* screen : kScreens) {
+        for (const char* screen : kEventScreens) {
             WriteScreen(screen, "(Caption)");
         }
         WriteScreen("tutorials/msg1", "(Caption (POSI (position 5 5))) (Caption)");
-        for (const char* level :
-             {"here", "next", "back", "z1-wood-glyphstone", "z2-brotherhood", "wood_map",
-              "fire_map", "water_map", "metal_map"}) {
+        for (const char* level : {"here", "next", "back", "z1-wood-glyphstone", "z2-brotherhood",
+                                  "wood_map", "fire_map", "water_map", "metal_map"}) {
             WriteScene(level);
         }
         for (const char* miniGame : {"game1", "game6"}) {
@@ -531,9 +527,7 @@ TEST_F(InGameEvents, TheEndIsSavedBeforeTheClosingCutSceneWhichEndsTheGameInTheC
     Level& level = Play();
     CurrentPlayer->SetFlag("here", "hermit_lantern_enabled", 1);
     std::string savedDuringVideo;
-    duringRun = [&] {
-        savedDuringVideo = PlayerFileExists("0.sav") ? PlayerBytes("0.sav") : "";
-    };
+    duringRun = [&] { savedDuringVideo = PlayerFileExists("0.sav") ? PlayerBytes("0.sav") : ""; };
     Send(EnsureLayer(MainUI), "AVI2");
     EXPECT_THAT(runs, ElementsAre("video menus/outro.txt"));
     // A player who quits during the video continues from the end.
@@ -613,8 +607,8 @@ TEST_F(InGameEvents, FullSwitchesTheSettingUnlessTheDisplayForcesFullScreen) {
 TEST_F(InGameEvents, AltF4InFullScreenAsksOnce) {
     UserInterface& hud = EnsureLayer(MainUI);
     UserInterface& overlay = EnsureLayer(OverlayUI);
-    SetKeyDown(kAlt, true);
-    SetKeyDown(kF4, true);
+    SetKeyDown(kKeyAlt, true);
+    SetKeyDown(kKeyF4, true);
     Keyboard.Update();
 
     // In a window the window's close request asks instead.
@@ -643,8 +637,8 @@ TEST_F(InGameEvents, AltF4InFullScreenAsksOnce) {
     runs.clear();
     answers = {2};
     ReleaseKeys();
-    SetKeyDown(kAlt, true);
-    SetKeyDown(kF4, true);
+    SetKeyDown(kKeyAlt, true);
+    SetKeyDown(kKeyF4, true);
     Keyboard.Update();
     Send(hud, "DBST");
     EXPECT_THAT(runs, ElementsAre("modal menus/ask_quit_full.txt"));
@@ -659,8 +653,8 @@ TEST_F(InGameEvents, AltF4InFullScreenAsksOnce) {
     runs.clear();
     InGameMenuOpen = true;
     ReleaseKeys();
-    SetKeyDown(kAlt, true);
-    SetKeyDown(kF4, true);
+    SetKeyDown(kKeyAlt, true);
+    SetKeyDown(kKeyF4, true);
     Keyboard.Update();
     Send(hud, "ABCD");
     EXPECT_THAT(runs, IsEmpty());

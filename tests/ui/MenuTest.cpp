@@ -37,12 +37,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-constexpr int kAlt = 18;
-constexpr int kEnter = 13;
-constexpr int kF4 = 115;
-
 // The screens the menu commands load; each shows one caption.
-constexpr const char* kScreens[] = {
+constexpr const char* kMenuScreens[] = {
     "main_menu_anim", "main_menu",   "profiles",    "text_input",   "text_input2",
     "player_exists",  "options",     "highscores",  "ask_quit",     "ask_quit_full",
     "credits",        "play_menu",   "ask_play",    "message4",     "saving",
@@ -53,7 +49,7 @@ class MenuTest : public UiTest, public GameFlow {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        for (const char* screen : kScreens) {
+        for (const char* screen : kMenuScreens) {
             WriteScreen(screen, "(Caption)");
         }
         WriteData("menus/cutscenes/cutscene_start.txt", "(Objects (Caption))");
@@ -714,8 +710,8 @@ TEST_F(MenuTest, AltKeysActOnceAStep) {
     EnsureLayer(mui);
     App.fullScreen = true;
     answers = {3};
-    SetKeyDown(kAlt, true);
-    SetKeyDown(kF4, true);
+    SetKeyDown(kKeyAlt, true);
+    SetKeyDown(kKeyF4, true);
     SetKeyDown('A', true);
     SetKeyDown('B', true);
     Keyboard.Update();
@@ -729,8 +725,8 @@ TEST_F(MenuTest, AltKeysActOnceAStep) {
     runs.clear();
     answers = {2};
     ReleaseKeys();
-    SetKeyDown(kAlt, true);
-    SetKeyDown(kF4, true);
+    SetKeyDown(kKeyAlt, true);
+    SetKeyDown(kKeyF4, true);
     Keyboard.Update();
     menu->UpdateStep(kStepTime);
     EXPECT_THAT(runs, ElementsAre("modal menus/ask_quit_full.txt"));
@@ -744,9 +740,9 @@ TEST_F(MenuTest, AltKeysActOnceAStep) {
     runs.clear();
     App.fullScreen = false;
     ReleaseKeys();
-    SetKeyDown(kAlt, true);
-    SetKeyDown(kF4, true);
-    SetKeyDown(kEnter, true);
+    SetKeyDown(kKeyAlt, true);
+    SetKeyDown(kKeyF4, true);
+    SetKeyDown(kKeyEnter, true);
     SetKeyDown('A', true);
     Keyboard.Update();
     Mouse.leftHeld = true;
@@ -760,8 +756,8 @@ TEST_F(MenuTest, TheQuestionIsNotAskedTwiceAtOnce) {
     StartMenu();
     EnsureLayer(mui).quitQuestion = true;
     App.fullScreen = true;
-    SetKeyDown(kAlt, true);
-    SetKeyDown(kF4, true);
+    SetKeyDown(kKeyAlt, true);
+    SetKeyDown(kKeyF4, true);
     Keyboard.Update();
     menu->UpdateStep(kStepTime);
     EXPECT_THAT(runs, IsEmpty());

@@ -23,9 +23,9 @@
 namespace {
 
 // A process below the modal screens that journals its drawing passes.
-class Beneath : public XProcess {
+class JournalledBeneath : public XProcess {
 public:
-    explicit Beneath(std::vector<std::string>& journal) : journal(journal) {}
+    explicit JournalledBeneath(std::vector<std::string>& journal) : journal(journal) {}
     void Render() override { journal.push_back("beneath.Render"); }
     void PreRender() override { journal.push_back("beneath.PreRender"); }
     void PostRender() override { journal.push_back("beneath.PostRender"); }
@@ -134,7 +134,7 @@ TEST_F(ModalProcesses, AWordLeftFromAnEarlierScreenDoesNotAnswerTheNext) {
 }
 
 TEST_F(ModalProcesses, DrawOnceDrawsTheScreenBeneathAndEndsWithZero) {
-    auto* below = new Beneath(journal);
+    auto* below = new JournalledBeneath(journal);
     std::unique_ptr<ModalProc> process(
         ModalProc::Create("menus/message4.txt", "", {.drawOnce = true}));
     EXPECT_EQ(process->beneath, below);
@@ -154,7 +154,7 @@ TEST_F(ModalProcesses, DrawOnceDrawsTheScreenBeneathAndEndsWithZero) {
 // the rest of the scene only when that pass comes before the curtain.
 TEST_F(ModalProcesses, AVideoScreenDrawsTheWholeSceneBeneathBeforeItsCurtain) {
     WriteScreen("video", "(Inert)");
-    auto* below = new Beneath(journal);
+    auto* below = new JournalledBeneath(journal);
     std::unique_ptr<VideoModalProc> process(VideoModalProc::Create("menus/video.txt", "", {}));
     process->PreRender();
     process->Render();
@@ -168,7 +168,7 @@ TEST_F(ModalProcesses, AVideoScreenDrawsTheWholeSceneBeneathBeforeItsCurtain) {
 }
 
 TEST_F(ModalProcesses, WithoutDrawBeneathTheProcessBelowIsNotDrawn) {
-    auto* below = new Beneath(journal);
+    auto* below = new JournalledBeneath(journal);
     std::unique_ptr<ModalProc> process(
         ModalProc::Create("menus/message4.txt", "", {.drawBeneath = false}));
     process->PreRender();

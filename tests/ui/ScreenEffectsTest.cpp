@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr const char* kDefinitions = R"(
+constexpr const char* kEffectDefinitions = R"(
 (Final
   (Item UILabel (POSI) (TEXT))
   (Pic UIStatic (POSI) (SPRT))
@@ -47,7 +47,7 @@ class ScreenEffects : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        WriteData("scripts/ui_objects.txt", kDefinitions);
+        WriteData("scripts/ui_objects.txt", kEffectDefinitions);
         WriteData("menus/cutscenes/intro_camera_path.txt", "1 2 3 4 5 6 7 8 9\n");
         WriteData("fw.wav", "fireworks");
         WriteData("zm.wav", "map_zoom");
@@ -197,11 +197,11 @@ TEST_F(ScreenEffects, AmbientLoopsSetTheirObjectsAndPassOverMissingOnes) {
         float alpha;
     };
     const Case cases[] = {
-        {"UITablesFX", 0.1f, "TAB1", 1.0f},  // sin(0.5) > 0
-        {"UITablesFX", 0.4f, "TAB2", 0.0f},  // sin(4) < 0
-        {"UICardsFX", 0.5f, "CAR1", 1.0f},   {"UICardsFX", 0.5f, "CAR2", 0.0f},
-        {"UICardsFX", 0.5f, "CAR4", 1.0f},   {"UICardsFX", 3.5f, "CAR3", 1.0f},
-        {"UICardsFX", 3.5f, "CAR1", 0.0f},   {"UIFogFX", 0.0f, "SMOK", 0.0f},
+        {"UITablesFX", 0.1f, "TAB1", 1.0f}, // sin(0.5) > 0
+        {"UITablesFX", 0.4f, "TAB2", 0.0f}, // sin(4) < 0
+        {"UICardsFX", 0.5f, "CAR1", 1.0f},  {"UICardsFX", 0.5f, "CAR2", 0.0f},
+        {"UICardsFX", 0.5f, "CAR4", 1.0f},  {"UICardsFX", 3.5f, "CAR3", 1.0f},
+        {"UICardsFX", 3.5f, "CAR1", 0.0f},  {"UIFogFX", 0.0f, "SMOK", 0.0f},
         {"UIFogFX", 1.5f, "SMOK", 1.0f}, // the middle of the puff
     };
     for (const Case& c : cases) {
@@ -258,8 +258,7 @@ TEST_F(ScreenEffects, ShiftedBackgroundSettlesWithinAPixelAfterAboutOnePointFour
 }
 
 TEST_F(ScreenEffects, BonusPulsePeaksInTheMiddleAndAZeroLengthPulseIsAStep) {
-    UserInterface& layer =
-        Screen("(Pic (Name STAR)) (UIBonusFX (Data (object STAR) (time 2)))");
+    UserInterface& layer = Screen("(Pic (Name STAR)) (UIBonusFX (Data (object STAR) (time 2)))");
     Find<UIBonusFX>(layer)->clock = 1.0f;
     layer.Update(kStepTime);
     EXPECT_FLOAT_EQ(Sprite(*ByCode(layer, "STAR")).alpha, 1.0f);
@@ -267,8 +266,7 @@ TEST_F(ScreenEffects, BonusPulsePeaksInTheMiddleAndAZeroLengthPulseIsAStep) {
     Run(layer, 1.0f);
     EXPECT_EQ(Find<UIBonusFX>(layer), nullptr);
 
-    UserInterface& instant =
-        Screen("(Pic (Name STAR)) (UIBonusFX (Data (object STAR) (time 0)))");
+    UserInterface& instant = Screen("(Pic (Name STAR)) (UIBonusFX (Data (object STAR) (time 0)))");
     Run(instant, kStepTime);
     EXPECT_FLOAT_EQ(Sprite(*ByCode(instant, "STAR")).alpha, 0.0f);
     EXPECT_FALSE(std::isnan(Sprite(*ByCode(instant, "STAR")).scale));
@@ -332,8 +330,8 @@ TEST_F(ScreenEffects, FireworksBurstBesideTheMenuPanelNeverOverIt) {
         seen = fireworks.launches;
         const ParticleEmitter& burst =
             fireworks.emitters[static_cast<std::size_t>((fireworks.nextEmitter + 11) % 12)];
-        SCOPED_TRACE(testing::Message() << "launch " << seen << " at " << burst.x << ", "
-                                        << burst.y);
+        SCOPED_TRACE(testing::Message()
+                     << "launch " << seen << " at " << burst.x << ", " << burst.y);
         EXPECT_TRUE(burst.x < 218.0f - 30.0f || burst.x > 806.0f + 30.0f);
         EXPECT_GT(burst.x, 30.0f);
         EXPECT_LT(burst.x, 1024.0f - 30.0f);

@@ -23,13 +23,6 @@
 namespace {
 
 // Journals the events that reach it.
-struct EventLog : MessageReceiver {
-    void OnMessage(const void*, uint32_t id, uint32_t) override {
-        events.push_back(FourCCText(id));
-    }
-    std::vector<std::string> events;
-};
-
 // A chest in the room at (100, 100) with a 50 x 50 collision rectangle and a sprite, its events
 // going to the HUD's receiver, with the sound sets its clicks may play.
 class Buttons : public SceneObjects {

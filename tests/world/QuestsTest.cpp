@@ -14,13 +14,6 @@
 namespace {
 
 // Journals the events that reach the HUD's receiver.
-struct EventLog : MessageReceiver {
-    void OnMessage(const void*, uint32_t id, uint32_t) override {
-        events.push_back(FourCCText(id));
-    }
-    std::vector<std::string> events;
-};
-
 // The room with one quest entry, the HUD's receiver journalling, "game_won" on the recording
 // audio layer.
 class Quests : public SceneObjects {
@@ -116,26 +109,80 @@ TEST_F(Quests, TheItemListFamilyWaitsThenRewardsOrLeavesSilently) {
     const std::string oracles =
         "(OraclesQuest (visName oracles) (Data (objects seed rope) (completeEvent ORAC)))";
     const ItemQuestCase cases[] = {
-        {"collect: all gone", collect, killed({"acorn", "feather"}), true, true, 1, {"MSG1"}, 0,
+        {"collect: all gone",
+         collect,
+         killed({"acorn", "feather"}),
+         true,
+         true,
+         1,
+         {"MSG1"},
+         0,
          {}},
         {"collect: one still there", collect, killed({"acorn"}), false, false, 0, {}, 0, {}},
         {"collect: an empty list passes at once",
-         "(CollectObjectsQuest (visName finds) (Data (completeEvent MSG1)))", nullptr, true, true,
-         1, {"MSG1"}, 0, {}},
-        {"collect: finished in an earlier visit", collect,
-         both(killed({"acorn", "feather"}), killed({"finds"})), true, false, 0, {}, 0, {}},
-        {"collect: nothing while a dialogue is open", collect,
-         both(killed({"acorn", "feather"}), talking), false, false, 0, {}, 0, {}},
+         "(CollectObjectsQuest (visName finds) (Data (completeEvent MSG1)))",
+         nullptr,
+         true,
+         true,
+         1,
+         {"MSG1"},
+         0,
+         {}},
+        {"collect: finished in an earlier visit",
+         collect,
+         both(killed({"acorn", "feather"}), killed({"finds"})),
+         true,
+         false,
+         0,
+         {},
+         0,
+         {}},
+        {"collect: nothing while a dialogue is open",
+         collect,
+         both(killed({"acorn", "feather"}), talking),
+         false,
+         false,
+         0,
+         {},
+         0,
+         {}},
         {"get: items taken away", get, carry({"seed", "rope"}), true, true, 1, {"MSG2"}, 1, {}},
-        {"get: killObjects 0 keeps them", keep, carry({"seed", "rope"}), true, true, 1, {"MSG2"},
-         1, {"seed", "rope"}},
-        {"get: one missing", get, carry({"seed"}), false, false, 0, {}, 0, {"seed"}},
-        {"get: finished in an earlier visit", get,
-         both(carry({"seed", "rope"}), killed({"herbs"})), true, false, 0, {}, 0,
+        {"get: killObjects 0 keeps them",
+         keep,
+         carry({"seed", "rope"}),
+         true,
+         true,
+         1,
+         {"MSG2"},
+         1,
          {"seed", "rope"}},
-        {"get: nothing while a dialogue is open", get, both(carry({"seed", "rope"}), talking),
-         false, false, 0, {}, 0, {"seed", "rope"}},
-        {"oracles: taken in silence", oracles, carry({"seed", "rope"}), true, true, 0, {"ORAC"}, 0,
+        {"get: one missing", get, carry({"seed"}), false, false, 0, {}, 0, {"seed"}},
+        {"get: finished in an earlier visit",
+         get,
+         both(carry({"seed", "rope"}), killed({"herbs"})),
+         true,
+         false,
+         0,
+         {},
+         0,
+         {"seed", "rope"}},
+        {"get: nothing while a dialogue is open",
+         get,
+         both(carry({"seed", "rope"}), talking),
+         false,
+         false,
+         0,
+         {},
+         0,
+         {"seed", "rope"}},
+        {"oracles: taken in silence",
+         oracles,
+         carry({"seed", "rope"}),
+         true,
+         true,
+         0,
+         {"ORAC"},
+         0,
          {}},
         {"oracles: one missing", oracles, carry({"rope"}), false, false, 0, {}, 0, {"rope"}},
     };
@@ -159,8 +206,8 @@ TEST_F(Quests, TheItemListFamilyWaitsThenRewardsOrLeavesSilently) {
         EXPECT_EQ(receiver.events, c.events);
         EXPECT_EQ(CurrentPlayer->GetEnergy() - energy, c.energy);
         for (const char* item : {"seed", "rope"}) {
-            const bool expected = std::find(c.itemsLeft.begin(), c.itemsLeft.end(), item) !=
-                                  c.itemsLeft.end();
+            const bool expected =
+                std::find(c.itemsLeft.begin(), c.itemsLeft.end(), item) != c.itemsLeft.end();
             EXPECT_EQ(CurrentPlayer->CountItem(item) > 0, expected) << item;
         }
     }

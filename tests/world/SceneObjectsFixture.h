@@ -6,6 +6,7 @@
 
 #include "engine/Exception.h"
 #include "engine/FourCC.h"
+#include "engine/MessageReceiver.h"
 #include "media/ParticleRenderSystem.h"
 #include "media/RenderChunk.h"
 #include "media/SoundManager.h"
@@ -23,6 +24,14 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The events a receiver was sent, by their four-character names.
+struct EventLog : MessageReceiver {
+    void OnMessage(const void*, uint32_t id, uint32_t) override {
+        events.push_back(FourCCText(id));
+    }
+    std::vector<std::string> events;
+};
 
 class SceneObjects : public WorldTest {
 protected:

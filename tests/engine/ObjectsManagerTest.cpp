@@ -146,10 +146,7 @@ public:
 
 class SceneFiles : public SceneTest {
 protected:
-    void TearDown() override {
-        ObjectsManager::SetLoadListener(nullptr);
-        Mouse = MouseState();
-    }
+    void TearDown() override { ObjectsManager::SetLoadListener(nullptr); }
 };
 
 struct JournalLoadListener final : SceneLoadListener {

@@ -5,6 +5,7 @@
 #include "engine/FileSystem.h"
 #include "engine/FourCC.h"
 #include "engine/MessageSystem.h"
+#include "engine/MouseState.h"
 #include "engine/Parcon.h"
 #include "engine/PositionSystem.h"
 
@@ -175,10 +176,13 @@ void RegisterTestClasses() {
     MoveClassRegistry();
 }
 
+// Loading a scene holds the mouse back (MouseState::suppress): each test starts and leaves it as
+// the program starts.
 SceneTest::SceneTest() {
     RegisterTestClasses();
     Files.SetDataFolder("data");
     Journal.clear();
+    Mouse = MouseState();
     Probe::alive = 0;
     scene = std::make_unique<ObjectsManager>();
     scene->AddSystem(std::make_unique<PositionSystem>(scene.get()));
@@ -191,6 +195,7 @@ SceneTest::~SceneTest() {
     Probe::onConstruct = nullptr;
     EXPECT_EQ(Probe::alive, 0) << "a probe was not freed";
     Journal.clear();
+    Mouse = MouseState();
 }
 
 void SceneTest::WriteData(std::string_view name, std::string_view text) const {

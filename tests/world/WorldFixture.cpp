@@ -1,7 +1,9 @@
 #include "tests/world/WorldFixture.h"
 
 #include "engine/Application.h"
+#include "media/AnimationCache.h"
 #include "media/SoundManager.h"
+#include "media/TextureManager.h"
 #include "world/GameSettings.h"
 #include "world/NormalLevelSystem.h"
 #include "world/PlayerFile.h"
@@ -24,6 +26,13 @@ std::string MakePlayerFolder(const TempFolder& fallback) {
     }
     fallback.MakeFolder("players");
     return fallback / "players";
+}
+
+// The animations an earlier test of the program read from its own folder are not this test's,
+// nor are the textures it left unused.
+void ForgetPictures() {
+    AnimationCache::Clear();
+    TextureManager::PurgeUnused();
 }
 
 } // namespace
@@ -56,6 +65,7 @@ void WorldTest::SetUp() {
     App.saveFolder = playerFolder + "/";
     ASSERT_TRUE(CreatePlayerFileFolder());
     ResetWorldGlobals();
+    ForgetPictures();
     InstallHooks();
     // The inert object that stands in a scene without objects of its own needs its class, which a
     // test run alone has not registered yet.

@@ -30,7 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kLocation = "levels/z1-barrow-out.txt";
-constexpr int kSettleSteps = 5;
+constexpr int kCrowdedSettleSteps = 5;
 
 // The entries of the location's Objects list that are the given kinds, as written.
 std::vector<std::string> EntriesOfKinds(const std::string& text,
@@ -82,10 +82,6 @@ std::string WriteCrowdedLocation(int added) {
     const std::string name = "levels/crowded-" + std::to_string(added) + ".txt";
     std::ofstream(std::filesystem::path("data") / name, std::ios::binary) << text;
     return name;
-}
-
-double Since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // The crowded location's file while a run uses it, removed also when the run fails or is
@@ -144,7 +140,7 @@ void FrameCrowded(benchmark::State& state, DemoStage& stage) {
     WithCrowdedLocation(state, stage, [&](const std::string& path, int added) {
         stage.ResetNested();
         std::unique_ptr<XProcess> process = DemoStage::OpenLocation(path);
-        for (int step = 0; step < kSettleSteps && process->state != 0; ++step) {
+        for (int step = 0; step < kCrowdedSettleSteps && process->state != 0; ++step) {
             DemoStage::Pass(*process);
         }
         double stepMs = 0.0;

@@ -30,18 +30,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Steps before a frame is measured: a second of play, past the location's fade-in.
-constexpr int kSettleSteps = 60;
 // Each cold load repeats the whole set-up around it; a few make the figure.
 constexpr int kLoads = 5;
-
-std::string Stem(const DemoScene& scene) {
-    return std::filesystem::path(scene.path).stem().string();
-}
-
-double Since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 void PlayToFirstFrame(benchmark::State& state, DemoStage& stage, int layout,
                       const DemoScene& location) {
@@ -129,11 +119,10 @@ void RegisterLocationBenchmarks(DemoStage& stage) {
             }
             const std::string suffix = Stem(location) + "/" + DemoStage::kLayouts[layout];
             if (location.path == DemoStage::kStartLocation) {
-                benchmark::RegisterBenchmark(
-                    ("DemoPlayToFirstFrame/" + suffix).c_str(),
-                    [&stage, layout, &location](benchmark::State& state) {
-                        PlayToFirstFrame(state, stage, layout, location);
-                    })
+                benchmark::RegisterBenchmark(("DemoPlayToFirstFrame/" + suffix).c_str(),
+                                             [&stage, layout, &location](benchmark::State& state) {
+                                                 PlayToFirstFrame(state, stage, layout, location);
+                                             })
                     ->Iterations(kLoads)
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);

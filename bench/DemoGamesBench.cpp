@@ -28,12 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSettleSteps = 60;
 constexpr int kOpenings = 5;
-
-std::string Stem(const DemoScene& scene) {
-    return std::filesystem::path(scene.path).stem().string();
-}
 
 // The mini-game process as the location's button starts it.
 std::unique_ptr<XProcess> OpenMiniGame(const DemoScene& miniGame) {

@@ -216,8 +216,7 @@ void DemoStage::MakeLayouts() {
         if (file.is_regular_file()) {
             const std::string name = fs::relative(file.path(), folder / "data").generic_string();
             pack.AddBytes(name, ReadWhole(file.path()),
-                          Stored(name) ? PackWriter::Packing::Stored
-                                       : PackWriter::Packing::Bzip2);
+                          Stored(name) ? PackWriter::Packing::Stored : PackWriter::Packing::Bzip2);
         }
     }
     pack.Write((root / "pack" / "pack.boo").string());
@@ -268,8 +267,7 @@ void DemoStage::ReadScenes(int layout) {
                     scene.exitBack = MetaValue(value);
                 } else if (key.size() == 13 && key.starts_with("miniGame") &&
                            key.ends_with("Path") && key[8] >= '1' && key[8] <= '6') {
-                    scene.miniGamePaths[static_cast<std::size_t>(key[8] - '1')] =
-                        MetaValue(value);
+                    scene.miniGamePaths[static_cast<std::size_t>(key[8] - '1')] = MetaValue(value);
                 }
             });
         });
@@ -438,4 +436,12 @@ double DemoStage::ArmedSeconds() const {
 
 const std::string& DemoStage::ArrivedAt() const {
     return flow.arrived;
+}
+
+std::string Stem(const DemoScene& scene) {
+    return std::filesystem::path(scene.path).stem().string();
+}
+
+double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

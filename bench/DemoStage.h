@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,13 +18,13 @@ class XProcess;
 
 // One scene of the demo as its file's Meta section gives it.
 struct DemoScene {
-    std::string path;     // "levels/name.txt"
-    std::string name;     // "Name"
-    std::string type;     // "Type": "normal" for a location, "map" for the world map
+    std::string path; // "levels/name.txt"
+    std::string name; // "Name"
+    std::string type; // "Type": "normal" for a location, "map" for the world map
     std::string exitForward;
     std::string exitBack;
     std::array<std::string, 6> miniGamePaths; // "miniGame1Path" .. "miniGame6Path", as written
-    std::string text;     // the whole file, to find the scenes it names elsewhere
+    std::string text; // the whole file, to find the scenes it names elsewhere
 
     // A location the player walks through (the world map among them); every other Type is a
     // mini-game opened over a location.
@@ -124,6 +125,14 @@ private:
     std::string failure;
     std::array<std::vector<DemoScene>, 2> scenes;
 };
+
+// Steps before a frame is measured: a second of play, past the scene's fade-in.
+constexpr int kSettleSteps = 60;
+
+// The scene file's name without its folder and extension ("z1-barrow-out").
+std::string Stem(const DemoScene& scene);
+// Seconds from start until now.
+double Since(std::chrono::steady_clock::time_point start);
 
 // The benchmarks of the demo's scenes, registered once the stage has listed them.
 void RegisterLocationBenchmarks(DemoStage& stage);

@@ -18,6 +18,21 @@ if(ORVEX_WERROR)
     add_compile_options(-Werror)
 endif()
 
+# Every target compiles its sources in batches of a few each (a unity build): the headers and
+# the templates its sources share are parsed and generated once per batch instead of once per
+# source, while a changed source rebuilds only its batch. Names private to a source (anonymous
+# namespaces, static functions) must therefore be unique within its target. A build without
+# batches (ORVEX_UNITY=OFF) stays correct; a batch size of 0 puts each target's sources in one,
+# which shows every clash at once.
+option(ORVEX_UNITY "Compile each target's sources in batches" ON)
+set(ORVEX_BATCH 16 CACHE STRING "Sources per batch; 0 puts each target's in one")
+set(CMAKE_UNITY_BUILD ${ORVEX_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ORVEX_BATCH})
+if(ORVEX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A type private to its source is, in a batch, a type of an "included" file.
+    add_compile_options(-Wno-subobject-linkage)
+endif()
+
 # Debug information is line tables only: backtraces and sanitizer reports keep their functions,
 # files and lines, while each object compiles about a third faster. A debugger that should show
 # locals and types asks for the full information with ORVEX_FULL_DEBUG_INFO=ON.

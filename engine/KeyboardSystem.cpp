@@ -12,11 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kLeftDown = FourCC("LMBD");
-constexpr uint32_t kRightDown = FourCC("RMBD");
-constexpr uint32_t kLeftUp = FourCC("LMBU");
-constexpr uint32_t kRightUp = FourCC("RMBU");
-
 static_assert(KeyboardSystem::kPressed == FourCC("PRES"));
 
 } // namespace
@@ -33,7 +28,7 @@ bool KeyboardChunk::Write(std::ostream&) const {
 }
 
 void KeyboardChunk::OnMessage(const void* sender, uint32_t id, uint32_t param) {
-    if (!takeAll && id != kLeftDown) {
+    if (!takeAll && id != KeyboardSystem::kLeftDown) {
         return;
     }
     if (object != nullptr) {

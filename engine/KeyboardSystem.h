@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/FourCC.h"
 #include "engine/MessageReceiver.h"
 #include "engine/System.h"
 
@@ -29,6 +30,11 @@ public:
 class KeyboardSystem : public System {
 public:
     static constexpr uint32_t kPressed = 0x50524553; // 'PRES', the parameter of a first step
+    // The mouse buttons' messages: held down, and let go.
+    static constexpr uint32_t kLeftDown = FourCC("LMBD");
+    static constexpr uint32_t kRightDown = FourCC("RMBD");
+    static constexpr uint32_t kLeftUp = FourCC("LMBU");
+    static constexpr uint32_t kRightUp = FourCC("RMBU");
 
     explicit KeyboardSystem(ObjectsManager* owner);
 

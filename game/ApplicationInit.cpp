@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 constexpr double kStepsPerSecond = 60.0;
 constexpr const char* kPausePictureName = "gfx/interface/pause.jpg";
 

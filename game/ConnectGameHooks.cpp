@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 constexpr float kCursorDepth = 900.0f;
 
 void TakeScreenshot(const std::string& path) {

@@ -1,5 +1,9 @@
 #pragma once
 
+// The game's screen: the window's back buffer, which the scripted run's screenshots read back.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
 // Wires the layers of the game together at start-up, where only the program knows them all: the
 // class list, and one implementation of each interface through which a lower layer calls up:
 // the main loop's client (profile save on close, the fonts around a lost device, the cursor over

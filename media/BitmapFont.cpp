@@ -57,7 +57,6 @@ void FontSlot::reset() {
 
 namespace {
 
-constexpr uint32_t kStride = sizeof(QuadVertex);
 constexpr uint32_t kMostQuads = BitmapFont::kVertexCount / 4;
 
 // The list of every font; a plain pointer, so no font ever outlives it at exit.
@@ -276,7 +275,8 @@ const Glyph* BitmapFont::FindGlyph(char16_t code) const {
 void BitmapFont::CreateVertexBuffer() {
     RenderDevice& state = Renderer::State();
     if (state.device) {
-        state.device->CreateVertexBuffer(kVertexCount * kStride, kQuadVertexFormat, vertexBuffer);
+        state.device->CreateVertexBuffer(kVertexCount * kQuadVertexStride, kQuadVertexFormat,
+                                         vertexBuffer);
     }
 }
 
@@ -347,7 +347,7 @@ void BitmapFont::BeginDraw(int page) {
         return;
     }
     device->SetTexture(0, pages[static_cast<std::size_t>(page)].Texture());
-    device->SetStreamSource(0, vertexBuffer.get(), kStride);
+    device->SetStreamSource(0, vertexBuffer.get(), kQuadVertexStride);
     device->SetVertexShader(kQuadVertexFormat);
     void* data = nullptr;
     if (vertexBuffer->Lock(0, 0, &data, kLockDiscard) == kGfxOk) {
@@ -396,7 +396,7 @@ void BitmapFont::EndDraw() {
             device->DrawPrimitive(PrimitiveType::TriangleStrip, glyph * 4, 2);
         }
     }
-    device->SetStreamSource(0, nullptr, kStride);
+    device->SetStreamSource(0, nullptr, kQuadVertexStride);
     Renderer::RestoreStreamSource();
     Renderer::ResetTexture();
 }

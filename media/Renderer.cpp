@@ -21,8 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kStride = sizeof(QuadVertex);
-constexpr uint32_t kQuadBytes = 4 * kStride;
+constexpr uint32_t kQuadBytes = 4 * kQuadVertexStride;
 // A stroke's sides stand a right angle off its path.
 constexpr float kQuarterTurn = 1.57079632679489662f;
 constexpr float kDegreesToRadians = 0.017453292f;
@@ -186,7 +185,7 @@ void DrawFan(RenderDevice& state, const std::array<QuadVertex, 4>& vertices, Gfx
     lockTimer.Start("Vertex buffer lock/unlock");
     void* data = nullptr;
     if (state.ringPosition < Renderer::kRingVertices) {
-        if (state.quadBuffer->Lock(state.ringPosition * kStride, kQuadBytes, &data,
+        if (state.quadBuffer->Lock(state.ringPosition * kQuadVertexStride, kQuadBytes, &data,
                                    kLockNoOverwrite) != kGfxOk) {
             state.ringPosition = 0;
             lockTimer.Stop();
@@ -207,8 +206,7 @@ void DrawFan(RenderDevice& state, const std::array<QuadVertex, 4>& vertices, Gfx
     if (texture == nullptr) {
         state.device->SetTexture(0, nullptr);
         state.currentTexture = nullptr;
-    } else if (texture != state.currentTexture ||
-               texture->Serial() != state.currentTextureSerial) {
+    } else if (texture != state.currentTexture || texture->Serial() != state.currentTextureSerial) {
         state.device->SetTexture(0, texture);
         state.currentTexture = texture;
         state.currentTextureSerial = texture->Serial();
@@ -438,7 +436,7 @@ void Shutdown() {
     DebugLog("Closing D3D... ");
     state.debugFont.reset();
     if (state.device) {
-        state.device->SetStreamSource(0, nullptr, kStride);
+        state.device->SetStreamSource(0, nullptr, kQuadVertexStride);
     }
     state.quadBuffer.reset();
     if (state.device) {
@@ -529,7 +527,7 @@ void RestoreStreamSource() {
         return;
     }
     const GfxResult result =
-        renderDevice.device->SetStreamSource(0, renderDevice.quadBuffer.get(), kStride);
+        renderDevice.device->SetStreamSource(0, renderDevice.quadBuffer.get(), kQuadVertexStride);
     if (result != kGfxOk) {
         throw Exception("Direct3D: SetStreamSource execution failed (%s)", ErrorName(result));
     }
@@ -866,8 +864,8 @@ std::unique_ptr<GfxTexture> LoadTextureWithAlpha(const std::string& name,
             for (const std::string& candidate : alphaNames) {
                 const std::optional<std::vector<uint8_t>> alphaBytes = Files.ReadAll(candidate);
                 if (alphaBytes &&
-                    DecodeTextureImage(*renderDevice.device, alphaBytes->data(),
-                                       alphaBytes->size(), alpha, alphaError) == kGfxOk) {
+                    DecodeTextureImage(*renderDevice.device, alphaBytes->data(), alphaBytes->size(),
+                                       alpha, alphaError) == kGfxOk) {
                     alphaName = candidate;
                     return &alpha;
                 }

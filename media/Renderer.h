@@ -19,6 +19,8 @@ struct QuadVertex {
     float u, v;
 };
 static_assert(sizeof(QuadVertex) == 24 && sizeof(QuadVertex) == sizeof(GfxVertex));
+// The vertex buffers' stride.
+constexpr uint32_t kQuadVertexStride = sizeof(QuadVertex);
 
 // A tint: red, green and blue in 0..1.
 struct QuadColour {

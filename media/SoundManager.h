@@ -18,6 +18,8 @@ class SoundManager {
 public:
     // Music fades in and out over this long.
     static constexpr uint32_t kMusicFadeMilliseconds = 3000;
+    // The volume a set plays at as it was recorded.
+    static constexpr int kFullVolume = 100;
 
     SoundManager() = default;
     SoundManager(const SoundManager&) = delete;

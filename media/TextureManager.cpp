@@ -6,7 +6,7 @@
 
 namespace {
 
-std::vector<std::unique_ptr<TextureEntry>> entries;
+std::vector<std::unique_ptr<TextureEntry>> textureEntries;
 
 // The name without its extension (the last four characters, dot included).
 std::string Stem(const std::string& name) {
@@ -47,7 +47,7 @@ bool Load(TextureHandle& handle, const std::string& name) {
     const std::string pngCompanion = Stem(name) + "_alpha.png";
     const std::string jpgCompanion = Stem(name) + "_alpha.jpg";
     // Blank textures have no name and belong to whoever made them: never shared by name.
-    for (const std::unique_ptr<TextureEntry>& entry : entries) {
+    for (const std::unique_ptr<TextureEntry>& entry : textureEntries) {
         if (!entry->imageName.empty() && entry->imageName == name &&
             (entry->alphaName.empty() || entry->alphaName == pngCompanion ||
              entry->alphaName == jpgCompanion)) {
@@ -72,7 +72,7 @@ bool Load(TextureHandle& handle, const std::string& name) {
     entry->height = static_cast<int32_t>(texture->Height());
     entry->hasAlpha = true;
     entry->texture = std::move(texture);
-    TextureEntry& added = *entries.emplace_back(std::move(entry));
+    TextureEntry& added = *textureEntries.emplace_back(std::move(entry));
     handle.entry = &added;
     handle.valid = true;
     added.alphaName = alphaName;
@@ -94,31 +94,31 @@ bool CreateTexture(TextureHandle& handle, int width, int height, bool hasAlpha) 
     entry->height = static_cast<int32_t>(texture->Height());
     entry->hasAlpha = hasAlpha;
     entry->texture = std::move(texture);
-    handle.entry = entries.emplace_back(std::move(entry)).get();
+    handle.entry = textureEntries.emplace_back(std::move(entry)).get();
     handle.valid = true;
     return true;
 }
 
 void PurgeUnused() {
-    std::erase_if(entries, [](const std::unique_ptr<TextureEntry>& entry) {
+    std::erase_if(textureEntries, [](const std::unique_ptr<TextureEntry>& entry) {
         return entry->referenceCount <= 0;
     });
 }
 
 void ReleaseAll() {
-    entries.clear();
+    textureEntries.clear();
 }
 
 void OnDeviceLost() {
     Renderer::ResetTexture();
-    for (const std::unique_ptr<TextureEntry>& entry : entries) {
+    for (const std::unique_ptr<TextureEntry>& entry : textureEntries) {
         entry->texture.reset();
         entry->spare.reset();
     }
 }
 
 void OnDeviceReset() {
-    for (const std::unique_ptr<TextureEntry>& entry : entries) {
+    for (const std::unique_ptr<TextureEntry>& entry : textureEntries) {
         if (!entry->imageName.empty()) {
             // The alpha image it had, if it is still there.
             std::string alphaName;
@@ -138,7 +138,7 @@ void OnDeviceReset() {
 }
 
 const std::vector<std::unique_ptr<TextureEntry>>& Entries() {
-    return entries;
+    return textureEntries;
 }
 
 } // namespace TextureManager

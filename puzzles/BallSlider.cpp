@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kLeftDown = FourCC("LMBD");
-constexpr int kFullVolume = 100;
-
 struct Rect {
     float left, top, right, bottom;
 
@@ -316,7 +313,7 @@ void SlyderMngr::Roll() {
     const auto [x, y] = RollTarget(Mouse.x, Mouse.y);
     const bool inLine = ballCell.first == mouseCell.first || ballCell.second == mouseCell.second;
     if (x != position->x || y != position->y) {
-        Sounds.PlayByName(rollSound, false, kFullVolume, 0);
+        Sounds.PlayByName(rollSound, false, SoundManager::kFullVolume, 0);
     }
     if (inLine) {
         rollTargetX = x;
@@ -338,7 +335,7 @@ void SlyderMngr::OnMessage(const void*, uint32_t id, uint32_t param) {
         }
         return;
     }
-    if (id != kLeftDown || param != KeyboardSystem::kPressed) {
+    if (id != KeyboardSystem::kLeftDown || param != KeyboardSystem::kPressed) {
         return;
     }
     // The whole screen is play without a backdrop; with one, a press well off it leaves, unless
@@ -408,7 +405,7 @@ void SlyderMngr::CheckHoles() {
             if (!fallen) {
                 fallen = true;
                 PlayBall("complete", false);
-                Sounds.PlayByName("ball_fall", false, kFullVolume, 0);
+                Sounds.PlayByName("ball_fall", false, SoundManager::kFullVolume, 0);
                 // The win is booked like every other game's, so that the story can ask for it.
                 SetCompletionFlag();
                 if (ModalLevel != nullptr) {
@@ -482,7 +479,7 @@ bool SlyderMngr::Update(float dt) {
         return true;
     }
     if (!CloseFlagSet()) {
-        Sounds.PlayByName("game_won", false, kFullVolume, 0);
+        Sounds.PlayByName("game_won", false, SoundManager::kFullVolume, 0);
         if (ModalLevel != nullptr) {
             ModalLevel->won = true;
         }

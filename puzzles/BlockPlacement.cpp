@@ -19,14 +19,11 @@
 
 namespace {
 
-constexpr uint32_t kLeftDown = FourCC("LMBD");
-constexpr uint32_t kRightDown = FourCC("RMBD");
-constexpr int kFullVolume = 100;
-constexpr const char* kPlaceParticles = "gfx/fx/snow_sparks.prt";
+constexpr const char* kBlockPlaceParticles = "gfx/fx/snow_sparks.prt";
 
 void PlayOnce(const std::string& sound) {
     if (!sound.empty()) {
-        Sounds.PlayByName(sound, false, kFullVolume, 0);
+        Sounds.PlayByName(sound, false, SoundManager::kFullVolume, 0);
     }
 }
 
@@ -148,7 +145,7 @@ void TetrisPuzzleChunk::PutDown(TetrisPuzzleMngr& game) {
     }
     onBoard = true;
     game.held = nullptr;
-    SpawnParticles(owner, kPlaceParticles, Mouse.x, Mouse.y, 0.1f, 3.0f);
+    SpawnParticles(owner, kBlockPlaceParticles, Mouse.x, Mouse.y, 0.1f, 3.0f);
 }
 
 void TetrisPuzzleChunk::OnMessage(const void*, uint32_t id, uint32_t param) {
@@ -157,13 +154,13 @@ void TetrisPuzzleChunk::OnMessage(const void*, uint32_t id, uint32_t param) {
         param != KeyboardSystem::kPressed) {
         return;
     }
-    if (id == kRightDown) {
+    if (id == KeyboardSystem::kRightDown) {
         if (game->held == this) {
             Turn();
         }
         return;
     }
-    if (id != kLeftDown) {
+    if (id != KeyboardSystem::kLeftDown) {
         return;
     }
     const auto* region = dynamic_cast<const CollisionChunk*>(GetChunk(FourCC("COLI"), 0));

@@ -15,16 +15,6 @@
 
 #include <string>
 
-namespace {
-
-constexpr uint32_t kLeftDown = FourCC("LMBD");
-
-bool LeftPress(uint32_t id, uint32_t param) {
-    return id == kLeftDown && param == KeyboardSystem::kPressed;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
 // ClockGameSlot
 
@@ -70,8 +60,8 @@ void ClockGameSlot::OnMessage(const void*, uint32_t id, uint32_t param) {
     if (!onHole && !held.empty()) {
         // A key on the cursor is drawn down and right of the mouse: the hole takes it there.
         const auto* collision = dynamic_cast<const CollisionChunk*>(GetChunk(FourCC("COLI"), 0));
-        onHole = collision != nullptr &&
-                 collision->Contains(Mouse.x - kHeldSlack, Mouse.y - kHeldSlack);
+        onHole =
+            collision != nullptr && collision->Contains(Mouse.x - kHeldSlack, Mouse.y - kHeldSlack);
     }
     if (!onHole) {
         return;

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kFullVolume = 100;
-
 void SetShown(Object& object, bool shown) {
     if (RenderChunk* sprite = SpriteOf(object)) {
         sprite->visible = shown;
@@ -97,14 +95,14 @@ void CrystalSlot::OnMessage(const void*, uint32_t id, uint32_t param) {
         return;
     }
     if (holder->heldItemName.starts_with(visName)) {
-        Sounds.PlayByName("crystal_pick", false, kFullVolume, 0);
+        Sounds.PlayByName("crystal_pick", false, SoundManager::kFullVolume, 0);
         filled = true;
         holder->DropHeldItem();
         ShowCrystal(true);
         ++ModalLevel->crystalsPlaced;
         return;
     }
-    Sounds.PlayByName("warning", false, kFullVolume, 0);
+    Sounds.PlayByName("warning", false, SoundManager::kFullVolume, 0);
     ShowCrystal(false);
     if (auto* slots = dynamic_cast<CrystalSlotsMngr*>(manager.Get())) {
         slots->Refuse();
@@ -189,7 +187,7 @@ bool CrystalSlotsMngr::Update(float dt) {
         } else {
             DebugLog("%s", "FxPath is not a spark: the altar's win shows none\n");
         }
-        Sounds.PlayByName("light", false, kFullVolume, 0);
+        Sounds.PlayByName("light", false, SoundManager::kFullVolume, 0);
     }
     return alive;
 }

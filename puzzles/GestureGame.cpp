@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kRingParticles = "gfx/fx/green_glow_ring.prt";
+constexpr const char* kGestureRingParticles = "gfx/fx/green_glow_ring.prt";
 constexpr const char* kHighlightParticles = "gfx/fx/object_hili2.prt";
 constexpr const char* kTutorials = "menus\\tutorials\\mini-games-tutorials\\";
 
@@ -97,7 +97,7 @@ bool GestureGameElement::Update(float dt) {
         x += static_cast<float>(frame.right - frame.left) / 2.0f;
         y += static_cast<float>(frame.bottom - frame.top) / 2.0f;
     }
-    SpawnParticles(owner, kRingParticles, x, y, 0.2f, 3.0f);
+    SpawnParticles(owner, kGestureRingParticles, x, y, 0.2f, 3.0f);
     SpawnParticles(owner, kHighlightParticles, x, y, 0.4f, 3.0f);
     PlayFull("pick2");
     return true;

@@ -20,13 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kLeftDown = FourCC("LMBD");
-constexpr uint32_t kNoTint = 0xFFFFFFFF;
-
-bool LeftPress(uint32_t id, uint32_t param) {
-    return id == kLeftDown && param == KeyboardSystem::kPressed;
-}
-
 // Loads the screen file into MapGameUI, clearing it first; nothing while the layer is missing.
 void LoadMapGameScreen(const char* screen) {
     if (MapGameUI == nullptr) {
@@ -169,8 +162,7 @@ void PlacedSymbolsGroup::Draw() {
     // The scene key "renderBluredBackground" does not hide the groups: they are drawn always.
     const auto place = [](PlacedSymbol& symbol) {
         const PositionChunk* position = PositionOf(symbol);
-        return position != nullptr ? std::pair{position->x, position->y}
-                                   : std::pair{0.0f, 0.0f};
+        return position != nullptr ? std::pair{position->x, position->y} : std::pair{0.0f, 0.0f};
     };
     const auto pass = [&](AnimPlayer PlacedSymbol::*picture, float dx, float dy, float a) {
         for (PlacedSymbol* symbol : symbols) {

@@ -15,6 +15,7 @@
 #include "media/SpriteRenderSystem.h"
 #include "puzzles/Background.h"
 #include "puzzles/BoardFile.h"
+#include "puzzles/PuzzleSupport.h"
 #include "world/FxBlend.h"
 #include "world/GameAnim.h"
 #include "world/Level.h"
@@ -27,10 +28,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int kFullVolume = 100;
-constexpr uint32_t kLeftDown = FourCC("LMBD");
-constexpr uint32_t kRightDown = FourCC("RMBD");
 
 // The reflections; any other pair of mirror angle and incoming direction makes no walk.
 constexpr std::array<LaserReflection, 11> kReflections = {{
@@ -46,14 +43,6 @@ constexpr std::array<LaserReflection, 11> kReflections = {{
     {270.0f, 0.0f, -1, 0, true, 270.0f, {0.0f, 270.0f}},
     {270.0f, 90.0f, 0, 1, false, 180.0f, {180.0f, 270.0f}},
 }};
-
-SpriteRenderChunk* SpriteOf(Object& object) {
-    return dynamic_cast<SpriteRenderChunk*>(object.GetChunk(FourCC("SPRT"), 0));
-}
-
-PositionChunk* PositionOf(Object& object) {
-    return dynamic_cast<PositionChunk*>(object.GetChunk(FourCC("POSI"), 0));
-}
 
 bool Pressed(uint32_t id, uint32_t param, uint32_t button) {
     return id == button && param == KeyboardSystem::kPressed;
@@ -110,11 +99,11 @@ void LaserPuzzleMirrorChunk::OnMessage(const void*, uint32_t id, uint32_t param)
     if (game == nullptr || manager.Finished() || MiniGameManager::LeaveRequested()) {
         return;
     }
-    if (Pressed(id, param, kRightDown)) {
+    if (Pressed(id, param, KeyboardSystem::kRightDown)) {
         Rotate();
         return;
     }
-    if (!Pressed(id, param, kLeftDown)) {
+    if (!Pressed(id, param, KeyboardSystem::kLeftDown)) {
         return;
     }
     const CollisionChunk* collision = Collision();
@@ -164,7 +153,7 @@ void LaserPuzzleMirrorChunk::OnMessage(const void*, uint32_t id, uint32_t param)
     cell->mirrorAngle = Turn();
     placed = true;
     game->carried = nullptr;
-    Sounds.PlayByName("refract_light", false, kFullVolume, 0);
+    Sounds.PlayByName("refract_light", false, SoundManager::kFullVolume, 0);
 }
 
 bool LaserPuzzleMirrorChunk::Update(float) {
@@ -421,8 +410,8 @@ void LaserPuzzleMngr::traceBeam(int column, int row, float mirrorAngle) {
                 cell.beamDirection = walk->direction;
             }
             if ((c != column || r != row) && cell.mirror) {
-                const bool blocked = cell.mirrorAngle == walk->blocking[0] ||
-                                     cell.mirrorAngle == walk->blocking[1];
+                const bool blocked =
+                    cell.mirrorAngle == walk->blocking[0] || cell.mirrorAngle == walk->blocking[1];
                 if (blocked && cell.beamCount < 2) {
                     cell.lit = false;
                 }
@@ -552,8 +541,8 @@ bool LaserPuzzleMngr::PressLeaves(float x, float y) const {
         dynamic_cast<const PositionChunk*>(SceneBackground->GetChunk(FourCC("POSI"), 0));
     const float originX = position != nullptr ? position->x : 0.0f;
     const float originY = position != nullptr ? position->y : 0.0f;
-    const bool inside = x >= originX + left && x <= originX + right && y >= originY + top &&
-                        y <= originY + bottom;
+    const bool inside =
+        x >= originX + left && x <= originX + right && y >= originY + top && y <= originY + bottom;
     return !inside;
 }
 
@@ -562,7 +551,7 @@ void LaserPuzzleMngr::OnMessage(const void*, uint32_t id, uint32_t param) {
         return;
     }
     // Without a backdrop no press leaves; Escape still does.
-    if (Pressed(id, param, kLeftDown) && SceneBackground != nullptr) {
+    if (Pressed(id, param, KeyboardSystem::kLeftDown) && SceneBackground != nullptr) {
         if (PressLeaves(Mouse.x, Mouse.y)) {
             Leave();
         }

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kFullVolume = 100;
 constexpr float kSparkEmission = 0.1f;
 constexpr float kSparkLife = 3.0f;
 
@@ -100,7 +99,7 @@ void LibraryShelf::OnMessage(const void*, uint32_t id, uint32_t param) {
     }
     Holder()->DropHeldItem();
     placed = std::min(placed + 1, activatorCount);
-    Sounds.PlayByName("paper_place", false, kFullVolume, 0);
+    Sounds.PlayByName("paper_place", false, SoundManager::kFullVolume, 0);
     StorePlaced();
     // The count alone cannot tell which book stands in its gap when they go in any order.
     SetLevelFlag(visName + "_" + held, 1);
@@ -139,7 +138,7 @@ void LibraryMachine::OnMessage(const void*, uint32_t id, uint32_t param) {
 
 bool LibraryMachine::PlayTune() {
     Sounds.StopMusic();
-    Sounds.PlayByName("game_appear", false, kFullVolume, 0);
+    Sounds.PlayByName("game_appear", false, SoundManager::kFullVolume, 0);
     const ObjectLink self(this);
     ObjectsManager* const scene = owner;
     tunePlaying = true;
@@ -158,7 +157,7 @@ bool LibraryMachine::PlayTune() {
         // What the win recorded, shown: the last card ends the machine, the next book rises.
         const Player::WriteGroup write(CurrentPlayer);
         if (placed >= activatorCount) {
-            Sounds.PlayByName("game_won", false, kFullVolume, 0);
+            Sounds.PlayByName("game_won", false, SoundManager::kFullVolume, 0);
             if (CurrentPlayer != nullptr) {
                 CurrentPlayer->ShowRewardSparks();
             }

@@ -9,6 +9,7 @@
 #include "engine/ObjectsManager.h"
 #include "engine/Parcon.h"
 #include "media/SoundManager.h"
+#include "puzzles/PuzzleSupport.h"
 #include "ui/HudParts.h"
 #include "world/FxBlend.h"
 #include "world/Level.h"
@@ -20,15 +21,9 @@
 
 namespace {
 
-constexpr int kFullVolume = 100;
 constexpr const char* kOverlayFile = "gfx/black.ani";
-constexpr uint32_t kNoTint = 0xFFFFFFFFu;
 constexpr float kLightDelay = 0.5f;
 constexpr float kLightTime = 2.0f;
-
-NormalLevelSystem* GameSystem() {
-    return GameLevel != nullptr ? GameLevel->levelSystem : nullptr;
-}
 
 ToolSlotsPart* ToolSlots() {
     return FindHudPart<ToolSlotsPart>("UIPermanentSlotMngr");
@@ -63,12 +58,12 @@ void LightPoint::OnMessage(const void*, uint32_t id, uint32_t param) {
     }
     if (!magicActivator.empty() && GameLevel != nullptr) {
         // A HUD without tool slots does not stand in the way.
-        if (const ToolSlotsPart* tools = ToolSlots(); tools != nullptr &&
-                                                       tools->HeldTool() != magicActivator) {
+        if (const ToolSlotsPart* tools = ToolSlots();
+            tools != nullptr && tools->HeldTool() != magicActivator) {
             return;
         }
     }
-    Sounds.PlayByName(clickSoundName, false, kFullVolume, 0);
+    Sounds.PlayByName(clickSoundName, false, SoundManager::kFullVolume, 0);
     NormalLevelSystem* holder = GameSystem();
     const std::string held = holder != nullptr ? holder->heldItemName : std::string();
     if (held.starts_with(activator)) {

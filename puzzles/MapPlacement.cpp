@@ -22,17 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kLeftDown = FourCC("LMBD");
-constexpr int kFullVolume = 100;
-constexpr const char* kPlaceParticles = "gfx/fx/collectible2.prt";
-
-bool LeftPressInside(Object& object, uint32_t id, uint32_t param) {
-    if (id != kLeftDown || param != KeyboardSystem::kPressed) {
-        return false;
-    }
-    const auto* collision = dynamic_cast<const CollisionChunk*>(object.GetChunk(FourCC("COLI"), 0));
-    return collision != nullptr && collision->Contains(Mouse.x, Mouse.y);
-}
+constexpr const char* kMapPlaceParticles = "gfx/fx/collectible2.prt";
 
 } // namespace
 
@@ -294,7 +284,7 @@ bool PuzzleGameMngr::Update(float dt) {
         CurrentPlayer->AddMapPieces(-taken, true);
         GiveMiniGameReward();
     }
-    Sounds.PlayByName("map_complete", false, kFullVolume, 0);
+    Sounds.PlayByName("map_complete", false, SoundManager::kFullVolume, 0);
     finished = true;
     RequestLeave();
     return false;
@@ -349,9 +339,9 @@ void PuzzleGameMngr::PlaceHeld(PuzzleGameSlot& slot) {
     carried.dead = true;
     PlaceName(carried.visName);
     held = nullptr;
-    Sounds.PlayByName("paper_place", false, kFullVolume, 0);
+    Sounds.PlayByName("paper_place", false, SoundManager::kFullVolume, 0);
     slot.Fill();
     if (const PositionChunk* position = PositionOf(slot)) {
-        SpawnParticles(slot.owner, kPlaceParticles, position->x, position->y, 0.1f, 3.0f);
+        SpawnParticles(slot.owner, kMapPlaceParticles, position->x, position->y, 0.1f, 3.0f);
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/Random.h"
 #include "media/AnimPlayer.h"
 #include "media/SoundManager.h"
+#include "puzzles/PuzzleSupport.h"
 #include "ui/HudParts.h"
 #include "world/BaseGameObject.h"
 #include "world/FxPath.h"
@@ -25,10 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kLeftDown = FourCC("LMBD");
-constexpr uint32_t kRightDown = FourCC("RMBD");
-constexpr int kFullVolume = 100;
-
 struct SparkLeg {
     float startX, startY, endX, endY;
 };
@@ -40,10 +37,6 @@ constexpr std::array<SparkLeg, 4> kBorder = {{
     {775.0f, 646.0f, 253.0f, 646.0f},
     {253.0f, 646.0f, 253.0f, 121.0f},
 }};
-
-NormalLevelSystem* MiniGameSystem() {
-    return ModalLevel != nullptr ? ModalLevel->levelSystem : nullptr;
-}
 
 } // namespace
 
@@ -108,14 +101,15 @@ bool MiniGameManager::ItemHeld() {
 }
 
 int MiniGameManager::PressOnPiece(BaseGameObject& piece, uint32_t id, uint32_t param) {
-    if (param != KeyboardSystem::kPressed || (id != kLeftDown && id != kRightDown) || ItemHeld()) {
+    if (param != KeyboardSystem::kPressed ||
+        (id != KeyboardSystem::kLeftDown && id != KeyboardSystem::kRightDown) || ItemHeld()) {
         return 0;
     }
     const auto* collision = dynamic_cast<const CollisionChunk*>(piece.GetChunk(FourCC("COLI"), 0));
     if (collision == nullptr || !collision->Contains(Mouse.x, Mouse.y)) {
         return 0;
     }
-    return id == kLeftDown ? 1 : -1;
+    return id == KeyboardSystem::kLeftDown ? 1 : -1;
 }
 
 bool MiniGameManager::LeaveRequested() {
@@ -204,7 +198,8 @@ bool MiniGameManager::WantsToLeave(uint32_t id, uint32_t param) const {
     if (Keyboard.KeyPressed(kEscape)) {
         return true;
     }
-    return id == kLeftDown && param == KeyboardSystem::kPressed && InLeaveZone(Mouse.x, Mouse.y);
+    return id == KeyboardSystem::kLeftDown && param == KeyboardSystem::kPressed &&
+           InLeaveZone(Mouse.x, Mouse.y);
 }
 
 void MiniGameManager::OnMessage(const void*, uint32_t id, uint32_t param) {
@@ -236,7 +231,7 @@ void MiniGameManager::Win() {
         }
     }
     if (!steps.sound.empty()) {
-        Sounds.PlayByName(steps.sound, false, kFullVolume, 0);
+        Sounds.PlayByName(steps.sound, false, SoundManager::kFullVolume, 0);
     }
     if (steps.wonFlag && ModalLevel != nullptr) {
         ModalLevel->won = true;

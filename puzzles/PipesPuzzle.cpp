@@ -9,6 +9,7 @@
 #include "media/RenderChunk.h"
 #include "media/SoundManager.h"
 #include "media/SpriteRenderSystem.h"
+#include "puzzles/PuzzleSupport.h"
 #include "world/FxBlend.h"
 #include "world/Level.h"
 
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kTurnEvent = FourCC("PROT");
-constexpr int kFullVolume = 100;
 constexpr uint32_t L = PipesPuzzleChunk::kLeft;
 constexpr uint32_t R = PipesPuzzleChunk::kRight;
 // Bit 8 leads up in versions 0 and 1 and down in version 2; bit 16 the other way.
@@ -33,10 +32,6 @@ constexpr std::array<uint32_t, 4> kElbow2 = {B16 | L, B8 | L, B8 | R, B16 | R};
 // The straight pipe "B" at 0 (and 180) and at 90 (and 270).
 constexpr std::array<uint32_t, 2> kStraight01 = {B8 | B16, L | R};
 constexpr std::array<uint32_t, 2> kStraight2 = {L | R, B8 | B16};
-
-PositionChunk* PositionOf(Object& object) {
-    return dynamic_cast<PositionChunk*>(object.GetChunk(FourCC("POSI"), 0));
-}
 
 } // namespace
 
@@ -127,7 +122,7 @@ void PipesPuzzleChunk::OnMessage(const void*, uint32_t id, uint32_t param) {
         return;
     }
     if (StartPieceTurn("FxPipeRotate", *this, direction)) {
-        Sounds.PlayByName("metal_scrape", false, kFullVolume, 0);
+        Sounds.PlayByName("metal_scrape", false, SoundManager::kFullVolume, 0);
     }
 }
 

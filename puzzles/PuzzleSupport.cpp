@@ -3,6 +3,7 @@
 #include "engine/CollisionsSystem.h"
 #include "engine/FileSystem.h"
 #include "engine/FourCC.h"
+#include "engine/KeyboardSystem.h"
 #include "engine/Log.h"
 #include "engine/MouseState.h"
 #include "engine/ObjectsManager.h"
@@ -78,6 +79,14 @@ void RequestLeave() {
     ModalLevel->levelSystem->leaveArmed = true;
 }
 
+bool LeftPress(uint32_t id, uint32_t param) {
+    return id == KeyboardSystem::kLeftDown && param == KeyboardSystem::kPressed;
+}
+
+bool LeftPressInside(Object& object, uint32_t id, uint32_t param) {
+    return LeftPress(id, param) && MouseOn(object);
+}
+
 bool MouseOn(Object& object) {
     const auto* collision = dynamic_cast<const CollisionChunk*>(object.GetChunk(FourCC("COLI"), 0));
     return collision != nullptr && collision->Contains(Mouse.x, Mouse.y);
@@ -88,8 +97,7 @@ std::optional<bool> MouseOnBackground(const std::string& animation, float widen)
         return std::nullopt;
     }
     SpriteRenderChunk* sprite = SpriteOf(*SceneBackground);
-    auto* collision =
-        dynamic_cast<CollisionChunk*>(SceneBackground->GetChunk(FourCC("COLI"), 0));
+    auto* collision = dynamic_cast<CollisionChunk*>(SceneBackground->GetChunk(FourCC("COLI"), 0));
     if (sprite == nullptr || collision == nullptr) {
         return std::nullopt;
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/FourCC.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,6 +13,16 @@ class PositionChunk;
 class SpriteRenderChunk;
 
 // Small pieces the board, placing and turning games share beside the frame.
+
+// A sprite drawn untinted.
+constexpr uint32_t kNoTint = 0xFFFFFFFF;
+// The click event of a turning piece.
+constexpr uint32_t kTurnEvent = FourCC("PROT");
+
+// The left button went down in this step ('LMBD' with 'PRES').
+bool LeftPress(uint32_t id, uint32_t param);
+// A left press with the mouse in the object's collision rectangle; false without one.
+bool LeftPressInside(Object& object, uint32_t id, uint32_t param);
 
 // The object's 'POSI' and first 'SPRT' chunk; null when it has none.
 PositionChunk* PositionOf(Object& object);

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr uint32_t kLeftDown = FourCC("LMBD");
 constexpr const char* kNoteSparks = "gfx/fx/collectible3.prt";
 constexpr const char* kNoteArt = "gfx\\puzzles\\rockband_object.ani";
 constexpr const char* kNoteArt2 = "gfx\\puzzles\\rockband2\\objects.ani";
@@ -139,7 +138,7 @@ void RockbandKey::OnMessage(const void*, uint32_t id, uint32_t param) {
         return;
     }
     pressedLook = false;
-    if (id != kLeftDown) {
+    if (id != KeyboardSystem::kLeftDown) {
         return;
     }
     const bool inside = MouseOn(*this);
@@ -188,8 +187,7 @@ void RockbandMngr::ReadBoard(const std::string& path) {
     board.rows = rows;
     int32_t patternSize = notesToCreate;
     float boardSpeed = speed;
-    const BoardLayout layout{
-        {{"PatternSize:", &patternSize}, {"Speed:", &boardSpeed}}, false, {}};
+    const BoardLayout layout{{{"PatternSize:", &patternSize}, {"Speed:", &boardSpeed}}, false, {}};
     ReadBoardFile(path, layout, board);
     // A pattern of no notes is won at once. Notes come one every 0.8 s, so one past kMostNotes
     // is no game a player could sit through: only a broken or hostile file asks for it.
@@ -407,7 +405,7 @@ void Organ::SetProperty(const ParconCursor& cursor) {
 }
 
 void Organ::OnMessage(const void*, uint32_t id, uint32_t param) {
-    if (ModalLevel != nullptr || !enabled || dead || id != kLeftDown ||
+    if (ModalLevel != nullptr || !enabled || dead || id != KeyboardSystem::kLeftDown ||
         param != KeyboardSystem::kPressed || !MouseOn(*this)) {
         return;
     }

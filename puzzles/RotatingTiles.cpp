@@ -2,13 +2,8 @@
 
 #include "engine/FourCC.h"
 #include "engine/PositionSystem.h"
+#include "puzzles/PuzzleSupport.h"
 #include "world/Level.h"
-
-namespace {
-
-constexpr uint32_t kTurnEvent = FourCC("PROT");
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // PuzzleChunk

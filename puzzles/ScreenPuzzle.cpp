@@ -22,20 +22,20 @@
 
 namespace {
 
-struct Point {
+struct DustPoint {
     float x, y;
 };
 
 // Where the wall of the barrow breaks when the last place is filled.
-constexpr std::array<Point, 9> kDustPoints = {{{349.0f, 498.0f},
-                                               {338.0f, 417.0f},
-                                               {682.0f, 483.0f},
-                                               {706.0f, 407.0f},
-                                               {828.0f, 567.0f},
-                                               {883.0f, 446.0f},
-                                               {433.0f, 545.0f},
-                                               {538.0f, 546.0f},
-                                               {496.0f, 501.0f}}};
+constexpr std::array<DustPoint, 9> kDustPoints = {{{349.0f, 498.0f},
+                                                   {338.0f, 417.0f},
+                                                   {682.0f, 483.0f},
+                                                   {706.0f, 407.0f},
+                                                   {828.0f, 567.0f},
+                                                   {883.0f, 446.0f},
+                                                   {433.0f, 545.0f},
+                                                   {538.0f, 546.0f},
+                                                   {496.0f, 501.0f}}};
 constexpr float kDebrisRise = 50.0f;
 
 } // namespace
@@ -201,7 +201,7 @@ void ScreenPuzzleMngr::SpawnFinalEffect() {
     if (owner == nullptr) {
         return;
     }
-    for (const Point& point : kDustPoints) {
+    for (const DustPoint& point : kDustPoints) {
         SpawnParticles(owner, "gfx/fx/tomb_dust.prt", point.x, point.y, 1.5f, 3.0f);
         SpawnParticles(owner, "gfx/fx/debris.prt", point.x, point.y - kDebrisRise, 0.5f, 3.0f);
     }

@@ -12,9 +12,10 @@
 #include "media/BitmapFont.h"
 #include "media/ParticleRenderSystem.h"
 #include "media/RenderChunk.h"
-#include "media/SpriteRenderSystem.h"
 #include "media/SoundManager.h"
+#include "media/SpriteRenderSystem.h"
 #include "media/StringTable.h"
+#include "puzzles/PuzzleSupport.h"
 #include "world/FxParticles.h"
 #include "world/Level.h"
 
@@ -25,17 +26,7 @@
 
 namespace {
 
-constexpr int kFullVolume = 100;
 constexpr uint32_t kWhite = 0x00FFFFFFu;
-
-bool LeftPressInside(BaseGameObject& object, uint32_t id, uint32_t param) {
-    if (id != FourCC("LMBD") || param != KeyboardSystem::kPressed) {
-        return false;
-    }
-    const auto* collision =
-        dynamic_cast<const CollisionChunk*>(object.GetChunk(FourCC("COLI"), 0));
-    return collision != nullptr && collision->Contains(Mouse.x, Mouse.y);
-}
 
 } // namespace
 
@@ -71,7 +62,7 @@ void SpotTheDifferenceGameChunk::OnMessage(const void*, uint32_t id, uint32_t pa
         sprite->zOrder = kCarriedDepth;
         sprite->visible = true;
     }
-    Sounds.PlayByName(clickSoundName, false, kFullVolume, 0);
+    Sounds.PlayByName(clickSoundName, false, SoundManager::kFullVolume, 0);
 }
 
 bool SpotTheDifferenceGameChunk::Update(float dt) {
@@ -179,7 +170,7 @@ void SpotTheDifferenceGameSlot::OnMessage(const void*, uint32_t id, uint32_t par
     }
     found = true;
     game->heldObject = nullptr;
-    Sounds.PlayByName(clickSoundName, false, kFullVolume, 0);
+    Sounds.PlayByName(clickSoundName, false, SoundManager::kFullVolume, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kLeftDown = FourCC("LMBD");
 constexpr uint32_t kPuzzleCode = FourCC("PUZZ");
 constexpr float kJamSlack = 5.0f;
 constexpr float kMeshReach = 1.1f;
@@ -154,7 +153,7 @@ void SteamMachineSlot::OnObjectGoing(Object* going) {
 
 void SteamMachineSlot::OnMessage(const void*, uint32_t id, uint32_t param) {
     if (ModalLevel == nullptr || !open || manager.Get() == nullptr || manager.Finished() ||
-        MiniGameManager::LeaveRequested() || id != kLeftDown ||
+        MiniGameManager::LeaveRequested() || id != KeyboardSystem::kLeftDown ||
         param != KeyboardSystem::kPressed || !MouseOn(*this)) {
         return;
     }

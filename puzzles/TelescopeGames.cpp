@@ -22,12 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kLeftDown = FourCC("LMBD");
-constexpr const char* kRingParticles = "gfx/fx/green_glow_ring.prt";
-
-bool LeftPress(uint32_t id, uint32_t param) {
-    return id == kLeftDown && param == KeyboardSystem::kPressed;
-}
+constexpr const char* kTelescopeRingParticles = "gfx/fx/green_glow_ring.prt";
 
 void AddEnergy() {
     if (CurrentPlayer != nullptr) {
@@ -102,7 +97,7 @@ bool TelescopeGestureGameElement::Update(float dt) {
         x += static_cast<float>(frame.right - frame.left) / 2.0f;
         y += static_cast<float>(frame.bottom - frame.top) / 2.0f;
     }
-    SpawnParticles(owner, kRingParticles, x, y, 0.2f, 3.0f);
+    SpawnParticles(owner, kTelescopeRingParticles, x, y, 0.2f, 3.0f);
     // Taken and rewarded in one write of the profile.
     Player::WriteGroup write(CurrentPlayer);
     SetLocationFlag(visName + "_killed", 1);
@@ -307,7 +302,7 @@ void TelescopeViewGameMngr::OnMessage(const void*, uint32_t id, uint32_t param) 
     if (hidden != nullptr && Enabled(hidden) && MouseOn(*hidden)) {
         PlayFull("solve_lens");
         if (const PositionChunk* position = PositionOf(*hidden)) {
-            SpawnParticles(owner, kRingParticles, position->x, position->y, 0.4f, 3.0f);
+            SpawnParticles(owner, kTelescopeRingParticles, position->x, position->y, 0.4f, 3.0f);
         }
         hidden->dead = true;
         finished = true;

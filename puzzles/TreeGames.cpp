@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kFullVolume = 100;
 constexpr float kMemberAnimTime = 0.6f;
 constexpr float kHandleAnimTime = 0.5f;
 constexpr float kFourthPillarDelay = 0.5f;
@@ -134,7 +133,7 @@ void TreeGamesManager::OnMessage(const void*, uint32_t id, uint32_t param) {
         return;
     }
     if (visName == kPlatform) {
-        Sounds.PlayByName("door_open", false, kFullVolume, 0);
+        Sounds.PlayByName("door_open", false, SoundManager::kFullVolume, 0);
         Level::PlayObjectAnim("handle", "idle2", kHandleAnimTime);
     }
     triggered = true;
@@ -165,7 +164,7 @@ void TreeGamesManager::OpenNextGame() {
     if (!enabled || allDone || ModalLevel != nullptr || miniGames.empty()) {
         return;
     }
-    Sounds.PlayByName("game_appear", false, kFullVolume, 0);
+    Sounds.PlayByName("game_appear", false, SoundManager::kFullVolume, 0);
     const auto count = static_cast<int32_t>(miniGames.size());
     const int32_t index = count < 2 || gamesWon >= count ? 0 : gamesWon;
     const ObjectLink self(this);
@@ -201,14 +200,13 @@ void TreeGamesManager::OpenNextGame() {
 
 void TreeGamesManager::ShowGameWon() {
     if (HasLevelSystem()) {
-        Level::PlayObjectAnim(memberAnimPrefix + std::to_string(gamesWon), "idle",
-                              kMemberAnimTime);
+        Level::PlayObjectAnim(memberAnimPrefix + std::to_string(gamesWon), "idle", kMemberAnimTime);
         if (visName == kPillars && gamesWon == 3) {
             Level::PlayObjectAnim(memberAnimPrefix + std::to_string(4), "idle", kMemberAnimTime);
         }
     }
     if (!fxPillar) {
-        Sounds.PlayByName("stairs_build", false, kFullVolume, 0);
+        Sounds.PlayByName("stairs_build", false, SoundManager::kFullVolume, 0);
         return;
     }
     RaisePillars();

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kLeftDown = FourCC("LMBD");
 constexpr float kHammerTilt = -20.0f;
 
 // r: a pseudo-random value in 0..1.
@@ -69,7 +68,7 @@ bool WhackAMoleCell::Contains(float px, float py) const {
 }
 
 void WhackAMoleCell::UseTool(const std::string& tool, uint32_t id, uint32_t param) {
-    if (manager == nullptr || manager->leaving || !spot || id != kLeftDown) {
+    if (manager == nullptr || manager->leaving || !spot || id != KeyboardSystem::kLeftDown) {
         return;
     }
     if (tool == "water") {
@@ -134,11 +133,11 @@ void WhackAMoleTool::OnMessage(const void*, uint32_t id, uint32_t param) {
     }
     const bool selected = game->selectedTool == this;
     if (highlightEmitter != nullptr) {
-        highlightEmitter->emitting =
-            selected && id == kLeftDown && game->InBoard(Mouse.x, Mouse.y) && type == "water";
+        highlightEmitter->emitting = selected && id == KeyboardSystem::kLeftDown &&
+                                     game->InBoard(Mouse.x, Mouse.y) && type == "water";
     }
     PositionChunk* position = PositionOf(*this);
-    if (id != kLeftDown) {
+    if (id != KeyboardSystem::kLeftDown) {
         if (position != nullptr) {
             position->rotation = 0.0f;
         }
@@ -236,8 +235,8 @@ void WhackAMoleMngr::ReadBoard(const std::string& path) {
     spotsToScore = spots;
     spotsLeft = spots;
     const auto size = static_cast<int32_t>(kCellSize);
-    cells.assign(static_cast<std::size_t>(columns), std::vector<WhackAMoleCell>(
-                                                        static_cast<std::size_t>(rows)));
+    cells.assign(static_cast<std::size_t>(columns),
+                 std::vector<WhackAMoleCell>(static_cast<std::size_t>(rows)));
     for (int32_t c = 0; c < columns; ++c) {
         for (int32_t r = 0; r < rows; ++r) {
             WhackAMoleCell& cell = Cell(c, r);

@@ -26,22 +26,21 @@
 
 namespace {
 
-constexpr uint32_t kLeftDown = FourCC("LMBD");
 constexpr float kEighth = 45.0f;
 constexpr float kSelectedAlpha = 0.5f;
 
-struct Point {
+struct SparkPoint {
     float x, y;
 };
-constexpr Point kSparkStart = {509.0f, 337.0f};
-constexpr std::array<Point, 8> kSparkEnds = {{{375.0f, 336.0f},
-                                              {413.0f, 240.0f},
-                                              {512.0f, 198.0f},
-                                              {607.0f, 237.0f},
-                                              {649.0f, 335.0f},
-                                              {607.0f, 433.0f},
-                                              {509.0f, 474.0f},
-                                              {416.0f, 433.0f}}};
+constexpr SparkPoint kSparkStart = {509.0f, 337.0f};
+constexpr std::array<SparkPoint, 8> kSparkEnds = {{{375.0f, 336.0f},
+                                                   {413.0f, 240.0f},
+                                                   {512.0f, 198.0f},
+                                                   {607.0f, 237.0f},
+                                                   {649.0f, 335.0f},
+                                                   {607.0f, 433.0f},
+                                                   {509.0f, 474.0f},
+                                                   {416.0f, 433.0f}}};
 
 } // namespace
 
@@ -215,7 +214,7 @@ void WheelOfTimeMngr::OnMessage(const void*, uint32_t id, uint32_t param) {
     if (ModalLevel == nullptr || finished || LeaveRequested()) {
         return;
     }
-    if (id == kLeftDown && param == KeyboardSystem::kPressed) {
+    if (id == KeyboardSystem::kLeftDown && param == KeyboardSystem::kPressed) {
         const std::optional<bool> onBackground = MouseOnBackground("back", kBackgroundMargin);
         if (onBackground && !*onBackground && Mouse.y < kLeaveAboveY) {
             Leave();
@@ -251,7 +250,7 @@ void WheelOfTimeMngr::SpawnWinSparks() {
     }
     // Made from the mini-game's own definitions (the same file as the game level's), so that
     // the spark's parts belong to the scene it runs in.
-    for (const Point& end : kSparkEnds) {
+    for (const SparkPoint& end : kSparkEnds) {
         std::unique_ptr<Object> created = ModalLevel->CreateObject("FxPath", true);
         auto* spark = dynamic_cast<FxPath*>(created.get());
         if (spark == nullptr) {

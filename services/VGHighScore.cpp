@@ -6,36 +6,36 @@
 
 namespace {
 
-IVGHighScoreItem* As(IDispatch* self) {
+IVGHighScoreItem* AsHighScore(IDispatch* self) {
     return static_cast<IVGHighScoreItem*>(self);
 }
 
-const DispatchMember kMembers[] = {
+const DispatchMember kHighScoreMembers[] = {
     {"name", 1, DISPATCH_PROPERTYGET, "",
      [](IDispatch* self, const DispatchArguments&, VARIANT* result) {
          BSTR text = nullptr;
-         const HRESULT got = As(self)->get_name(&text);
+         const HRESULT got = AsHighScore(self)->get_name(&text);
          SetVariantBstr(result, text);
          return got;
      }},
     {"score", 2, DISPATCH_PROPERTYGET, "",
      [](IDispatch* self, const DispatchArguments&, VARIANT* result) {
          int64_t value = 0;
-         const HRESULT got = As(self)->get_score(&value);
+         const HRESULT got = AsHighScore(self)->get_score(&value);
          SetVariantInt64(result, value);
          return got;
      }},
     {"Mode", 3, DISPATCH_PROPERTYGET, "",
      [](IDispatch* self, const DispatchArguments&, VARIANT* result) {
          int32_t value = 0;
-         const HRESULT got = As(self)->get_Mode(&value);
+         const HRESULT got = AsHighScore(self)->get_Mode(&value);
          SetVariantInt32(result, value);
          return got;
      }},
     {"Description", 4, DISPATCH_PROPERTYGET, "",
      [](IDispatch* self, const DispatchArguments&, VARIANT* result) {
          BSTR text = nullptr;
-         const HRESULT got = As(self)->get_Description(&text);
+         const HRESULT got = AsHighScore(self)->get_Description(&text);
          SetVariantBstr(result, text);
          return got;
      }},
@@ -44,7 +44,7 @@ const DispatchMember kMembers[] = {
 } // namespace
 
 VGHighScore::VGHighScore(const ScoreItem& item)
-    : AutomationObject<IVGHighScoreItem>(kMembers), item(item) {}
+    : AutomationObject<IVGHighScoreItem>(kHighScoreMembers), item(item) {}
 
 VGHighScore* VGHighScore::Create(const ScoreItem& item) noexcept {
     return Guarded<VGHighScore*>(nullptr, [&] { return new VGHighScore(item); });

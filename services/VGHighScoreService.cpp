@@ -6,31 +6,32 @@
 
 namespace {
 
-IVGHighScoreService* As(IDispatch* self) {
+IVGHighScoreService* AsHighScoreService(IDispatch* self) {
     return static_cast<IVGHighScoreService*>(self);
 }
 
-const DispatchMember kMembers[] = {
+const DispatchMember kHighScoreServiceMembers[] = {
     {"GetHighScores", 1, DISPATCH_METHOD, "sllss",
      [](IDispatch* self, const DispatchArguments& a, VARIANT*) {
-         return As(self)->GetHighScores(a.String(0), a.Long(1), a.Long(2), a.String(3),
-                                        a.String(4));
+         return AsHighScoreService(self)->GetHighScores(a.String(0), a.Long(1), a.Long(2),
+                                                        a.String(3), a.String(4));
      }},
     {"BeginGetHighScores", 2, DISPATCH_METHOD, "sllssLl",
      [](IDispatch* self, const DispatchArguments& a, VARIANT*) {
-         return As(self)->BeginGetHighScores(a.String(0), a.Long(1), a.Long(2), a.String(3),
-                                             a.String(4), a.Int64(5), a.Long(6));
+         return AsHighScoreService(self)->BeginGetHighScores(
+             a.String(0), a.Long(1), a.Long(2), a.String(3), a.String(4), a.Int64(5), a.Long(6));
      }},
     {"ReportHighScore", 3, DISPATCH_METHOD, "sllsLsss",
      [](IDispatch* self, const DispatchArguments& a, VARIANT*) {
-         return As(self)->ReportHighScore(a.String(0), a.Long(1), a.Long(2), a.String(3),
-                                          a.Int64(4), a.String(5), a.String(6), a.String(7));
+         return AsHighScoreService(self)->ReportHighScore(a.String(0), a.Long(1), a.Long(2),
+                                                          a.String(3), a.Int64(4), a.String(5),
+                                                          a.String(6), a.String(7));
      }},
     {"BeginReportHighScore", 4, DISPATCH_METHOD, "sllsLsssLl",
      [](IDispatch* self, const DispatchArguments& a, VARIANT*) {
-         return As(self)->BeginReportHighScore(a.String(0), a.Long(1), a.Long(2), a.String(3),
-                                               a.Int64(4), a.String(5), a.String(6), a.String(7),
-                                               a.Int64(8), a.Long(9));
+         return AsHighScoreService(self)->BeginReportHighScore(
+             a.String(0), a.Long(1), a.Long(2), a.String(3), a.Int64(4), a.String(5), a.String(6),
+             a.String(7), a.Int64(8), a.Long(9));
      }},
     {"AlltimeScores", 5, DISPATCH_METHOD, "", CallCollection<&IVGHighScoreService::AlltimeScores>},
     {"MonthlyScores", 6, DISPATCH_METHOD, "", CallCollection<&IVGHighScoreService::MonthlyScores>},
@@ -52,15 +53,15 @@ const DispatchMember kMembers[] = {
     {"Version", 14, DISPATCH_PROPERTYGET, "", CallStringGet<&IVGHighScoreService::get_Version>},
     {"LoadHighScores", 15, DISPATCH_METHOD, "sl",
      [](IDispatch* self, const DispatchArguments& a, VARIANT*) {
-         return As(self)->LoadHighScores(a.String(0), a.Long(1));
+         return AsHighScoreService(self)->LoadHighScores(a.String(0), a.Long(1));
      }},
     {"StopGetHighScores", 16, DISPATCH_METHOD, "",
      [](IDispatch* self, const DispatchArguments&, VARIANT*) {
-         return As(self)->StopGetHighScores();
+         return AsHighScoreService(self)->StopGetHighScores();
      }},
     {"StopReportHighScore", 17, DISPATCH_METHOD, "",
      [](IDispatch* self, const DispatchArguments&, VARIANT*) {
-         return As(self)->StopReportHighScore();
+         return AsHighScoreService(self)->StopReportHighScore();
      }},
     {"Parameters", 18, DISPATCH_PROPERTYGET, "",
      CallStringGet<&IVGHighScoreService::get_Parameters>},
@@ -68,7 +69,8 @@ const DispatchMember kMembers[] = {
 
 } // namespace
 
-VGHighScoreService::VGHighScoreService() : ServiceObject(kMembers, kIidVGHighScoreService) {
+VGHighScoreService::VGHighScoreService()
+    : ServiceObject(kHighScoreServiceMembers, kIidVGHighScoreService) {
     getEntry = worker.AddEntry([core = core] { core->RunGet(); });
     reportEntry = worker.AddEntry([core = core] { core->RunReport(); });
 }

@@ -8,29 +8,29 @@
 
 namespace {
 
-IVGHighScores* As(IDispatch* self) {
+IVGHighScores* AsHighScores(IDispatch* self) {
     return static_cast<IVGHighScores*>(self);
 }
 
-const DispatchMember kMembers[] = {
+const DispatchMember kHighScoresMembers[] = {
     {"_NewEnum", DISPID_NEWENUM, DISPATCH_PROPERTYGET, "",
      [](IDispatch* self, const DispatchArguments&, VARIANT* result) {
          IUnknown* enumerator = nullptr;
-         const HRESULT got = As(self)->get__NewEnum(&enumerator);
+         const HRESULT got = AsHighScores(self)->get__NewEnum(&enumerator);
          SetVariantUnknown(result, enumerator);
          return got;
      }},
     {"Item", DISPID_VALUE, DISPATCH_PROPERTYGET, "l",
      [](IDispatch* self, const DispatchArguments& arguments, VARIANT* result) {
          IVGHighScoreItem* item = nullptr;
-         const HRESULT got = As(self)->get_Item(arguments.Long(0), &item);
+         const HRESULT got = AsHighScores(self)->get_Item(arguments.Long(0), &item);
          SetVariantDispatch(result, item);
          return got;
      }},
     {"count", 1, DISPATCH_PROPERTYGET, "",
      [](IDispatch* self, const DispatchArguments&, VARIANT* result) {
          int32_t count = 0;
-         const HRESULT got = As(self)->get_count(&count);
+         const HRESULT got = AsHighScores(self)->get_count(&count);
          SetVariantInt32(result, count);
          return got;
      }},
@@ -39,7 +39,7 @@ const DispatchMember kMembers[] = {
 } // namespace
 
 VGHighScores::VGHighScores(const std::vector<ScoreItem>& items)
-    : AutomationObject<IVGHighScores, IEnumVARIANT>(kMembers), items(items) {}
+    : AutomationObject<IVGHighScores, IEnumVARIANT>(kHighScoresMembers), items(items) {}
 
 VGHighScores* VGHighScores::Create(const std::vector<ScoreItem>& items) noexcept {
     return Guarded<VGHighScores*>(nullptr, [&] { return new VGHighScores(items); });

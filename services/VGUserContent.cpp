@@ -8,22 +8,22 @@
 
 namespace {
 
-IVGUserContent* As(IDispatch* self) {
+IVGUserContent* AsUserContent(IDispatch* self) {
     return static_cast<IVGUserContent*>(self);
 }
 
-const DispatchMember kMembers[] = {
+const DispatchMember kUserContentMembers[] = {
     {"Item", DISPID_VALUE, DISPATCH_PROPERTYGET, "l",
      [](IDispatch* self, const DispatchArguments& arguments, VARIANT* result) {
          IVGUserContentItem* item = nullptr;
-         const HRESULT got = As(self)->get_Item(arguments.Long(0), &item);
+         const HRESULT got = AsUserContent(self)->get_Item(arguments.Long(0), &item);
          SetVariantDispatch(result, item);
          return got;
      }},
     {"count", 1, DISPATCH_PROPERTYGET, "",
      [](IDispatch* self, const DispatchArguments&, VARIANT* result) {
          int32_t count = 0;
-         const HRESULT got = As(self)->get_count(&count);
+         const HRESULT got = AsUserContent(self)->get_count(&count);
          SetVariantInt32(result, count);
          return got;
      }},
@@ -32,7 +32,7 @@ const DispatchMember kMembers[] = {
 } // namespace
 
 VGUserContent::VGUserContent(const ContentList& list)
-    : AutomationObject<IVGUserContent>(kMembers), list(list) {}
+    : AutomationObject<IVGUserContent>(kUserContentMembers), list(list) {}
 
 VGUserContent* VGUserContent::Create(const ContentList& list) noexcept {
     return Guarded<VGUserContent*>(nullptr, [&] { return new VGUserContent(list); });

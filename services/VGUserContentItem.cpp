@@ -7,14 +7,14 @@
 
 namespace {
 
-IVGUserContentItem* As(IDispatch* self) {
+IVGUserContentItem* AsUserContentItem(IDispatch* self) {
     return static_cast<IVGUserContentItem*>(self);
 }
 
 template <HRESULT (IVGUserContentItem::*Get)(BSTR*)>
 HRESULT StringMember(IDispatch* self, const DispatchArguments&, VARIANT* result) {
     BSTR text = nullptr;
-    const HRESULT got = (As(self)->*Get)(&text);
+    const HRESULT got = (AsUserContentItem(self)->*Get)(&text);
     SetVariantBstr(result, text);
     return got;
 }
@@ -22,26 +22,28 @@ HRESULT StringMember(IDispatch* self, const DispatchArguments&, VARIANT* result)
 template <HRESULT (IVGUserContentItem::*Get)(VARIANT_BOOL*)>
 HRESULT BoolMember(IDispatch* self, const DispatchArguments&, VARIANT* result) {
     VARIANT_BOOL value = VARIANT_FALSE;
-    const HRESULT got = (As(self)->*Get)(&value);
+    const HRESULT got = (AsUserContentItem(self)->*Get)(&value);
     SetVariantBool(result, value != VARIANT_FALSE);
     return got;
 }
 
-const DispatchMember kMembers[] = {
+const DispatchMember kUserContentItemMembers[] = {
     {"name", 1, DISPATCH_PROPERTYGET, "", StringMember<&IVGUserContentItem::get_name>},
     {"Logo", 2, DISPATCH_PROPERTYGET, "", StringMember<&IVGUserContentItem::get_Logo>},
     {"File", 3, DISPATCH_PROPERTYGET, "", StringMember<&IVGUserContentItem::get_File>},
     {"Description", 4, DISPATCH_PROPERTYGET, "",
      StringMember<&IVGUserContentItem::get_Description>},
     {"Remove", 5, DISPATCH_METHOD, "",
-     [](IDispatch* self, const DispatchArguments&, VARIANT*) { return As(self)->Remove(); }},
+     [](IDispatch* self, const DispatchArguments&, VARIANT*) {
+         return AsUserContentItem(self)->Remove();
+     }},
     {"isDownloaded", 6, DISPATCH_PROPERTYGET, "",
      BoolMember<&IVGUserContentItem::get_isDownloaded>},
     {"isAvailable", 7, DISPATCH_PROPERTYGET, "", BoolMember<&IVGUserContentItem::get_isAvailable>},
     {"Number", 8, DISPATCH_PROPERTYGET, "",
      [](IDispatch* self, const DispatchArguments&, VARIANT* result) {
          int32_t value = 0;
-         const HRESULT got = As(self)->get_Number(&value);
+         const HRESULT got = AsUserContentItem(self)->get_Number(&value);
          SetVariantInt32(result, value);
          return got;
      }},
@@ -58,7 +60,7 @@ HRESULT ReturnBool(bool flag, VARIANT_BOOL* place) {
 } // namespace
 
 VGUserContentItem::VGUserContentItem(const ContentItem& item)
-    : AutomationObject<IVGUserContentItem>(kMembers), item(item) {}
+    : AutomationObject<IVGUserContentItem>(kUserContentItemMembers), item(item) {}
 
 VGUserContentItem* VGUserContentItem::Create(const ContentItem& item) noexcept {
     return Guarded<VGUserContentItem*>(nullptr, [&] { return new VGUserContentItem(item); });

@@ -6,24 +6,24 @@
 
 namespace {
 
-IVGUserContentService* As(IDispatch* self) {
+IVGUserContentService* AsUserContentService(IDispatch* self) {
     return static_cast<IVGUserContentService*>(self);
 }
 
-const DispatchMember kMembers[] = {
+const DispatchMember kUserContentServiceMembers[] = {
     {"GetUserContent", 1, DISPATCH_METHOD, "sllss",
      [](IDispatch* self, const DispatchArguments& a, VARIANT*) {
-         return As(self)->GetUserContent(a.String(0), a.Long(1), a.Long(2), a.String(3),
-                                         a.String(4));
+         return AsUserContentService(self)->GetUserContent(a.String(0), a.Long(1), a.Long(2),
+                                                           a.String(3), a.String(4));
      }},
     {"BeginGetUserContent", 2, DISPATCH_METHOD, "sllssLl",
      [](IDispatch* self, const DispatchArguments& a, VARIANT*) {
-         return As(self)->BeginGetUserContent(a.String(0), a.Long(1), a.Long(2), a.String(3),
-                                              a.String(4), a.Int64(5), a.Long(6));
+         return AsUserContentService(self)->BeginGetUserContent(
+             a.String(0), a.Long(1), a.Long(2), a.String(3), a.String(4), a.Int64(5), a.Long(6));
      }},
     {"LoadUserContent", 3, DISPATCH_METHOD, "sl",
      [](IDispatch* self, const DispatchArguments& a, VARIANT*) {
-         return As(self)->LoadUserContent(a.String(0), a.Long(1));
+         return AsUserContentService(self)->LoadUserContent(a.String(0), a.Long(1));
      }},
     {"Error", 4, DISPATCH_PROPERTYGET, "", CallLongGet<&IVGUserContentService::get_Error>},
     {"ErrorDescription", 5, DISPATCH_PROPERTYGET, "",
@@ -44,19 +44,20 @@ const DispatchMember kMembers[] = {
      CallCollection<&IVGUserContentService::AvailableContent>},
     {"DownloadUserContent", 12, DISPATCH_METHOD, "sllss",
      [](IDispatch* self, const DispatchArguments& a, VARIANT*) {
-         return As(self)->DownloadUserContent(a.String(0), a.Long(1), a.Long(2), a.String(3),
-                                              a.String(4));
+         return AsUserContentService(self)->DownloadUserContent(a.String(0), a.Long(1), a.Long(2),
+                                                                a.String(3), a.String(4));
      }},
     {"BeginDownloadUserContent", 13, DISPATCH_METHOD, "sllssLl",
      [](IDispatch* self, const DispatchArguments& a, VARIANT*) {
-         return As(self)->BeginDownloadUserContent(a.String(0), a.Long(1), a.Long(2), a.String(3),
-                                                   a.String(4), a.Int64(5), a.Long(6));
+         return AsUserContentService(self)->BeginDownloadUserContent(
+             a.String(0), a.Long(1), a.Long(2), a.String(3), a.String(4), a.Int64(5), a.Long(6));
      }},
 };
 
 } // namespace
 
-VGUserContentService::VGUserContentService() : ServiceObject(kMembers, kIidVGUserContentService) {
+VGUserContentService::VGUserContentService()
+    : ServiceObject(kUserContentServiceMembers, kIidVGUserContentService) {
     getEntry = worker.AddEntry([core = core] { core->RunGet(); });
     downloadEntry = worker.AddEntry([core = core] { core->RunDownload(); });
 }

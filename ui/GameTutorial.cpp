@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr float kScreenWidth = 1024.0f;
-constexpr float kFrameCell = 64.0f;
-constexpr float kFrameBorder = 24.0f;
+constexpr float kTutorialScreenWidth = 1024.0f;
+constexpr float kTutorialFrameCell = 64.0f;
+constexpr float kTutorialFrameBorder = 24.0f;
 
 void SetBlendFinished(bool value) {
     if (ModalLevel != nullptr) {
@@ -110,7 +110,8 @@ bool GameTutorial::Update(float dt) {
         }
         text->visible = text->alpha > 0.0f;
         if (text->position != nullptr) {
-            const float maxX = kScreenWidth - (MeasureText(*text).width * appear + kRightMargin);
+            const float maxX =
+                kTutorialScreenWidth - (MeasureText(*text).width * appear + kRightMargin);
             text->position->x = std::max(kLeftMargin, std::min(text->position->x, maxX));
         }
     }
@@ -135,8 +136,9 @@ void GameTutorial::Draw() {
     const TextExtent extent = MeasureText(*text);
     const float width = extent.width;
     Renderer::DrawNineSlice(text->position->x - 32.0f + (1.0f - appear) * width * 0.4f,
-                            text->position->y - kFrameBorder, text->zOrder - 1.0f,
+                            text->position->y - kTutorialFrameBorder, text->zOrder - 1.0f,
                             width * (0.8f * appear + 0.2f) + 12.0f, extent.height, &frame,
-                            kFrameCell, kFrameCell, kFrameBorder, kFrameBorder, kFrameBorder,
-                            kFrameBorder, text->alpha);
+                            kTutorialFrameCell, kTutorialFrameCell, kTutorialFrameBorder,
+                            kTutorialFrameBorder, kTutorialFrameBorder, kTutorialFrameBorder,
+                            text->alpha);
 }

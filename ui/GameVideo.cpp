@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kLeftDown = FourCC("LMBD");
-
 // Where the picture goes: the 640 x 360 frame in the texture's corner, stretched across the
 // screen's width below a band of 100 pixels.
 constexpr float kPictureY = 100.0f;
@@ -189,8 +187,8 @@ void GameVideo::PostDraw() {
         return;
     }
     if (picture.Texture() != nullptr) {
-        DrawQuad(0.0f, kPictureY, kPictureDepth, kPictureSide, kPictureSide, 0.0f, 0.0f, 1.0f,
-                 1.0f, &picture, 0.0f, 1.0f, 1.0f, nullptr, 0.0f, 0.0f);
+        DrawQuad(0.0f, kPictureY, kPictureDepth, kPictureSide, kPictureSide, 0.0f, 0.0f, 1.0f, 1.0f,
+                 &picture, 0.0f, 1.0f, 1.0f, nullptr, 0.0f, 0.0f);
     }
     if (MainFont == nullptr) {
         return;
@@ -211,7 +209,7 @@ void GameVideo::OnMessage(const void*, uint32_t id, uint32_t param) {
         return;
     }
     bool skip = Keyboard.KeyPressed(kKeyEscape);
-    if (id == kLeftDown && param == KeyboardSystem::kPressed) {
+    if (id == KeyboardSystem::kLeftDown && param == KeyboardSystem::kPressed) {
         CollisionChunk* collision = Collision();
         skip = skip || (collision != nullptr && collision->Contains(Mouse.x, Mouse.y));
     }

@@ -44,6 +44,7 @@ protected:
 };
 
 // "UIAddMapPiece": the map-piece counter's animation, for pieces already counted.
+constexpr const char* kMapPieceCounter = "UIAddMapPiece";
 class MapPieceCounterPart {
 public:
     virtual void Start(float delay) = 0;

@@ -43,8 +43,6 @@
 
 namespace {
 
-constexpr const char* kMapPieceCounter = "UIAddMapPiece";
-
 // The Alt+F4 step last asked about: every layer's handler sees the keys of a step, and the
 // question is asked once for them.
 std::optional<uint32_t> quitQuestionStep;
@@ -75,10 +73,6 @@ int MiniGameOf(uint32_t id) {
 
 int32_t RunModal(const std::string& screen, bool drawOnce) {
     return RunInGameProcess(ModalProc::Create(screen, "", {.drawOnce = drawOnce}));
-}
-
-NormalLevelSystem* GameLevelSystem() {
-    return GameLevel != nullptr ? GameLevel->levelSystem : nullptr;
 }
 
 void DropHeldItem() {
@@ -241,8 +235,8 @@ void ShowTip(const char* screen) {
             // How far the text reaches left of and above its position, by its alignment.
             const TextExtent extent = MeasureText(*text);
             const bool centred = text->align == 1 || text->align == 3;
-            const float left = centred ? extent.width / 2.0f
-                                       : (text->align == 2 ? extent.width : 0.0f);
+            const float left =
+                centred ? extent.width / 2.0f : (text->align == 2 ? extent.width : 0.0f);
             const float top = text->align == 3 ? extent.height / 2.0f : 0.0f;
             const ToolTipPlace place = BaseGameObject::KeepToolTipOnScreen(
                 x - left, y - top, extent.width, extent.height, area);

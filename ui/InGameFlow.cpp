@@ -72,15 +72,15 @@ NextGameProcess nextGameProcess;
 // The game process when it is the top of the stack: no modal screen runs over it.
 XProcess* GameProcessOnTop() {
     return CurrentProcess != nullptr && Flow().IsGameProcess(*CurrentProcess) ? CurrentProcess
-                                                                               : nullptr;
-}
-
-bool ItemHeld() {
-    const NormalLevelSystem* system = GameLevel != nullptr ? GameLevel->levelSystem : nullptr;
-    return system != nullptr && !system->heldItemName.empty();
+                                                                              : nullptr;
 }
 
 } // namespace
+
+bool ItemHeld() {
+    const NormalLevelSystem* system = GameLevelSystem();
+    return system != nullptr && !system->heldItemName.empty();
+}
 
 int32_t RunInGameProcess(std::unique_ptr<XProcess> process) {
     if (process == nullptr) {

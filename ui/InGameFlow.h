@@ -15,6 +15,9 @@ class XProcess;
 // A location's map is complete with this many pieces.
 constexpr int kMapPiecesForMap = 10;
 
+// An item is on the cursor of the game level.
+bool ItemHeld();
+
 // Whether the player's map pieces are still counted on the HUD: while a map wants them. Once
 // the wood's map is put together they count on for the fire-lit map, which opens with the slab's
 // game won and a whole map's pieces held. Reads the flags without entering them.

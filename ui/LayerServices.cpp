@@ -20,7 +20,6 @@ constexpr const char* kInventorySlot = "UIInventorySlot";
 constexpr const char* kToolSlots = "UIPermanentSlotMngr";
 constexpr const char* kParticleFx = "UIPartFx";
 constexpr float kSparkTime = 1.0f;
-constexpr const char* kMapPieceCounter = "UIAddMapPiece";
 constexpr const char* kMapPieceFlight = "UIFxMapPieceFly";
 // A collected piece lands in the HUD's map-piece display; the display glows once it is there.
 constexpr float kMapPieceLandX = 50.0f;

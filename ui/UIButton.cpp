@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kLeftDown = FourCC("LMBD");
-
 SpriteRenderChunk* Sprite(Object& object, uint32_t index = 0) {
     return dynamic_cast<SpriteRenderChunk*>(object.GetChunk(FourCC("SPRT"), index));
 }
@@ -113,7 +111,7 @@ void UIButton::Fire() {
 }
 
 void UIButton::OnMessage(const void*, uint32_t id, uint32_t param) {
-    if (receiver == nullptr || !enabled || clickEvent == 0 || id != kLeftDown ||
+    if (receiver == nullptr || !enabled || clickEvent == 0 || id != KeyboardSystem::kLeftDown ||
         param != KeyboardSystem::kPressed) {
         return;
     }

@@ -233,7 +233,7 @@ const char* Truth(bool value) {
     return value ? "1" : "0";
 }
 
-std::string Decimal(float value) {
+std::string ClassicDecimal(float value) {
     std::ostringstream text;
     text.imbue(std::locale::classic());
     text << value;
@@ -289,9 +289,9 @@ std::string UserInterface::AnswerData(uint32_t id) const {
     case FourCC("MSG3"):
         return thirdText;
     case FourCC("SVOL"):
-        return Decimal(GameSettings.soundVolume);
+        return ClassicDecimal(GameSettings.soundVolume);
     case FourCC("MVOL"):
-        return Decimal(GameSettings.musicVolume);
+        return ClassicDecimal(GameSettings.musicVolume);
     case FourCC("FULL"):
         if (Renderer::State().smallDesktop) {
             return {};

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kFullVolume = 100;
 constexpr float kSparkEmission = 0.5f;
 constexpr float kSparkLife = 3.0f;
 
@@ -52,7 +51,7 @@ void Furnace::OnMessage(const void*, uint32_t id, uint32_t param) {
     if (collision == nullptr || !collision->Contains(Mouse.x, Mouse.y)) {
         return;
     }
-    Sounds.PlayByName("furnace_coal", false, kFullVolume, 0);
+    Sounds.PlayByName("furnace_coal", false, SoundManager::kFullVolume, 0);
     // The coal off the cursor, the count, the meter and its energy in one write of the profile.
     Player::WriteGroup write(CurrentPlayer);
     holder->DropHeldItem();

@@ -9,17 +9,14 @@
 #include "media/SoundManager.h"
 #include "world/BaseGameObject.h"
 #include "world/Level.h"
+#include "world/SceneChunks.h"
 
 #include <algorithm>
 
 namespace {
 
-RenderChunk* SpriteOf(Object& object) {
-    return dynamic_cast<RenderChunk*>(object.GetChunk(FourCC("SPRT"), 0));
-}
-
 void SetAlpha(Object& object, float alpha) {
-    if (RenderChunk* sprite = SpriteOf(object)) {
+    if (RenderChunk* sprite = SceneChunks::Sprite(object)) {
         sprite->alpha = alpha;
     }
 }
@@ -242,7 +239,8 @@ void FxBlendOut::Start(const std::string& startLabel, int32_t startKeepFlag, flo
                 return;
             }
             AddTarget(&target);
-            if (RenderChunk* sprite = SpriteOf(target); sprite != nullptr && sprite->alpha > 0.0f) {
+            if (RenderChunk* sprite = SceneChunks::Sprite(target);
+                sprite != nullptr && sprite->alpha > 0.0f) {
                 sprite->alpha = 1.0f;
             }
             SetSymbolAlpha(target, 1.0f);
@@ -261,7 +259,7 @@ bool FxBlendOut::Update(float dt) {
     }
     const auto showFaded = [this](float u) {
         ForEachLiveTarget([u](Object& target) {
-            if (RenderChunk* sprite = SpriteOf(target)) {
+            if (RenderChunk* sprite = SceneChunks::Sprite(target)) {
                 sprite->visible = true;
             }
             SetWholeAlpha(target, u);

@@ -22,13 +22,8 @@
 
 namespace {
 
-constexpr int kFullVolume = 100;
 // Long enough for every highlight particle to die.
 constexpr float kHighlightFlush = 100.0f;
-
-NormalLevelSystem* HoldingSystem() {
-    return GameLevel != nullptr ? GameLevel->levelSystem : nullptr;
-}
 
 // The activator's last character is not compared, so "key1" takes "key2"; a one-character
 // activator takes anything, also an empty cursor.
@@ -150,7 +145,7 @@ void GameButtonX::OnMessage(const void*, uint32_t id, uint32_t param) {
     if (collision == nullptr || !collision->Contains(Mouse.x, Mouse.y)) {
         return;
     }
-    NormalLevelSystem* holder = HoldingSystem();
+    NormalLevelSystem* holder = GameLevelSystem();
     const std::string heldItem = holder != nullptr ? holder->heldItemName : std::string();
     // What the click changes (the button gone, the activator off the cursor, a dialogue's flag)
     // is one write: a hard end between its parts would bring the used activator back.
@@ -162,7 +157,7 @@ void GameButtonX::OnMessage(const void*, uint32_t id, uint32_t param) {
     }
     for (const std::string& flag : enableClickFlags) {
         if (GetLevelFlag(flag) == 0) {
-            Sounds.PlayByName("cannot", false, kFullVolume, 0);
+            Sounds.PlayByName("cannot", false, SoundManager::kFullVolume, 0);
             if (!cantClickMessage.empty()) {
                 OpenDialog(cantClickMessage, false, 0.0f);
             }
@@ -196,7 +191,7 @@ void GameButtonX::OnMessage(const void*, uint32_t id, uint32_t param) {
                 CurrentPlayer->SetFlag("global", "glyphstoneDialogShown", 1);
                 OpenDialog(kLowEnergyFirstDialog, false, 0.0f);
             } else {
-                Sounds.PlayByName("no_energy", false, kFullVolume, 0);
+                Sounds.PlayByName("no_energy", false, SoundManager::kFullVolume, 0);
                 OpenDialog(kLowEnergyDialog, false, 0.0f);
             }
             return;
@@ -238,7 +233,7 @@ void GameButtonX::PostClickEvent(uint32_t event) {
         DebugLog("%s: event %s not posted, the scene has no message system\n", visName.c_str(),
                  FourCCText(event).c_str());
     }
-    Sounds.PlayByName(clickSoundName, false, kFullVolume, 0);
+    Sounds.PlayByName(clickSoundName, false, SoundManager::kFullVolume, 0);
 }
 
 void GameButtonX::KillByClick() {
@@ -261,7 +256,7 @@ void GameButtonX::KillByClick() {
         Kill();
     }
     if (!disableSound.empty()) {
-        Sounds.PlayByName(disableSound, false, kFullVolume, 0);
+        Sounds.PlayByName(disableSound, false, SoundManager::kFullVolume, 0);
     }
     SpawnStateFx(true);
 }

@@ -16,13 +16,7 @@
 
 namespace {
 
-constexpr int kFullVolume = 100;
-
 // The level system that holds the item on the cursor, or null without a loaded game level.
-NormalLevelSystem* HoldingSystem() {
-    return GameLevel != nullptr ? GameLevel->levelSystem : nullptr;
-}
-
 } // namespace
 
 GameHiddenObject::GameHiddenObject(ObjectsManager* owner) : BaseGameObject(owner) {
@@ -58,7 +52,7 @@ void GameHiddenObject::OnMessage(const void*, uint32_t id, uint32_t param) {
     }
     for (const std::string& flag : enableClickFlags) {
         if (GetLevelFlag(flag) == 0) {
-            Sounds.PlayByName("cannot", false, kFullVolume, 0);
+            Sounds.PlayByName("cannot", false, SoundManager::kFullVolume, 0);
             if (!cantClickMessage.empty()) {
                 OpenDialog(cantClickMessage, false, 0.0f);
             }
@@ -73,7 +67,7 @@ void GameHiddenObject::OnMessage(const void*, uint32_t id, uint32_t param) {
             return;
         }
     }
-    NormalLevelSystem* holder = HoldingSystem();
+    NormalLevelSystem* holder = GameLevelSystem();
     if (holder == nullptr) {
         DebugLog("%s not picked up: no game level holds it\n", visName.c_str());
         return;
@@ -90,6 +84,6 @@ void GameHiddenObject::OnMessage(const void*, uint32_t id, uint32_t param) {
         return;
     }
     holder->HoldItem(visName);
-    Sounds.PlayByName(clickSoundName, false, kFullVolume, 0);
+    Sounds.PlayByName(clickSoundName, false, SoundManager::kFullVolume, 0);
     Kill();
 }

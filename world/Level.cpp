@@ -27,6 +27,10 @@
 Level* GameLevel = nullptr;
 Level* ModalLevel = nullptr;
 
+NormalLevelSystem* GameLevelSystem() {
+    return GameLevel != nullptr ? GameLevel->levelSystem : nullptr;
+}
+
 Level& EnsureLevel(Level*& global) {
     if (global == nullptr) {
         auto level = std::make_unique<Level>();

@@ -109,10 +109,10 @@ public:
     std::string levelId;
     bool renderBluredBackground = false;
     bool blendFinished = true;
-    bool returnFlag = false; // the mini-game was left without its reward
-    bool won = false;        // the mini-game was won
-    bool rewardGiven = false; // the mini-game's reward is counted (GiveMiniGameReward)
-    std::string rewardToHold; // a reward that no slot took, for the cursor on the way back
+    bool returnFlag = false;    // the mini-game was left without its reward
+    bool won = false;           // the mini-game was won
+    bool rewardGiven = false;   // the mini-game's reward is counted (GiveMiniGameReward)
+    std::string rewardToHold;   // a reward that no slot took, for the cursor on the way back
     int32_t crystalsPlaced = 0; // the crystals set into their slots in this mini-game
     float blurredBackgroundAlpha = 0.0f;
     bool sceneLoaded = false;     // the first scene load has ended
@@ -124,6 +124,9 @@ public:
 extern Level* GameLevel;
 // The mini-game over it; null while no mini-game runs.
 extern Level* ModalLevel;
+
+// The game level's system; null without a game level.
+NormalLevelSystem* GameLevelSystem();
 
 // The level in the global, made and loaded (Level::Load) when missing.
 Level& EnsureLevel(Level*& global);

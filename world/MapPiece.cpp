@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kFullVolume = 100;
-
 bool ItemHeld() {
     return GameLevel != nullptr && GameLevel->levelSystem != nullptr &&
            !GameLevel->levelSystem->heldItemName.empty();
@@ -63,7 +61,7 @@ void MapPiece::OnMessage(const void*, uint32_t id, uint32_t param) {
     }
     for (const std::string& flag : enableClickFlags) {
         if (GetLevelFlag(flag) == 0) {
-            Sounds.PlayByName("cannot", false, kFullVolume, 0);
+            Sounds.PlayByName("cannot", false, SoundManager::kFullVolume, 0);
             if (!cantClickMessage.empty()) {
                 OpenDialog(cantClickMessage, false, 0.0f);
             }
@@ -79,7 +77,7 @@ void MapPiece::OnMessage(const void*, uint32_t id, uint32_t param) {
     if (ItemHeld()) {
         return;
     }
-    Sounds.PlayByName(clickSoundName, false, kFullVolume, 0);
+    Sounds.PlayByName(clickSoundName, false, SoundManager::kFullVolume, 0);
     const auto* position = dynamic_cast<PositionChunk*>(GetChunk(FourCC("POSI"), 0));
     const float x = position != nullptr ? position->x : 0.0f;
     const float y = position != nullptr ? position->y : 0.0f;

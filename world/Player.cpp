@@ -51,10 +51,6 @@ bool SamePrefix(std::string_view a, std::string_view b, std::size_t n) {
     return true;
 }
 
-NormalLevelSystem* GameLevelSystem() {
-    return GameLevel != nullptr ? GameLevel->levelSystem : nullptr;
-}
-
 } // namespace
 
 std::string_view ItemBaseName(std::string_view item) {

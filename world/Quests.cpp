@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kFullVolume = 100;
 // Long enough to settle the enable state in one evaluation.
 constexpr float kSettleState = 100.0f;
 
@@ -104,7 +103,7 @@ bool CollectObjectsQuest::Gathered(const std::string& name) const {
 }
 
 void CollectObjectsQuest::Complete() {
-    Sounds.PlayByName("game_won", false, kFullVolume, 0);
+    Sounds.PlayByName("game_won", false, SoundManager::kFullVolume, 0);
     PostCompleteEvent();
     Kill();
 }
@@ -129,7 +128,7 @@ void GetObjectsQuest::Complete() {
     // The quest's end, the things it takes and its energy in one write of the profile.
     Player::WriteGroup write(CurrentPlayer);
     SetLevelFlag(visName + "_killed", 1);
-    Sounds.PlayByName("game_won", false, kFullVolume, 0);
+    Sounds.PlayByName("game_won", false, SoundManager::kFullVolume, 0);
     PostCompleteEvent();
     if (killObjects) {
         for (const std::string& name : objects) {
@@ -249,7 +248,7 @@ bool GuardianQuest::Update(float dt) {
     if (GetLevelFlag("guardian_task_killed") == 0) {
         return true;
     }
-    Sounds.PlayByName("game_won", false, kFullVolume, 0);
+    Sounds.PlayByName("game_won", false, SoundManager::kFullVolume, 0);
     OpenNamedDialogue(owner, "dialog4", kDialogue, 1.0f);
     Kill();
     return false;

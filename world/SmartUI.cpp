@@ -18,6 +18,7 @@
 #include "world/Level.h"
 #include "world/NormalLevelSystem.h"
 #include "world/Player.h"
+#include "world/SceneChunks.h"
 #include "world/WorldServices.h"
 #include "world/fx/FxBackpack.h"
 #include "world/fx/FxContainerOpenClose.h"
@@ -28,11 +29,10 @@
 
 namespace {
 
-constexpr int kFullVolume = 100;
 constexpr int kWand = 0;
 
 void Play(const std::string& sound) {
-    Sounds.PlayByName(sound, false, kFullVolume, 0);
+    Sounds.PlayByName(sound, false, SoundManager::kFullVolume, 0);
 }
 
 NormalLevelSystem* Holder() {
@@ -53,10 +53,6 @@ void DropHeldItem() {
 bool MouseIn(Object& object) {
     const auto* collision = dynamic_cast<CollisionChunk*>(object.GetChunk(FourCC("COLI"), 0));
     return collision != nullptr && collision->Contains(Mouse.x, Mouse.y);
-}
-
-PositionChunk* PositionOf(Object& object) {
-    return dynamic_cast<PositionChunk*>(object.GetChunk(FourCC("POSI"), 0));
 }
 
 bool OnQuicksand() {
@@ -146,7 +142,7 @@ bool SmartUISlot::Update(float dt) {
 }
 
 void SmartUISlot::Draw() {
-    const PositionChunk* position = PositionOf(*this);
+    const PositionChunk* position = SceneChunks::Position(*this);
     const RenderChunk* sprite = Sprite();
     // A slot shows only where it stands still to take its item: not while the container's
     // effect carries it out or back in, when a click on it would do nothing.
@@ -237,7 +233,7 @@ std::vector<SmartUISlot*> SmartUI::Slots() const {
 std::pair<float, float> SmartUI::Centre() {
     float x = 0.0f;
     float y = 0.0f;
-    if (const PositionChunk* position = PositionOf(*this)) {
+    if (const PositionChunk* position = SceneChunks::Position(*this)) {
         x = position->x;
         y = position->y;
     }
@@ -336,7 +332,7 @@ void SmartUI::Open() {
         if (slot == nullptr) {
             continue;
         }
-        if (PositionChunk* position = PositionOf(*slot)) {
+        if (PositionChunk* position = SceneChunks::Position(*slot)) {
             position->x = x + kRingOffsets[i].first;
             position->y = y + kRingOffsets[i].second;
         }
@@ -448,7 +444,7 @@ void SmartUI::PlayTakeEffects() {
         float wandY = y;
         if (const auto* sprite = dynamic_cast<const RenderChunk*>(Sprite())) {
             if (const std::optional<FrameRect> frame = sprite->FirstFrameRect("idle")) {
-                const PositionChunk* position = PositionOf(*this);
+                const PositionChunk* position = SceneChunks::Position(*this);
                 wandX = (position != nullptr ? position->x : 0.0f) +
                         static_cast<float>((frame->left + frame->right) / 2);
                 wandY = (position != nullptr ? position->y : 0.0f) +

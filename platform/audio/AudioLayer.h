@@ -28,6 +28,11 @@ public:
 // Which global volume scales a channel.
 enum class VolumeGroup { Samples, Streams };
 
+// The group's place in a table of the two groups' volumes.
+constexpr std::size_t GroupIndex(VolumeGroup group) {
+    return group == VolumeGroup::Samples ? 0 : 1;
+}
+
 // What a volume slide does when it has reached its value.
 enum class SlideEnd { Keep, Stop };
 

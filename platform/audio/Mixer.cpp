@@ -13,10 +13,6 @@ float VolumeFraction(int volume) {
            static_cast<float>(AudioLayer::kFullVolume);
 }
 
-std::size_t GroupIndex(VolumeGroup group) {
-    return group == VolumeGroup::Samples ? 0 : 1;
-}
-
 } // namespace
 
 Mixer::Mixer() : accumulator(kBlockFrames * kChannels), source(kBlockFrames * kChannels) {}

@@ -7,10 +7,6 @@ namespace {
 // A stream file is read whole, up to this much.
 constexpr std::size_t kMaxStreamBytes = std::size_t{64} << 20;
 
-std::size_t GroupIndex(VolumeGroup group) {
-    return group == VolumeGroup::Samples ? 0 : 1;
-}
-
 } // namespace
 
 bool RecordingAudio::Open() {

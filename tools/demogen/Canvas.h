@@ -3,8 +3,14 @@
 #include "platform/gfx/ImageCodec.h"
 
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
+
+constexpr float kPi = std::numbers::pi_v<float>;
+// The game's screen, which the backdrops fill.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
 
 // A colour with straight (not premultiplied) alpha, each part 0..1.
 struct Colour {

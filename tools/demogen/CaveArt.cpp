@@ -9,10 +9,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-constexpr int kCell = 88;
+constexpr int kCaveCell = 88;
 
 const Colour kRed = Rgb(0xE0403C);
 const Colour kBlue = Rgb(0x3C7CE8);
@@ -146,7 +143,7 @@ void WriteCave(const std::string& out) {
     WriteJpeg(out + "/gfx/black.jpg", Canvas(kScreenWidth, kScreenHeight, Rgb(0x000000)));
 }
 
-void WriteItems(const std::string& out) {
+void WriteCaveItems(const std::string& out) {
     Canvas red(64, 64);
     Crystal(red, 32, 34, 50, kRed);
     WriteJpegWithAlpha(out + "/gfx/objects/crystal_red1", red);
@@ -161,7 +158,7 @@ void WriteItems(const std::string& out) {
 }
 
 // A backdrop of 640 x 560 with a border, as the other mini-games have.
-Canvas Backdrop(uint32_t stone, uint32_t edge, uint32_t seed) {
+Canvas CaveBackdrop(uint32_t stone, uint32_t edge, uint32_t seed) {
     Canvas back(640, 560, Rgb(edge));
     back.Polygon({16, 16, 624, 16, 624, 544, 16, 544}, Rgb(stone));
     back.Glow(320, 280, 300, Rgb(0xFFFFFF, 0.1f));
@@ -233,22 +230,21 @@ struct Difference {
     float y;
 };
 constexpr Difference kDifferences[] = {
-    {"sun", Sun, 80, 130},    {"bird", Bird, 170, 140},    {"cloud", Cloud, 260, 125},
-    {"house", House, 80, 225}, {"tree", Tree, 170, 215},    {"flower", Flower, 260, 235},
-    {"rock", Rock, 80, 310},  {"boat", Boat, 170, 305},    {"fish", Fish, 260, 318},
+    {"sun", Sun, 80, 130},     {"bird", Bird, 170, 140}, {"cloud", Cloud, 260, 125},
+    {"house", House, 80, 225}, {"tree", Tree, 170, 215}, {"flower", Flower, 260, 235},
+    {"rock", Rock, 80, 310},   {"boat", Boat, 170, 305}, {"fish", Fish, 260, 318},
 };
 
 // The two pictures: the left one whole, the right one without its nine things, below the
 // counter of the differences left (drawn at (400, 100) on the screen). The backdrop stands
 // around (512, 330): its corner is (192, 50) on the screen.
-void WritePictures(const std::string& out) {
-    Canvas back = Backdrop(0x4A3E34, 0x241C16, 17);
+void WriteCavePictures(const std::string& out) {
+    Canvas back = CaveBackdrop(0x4A3E34, 0x241C16, 17);
     for (const float x : {40.0f, 340.0f}) {
         back.Polygon({x - 10, 80, x + 270, 80, x + 270, 350, x - 10, 350}, Rgb(0x9A7A46));
         back.Polygon({x, 90, x + 260, 90, x + 260, 340, x, 340}, Rgb(0x9AC0E0));
         back.Polygon({x, 270, x + 260, 270, x + 260, 340, x, 340}, Rgb(0x3A7ABA));
-        back.Polygon({x, 210, x + 120, 185, x + 260, 215, x + 260, 270, x, 270},
-                     Rgb(0x4A8A4A));
+        back.Polygon({x, 210, x + 120, 185, x + 260, 215, x + 260, 270, x, 270}, Rgb(0x4A8A4A));
     }
     for (const Difference& difference : kDifferences) {
         difference.paint(back, difference.x, difference.y);
@@ -269,7 +265,7 @@ void WritePictures(const std::string& out) {
 // The crystal altar close up: two sockets at (450, 400) and (570, 400) on the screen, and the
 // crystals that fill them.
 void WriteAltar(const std::string& out) {
-    Canvas back = Backdrop(0x3E3A4E, 0x1C1A24, 23);
+    Canvas back = CaveBackdrop(0x3E3A4E, 0x1C1A24, 23);
     back.Polygon({140, 260, 500, 260, 540, 520, 100, 520}, Rgb(0x6A6478));
     back.Polygon({110, 230, 530, 230, 530, 280, 110, 280}, Rgb(0x8A8498));
     for (const float x : {258.0f, 378.0f}) {
@@ -289,32 +285,32 @@ void WriteAltar(const std::string& out) {
 // block at cell (2, 1) and the light source at cell (1, 3) painted in; the crystals, beams and
 // mirrors are pictures of their own.
 void WriteMirrorHall(const std::string& out) {
-    Canvas back = Backdrop(0x2E3240, 0x14161E, 29);
+    Canvas back = CaveBackdrop(0x2E3240, 0x14161E, 29);
     const float left = 336.0f - 192.0f;
     const float top = 200.0f - 50.0f;
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
-            const float x = left + static_cast<float>(column * kCell);
-            const float y = top + static_cast<float>(row * kCell);
+            const float x = left + static_cast<float>(column * kCaveCell);
+            const float y = top + static_cast<float>(row * kCaveCell);
             const Colour tile = (row + column) % 2 == 0 ? Rgb(0x4A5064) : Rgb(0x42485A);
-            back.Polygon({x + 2, y + 2, x + kCell - 2, y + 2, x + kCell - 2, y + kCell - 2, x + 2,
-                          y + kCell - 2},
+            back.Polygon({x + 2, y + 2, x + kCaveCell - 2, y + 2, x + kCaveCell - 2,
+                          y + kCaveCell - 2, x + 2, y + kCaveCell - 2},
                          tile);
         }
     }
     // The wall block.
     {
-        const float x = left + 2.0f * kCell;
-        const float y = top + 1.0f * kCell;
-        back.Polygon({x + 6, y + 6, x + kCell - 6, y + 6, x + kCell - 6, y + kCell - 6, x + 6,
-                      y + kCell - 6},
+        const float x = left + 2.0f * kCaveCell;
+        const float y = top + 1.0f * kCaveCell;
+        back.Polygon({x + 6, y + 6, x + kCaveCell - 6, y + 6, x + kCaveCell - 6, y + kCaveCell - 6,
+                      x + 6, y + kCaveCell - 6},
                      Rgb(0x7A6A5A));
-        back.Line(x + 6, y + 44, x + kCell - 6, y + 44, 3, Rgb(0x4A3E32));
+        back.Line(x + 6, y + 44, x + kCaveCell - 6, y + 44, 3, Rgb(0x4A3E32));
     }
     // The source: a lantern shining upwards.
     {
-        const float x = left + 1.0f * kCell + 44.0f;
-        const float y = top + 3.0f * kCell + 44.0f;
+        const float x = left + 1.0f * kCaveCell + 44.0f;
+        const float y = top + 3.0f * kCaveCell + 44.0f;
         back.Ellipse(x, y + 10, 26, 20, Rgb(0x6A5A3A));
         back.Glow(x, y - 8, 40, Rgb(0xFFF0A0, 0.9f));
         back.Ellipse(x, y - 4, 12, 12, Rgb(0xFFFAE0));
@@ -326,27 +322,27 @@ void WriteMirrorHall(const std::string& out) {
     WriteJpeg(out + "/gfx/minigames/back_mirrors.jpg", back);
 
     const std::string folder = out + "/gfx/puzzles/mirrorgame/";
-    const float mid = kCell / 2.0f;
-    Canvas off(kCell, kCell);
+    const float mid = kCaveCell / 2.0f;
+    Canvas off(kCaveCell, kCaveCell);
     Crystal(off, mid, mid, 60, Rgb(0x7A8AA0));
     WritePng(folder + "crystal_off.png", off);
-    Canvas on(kCell, kCell);
+    Canvas on(kCaveCell, kCaveCell);
     on.Glow(mid, mid, mid, Rgb(0xFFF0A0, 0.8f));
     Crystal(on, mid, mid, 60, Rgb(0xC8F0FF));
     WritePng(folder + "crystal_on.png", on);
     // The beam straight through the cell (turned by its direction), both ways across, and from
     // the bottom edge to the middle and on to the right edge (turned by the mirror's angle).
     const Colour beam = Rgb(0xFFF0A0, 0.85f);
-    Canvas straight(kCell, kCell);
-    straight.Line(mid, 0, mid, kCell, 8, beam);
+    Canvas straight(kCaveCell, kCaveCell);
+    straight.Line(mid, 0, mid, kCaveCell, 8, beam);
     WritePng(folder + "beam.png", straight);
-    Canvas cross(kCell, kCell);
-    cross.Line(mid, 0, mid, kCell, 8, beam);
-    cross.Line(0, mid, kCell, mid, 8, beam);
+    Canvas cross(kCaveCell, kCaveCell);
+    cross.Line(mid, 0, mid, kCaveCell, 8, beam);
+    cross.Line(0, mid, kCaveCell, mid, 8, beam);
     WritePng(folder + "beam_cross.png", cross);
-    Canvas turn(kCell, kCell);
-    turn.Line(mid, kCell, mid, mid, 8, beam);
-    turn.Line(mid, mid, kCell, mid, 8, beam);
+    Canvas turn(kCaveCell, kCaveCell);
+    turn.Line(mid, kCaveCell, mid, mid, 8, beam);
+    turn.Line(mid, mid, kCaveCell, mid, 8, beam);
     turn.Glow(mid, mid, 20, Rgb(0xFFFFFF, 0.8f));
     WritePng(folder + "beam_turn.png", turn);
     // A mirror at no turn: a silver slab from the bottom left to the top right, its face to the
@@ -361,8 +357,8 @@ void WriteMirrorHall(const std::string& out) {
 
 void WriteCrystalCaveArt(const std::string& out) {
     WriteCave(out);
-    WriteItems(out);
-    WritePictures(out);
+    WriteCaveItems(out);
+    WriteCavePictures(out);
     WriteAltar(out);
     WriteMirrorHall(out);
 }

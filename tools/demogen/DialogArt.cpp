@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 Canvas Cells(int cellWidth, int cellHeight, int cells,
              const std::function<void(Canvas&, int)>& paint) {
     Canvas sheet(cellWidth * cells, cellHeight);
@@ -53,7 +51,7 @@ void Wav(const std::string& path, Track& track) {
     WriteText(path, WavFile(track.Samples(), 1, Track::kRate, 16));
 }
 
-void WritePictures(const std::string& out) {
+void WriteDialogPictures(const std::string& out) {
     const std::string gfx = out + "/gfx/";
     {
         // The speaker's window along the bottom of the screen. It is opaque: it lies over the
@@ -169,9 +167,9 @@ void WritePictures(const std::string& out) {
         Canvas veil(1024, 768);
         for (int y = 0; y < 768; ++y) {
             for (int x = 0; x < 1024; ++x) {
-                const float d = std::hypot(static_cast<float>(x) - 512.0f,
-                                           static_cast<float>(y) - 384.0f) /
-                                640.0f;
+                const float d =
+                    std::hypot(static_cast<float>(x) - 512.0f, static_cast<float>(y) - 384.0f) /
+                    640.0f;
                 veil.At(x, y) = Rgb(0x05060C, std::clamp(d * d, 0.0f, 0.8f));
             }
         }
@@ -234,6 +232,6 @@ void WriteSoundsOfDialogues(const std::string& out) {
 } // namespace
 
 void WriteDialogArt(const std::string& out) {
-    WritePictures(out);
+    WriteDialogPictures(out);
     WriteSoundsOfDialogues(out);
 }

@@ -9,11 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
-
-} // namespace
+namespace {} // namespace
 
 // The hermit's room by night: plank walls, a round window on the stars, a floor of boards.
 Canvas PaintHermitRoom() {
@@ -174,7 +170,7 @@ void WriteRoomThings(const std::string& out) {
 }
 
 // The two things to find, and the rod the forge gives: 64 x 64, in the scene and on the cursor.
-void WriteItems(const std::string& out) {
+void WriteHermitageItems(const std::string& out) {
     {
         Canvas sheet(64, 64);
         sheet.Polygon({12, 6, 52, 10, 50, 58, 10, 54}, Rgb(0xEEE2C0));
@@ -370,11 +366,6 @@ void WriteTelescope(const std::string& out) {
     }
 }
 
-void WriteWav(const std::string& path, Track& track) {
-    track.Normalise(0.8);
-    WriteText(path, WavFile(track.Samples(), 1, Track::kRate, 16));
-}
-
 void WriteHermitageSounds(const std::string& out) {
     const std::string snd = out + "/snd/";
     const int notes[] = {0, 3, 7, 10};
@@ -440,7 +431,7 @@ void WriteHermitageSounds(const std::string& out) {
 void WriteHermitageArt(const std::string& out) {
     WriteRoom(out);
     WriteRoomThings(out);
-    WriteItems(out);
+    WriteHermitageItems(out);
     WriteRhythmGame(out);
     WriteGestureGame(out);
     WriteForge(out);

@@ -13,18 +13,30 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr int kCell = 64;
+constexpr int kHudCell = 64;
 constexpr int kColumns = 8;
 
 // The cells of "gui_buttons.png", row by row; the animation files name them by number.
 enum Cell {
-    kWandIdle, kWandActive, kWandCursor,
-    kMultitoolIdle, kMultitoolActive, kMultitoolCursor,
-    kLensIdle, kLensActive, kLensCursor,
-    kOrbIdle, kOrbActive, kOrbCursor,
-    kMapPiece, kInventorySlot, kEmptySlot,
-    kMapList, kMapListHigh, kMapListGlow, kMapProgress,
+    kWandIdle,
+    kWandActive,
+    kWandCursor,
+    kMultitoolIdle,
+    kMultitoolActive,
+    kMultitoolCursor,
+    kLensIdle,
+    kLensActive,
+    kLensCursor,
+    kOrbIdle,
+    kOrbActive,
+    kOrbCursor,
+    kMapPiece,
+    kInventorySlot,
+    kEmptySlot,
+    kMapList,
+    kMapListHigh,
+    kMapListGlow,
+    kMapProgress,
     kCellCount
 };
 
@@ -74,8 +86,7 @@ void Orb(Canvas& c) {
 }
 
 void MapPiece(Canvas& c) {
-    c.Polygon({10, 14, 30, 8, 54, 16, 50, 40, 56, 52, 24, 56, 12, 44, 16, 30},
-              Rgb(0xE6D2A0));
+    c.Polygon({10, 14, 30, 8, 54, 16, 50, 40, 56, 52, 24, 56, 12, 44, 16, 30}, Rgb(0xE6D2A0));
     c.Line(18, 24, 44, 30, 2, Rgb(0x8A6A3A));
     c.Line(24, 44, 40, 20, 2, Rgb(0x8A6A3A));
     c.Ellipse(40, 42, 4, 4, Rgb(0xC0392B));
@@ -131,8 +142,7 @@ void PaintCell(Canvas& c, int cell) {
         if (cell == kMapListHigh) {
             c.Glow(32, 32, 32, Rgb(0xFFE29A, 0.6f));
         }
-        c.Polygon({8, 12, 26, 6, 40, 12, 56, 6, 56, 52, 40, 58, 26, 52, 8, 58},
-                  Rgb(0xD9C28E));
+        c.Polygon({8, 12, 26, 6, 40, 12, 56, 6, 56, 52, 40, 58, 26, 52, 8, 58}, Rgb(0xD9C28E));
         c.Line(26, 6, 26, 52, 2, Rgb(0x8A6A3A));
         c.Line(40, 12, 40, 58, 2, Rgb(0x8A6A3A));
         break;
@@ -149,16 +159,16 @@ void PaintCell(Canvas& c, int cell) {
 
 void WriteInterface(const std::string& out) {
     const int rows = (kCellCount + kColumns - 1) / kColumns;
-    Canvas sheet(kCell * kColumns, kCell * rows);
+    Canvas sheet(kHudCell * kColumns, kHudCell * rows);
     for (int cell = 0; cell < kCellCount; ++cell) {
-        Canvas painted(kCell, kCell);
+        Canvas painted(kHudCell, kHudCell);
         PaintCell(painted, cell);
-        sheet.Paste(painted, (cell % kColumns) * kCell, (cell / kColumns) * kCell);
+        sheet.Paste(painted, (cell % kColumns) * kHudCell, (cell / kColumns) * kHudCell);
     }
     WritePng(out + "/gfx/interface/gui_buttons.png", sheet);
 }
 
-void WriteItems(const std::string& out) {
+void WriteHudItems(const std::string& out) {
     const auto write = [&out](const std::string& item, const std::function<void(Canvas&)>& paint) {
         Canvas canvas(64, 64);
         paint(canvas);
@@ -212,66 +222,61 @@ void WriteChestHollows(const std::string& out) {
     });
 }
 
-void WriteWav(const std::string& path, Track& track) {
-    track.Normalise(0.7);
-    WriteText(path, WavFile(track.Samples(), 1, Track::kRate, 16));
-}
-
 void WriteSoundsOfTheHud(const std::string& out) {
     const std::string snd = out + "/snd/";
     {
         Track push(0.12);
         push.Note(0.0, 0.12, Semitone(-5), 0.5, 30, 3);
         push.Noise(0.0, 0.03, 0.2, 0.5, 150, 11);
-        WriteWav(snd + "push.wav", push);
+        WriteWav(snd + "push.wav", push, kSoftPeak);
     }
     {
         Track crystal(0.6);
         crystal.Note(0.0, 0.5, Semitone(19), 0.4, 6, 2);
         crystal.Note(0.06, 0.5, Semitone(24), 0.3, 6, 2);
-        WriteWav(snd + "crystal_pick.wav", crystal);
+        WriteWav(snd + "crystal_pick.wav", crystal, kSoftPeak);
     }
     {
         Track lens(0.5);
         lens.Glide(0.0, 0.5, 600, 1500, 0.3);
-        WriteWav(snd + "use_lens.wav", lens);
+        WriteWav(snd + "use_lens.wav", lens, kSoftPeak);
     }
     {
         Track special(0.9);
         for (int i = 0; i < 4; ++i) {
             special.Note(i * 0.1, 0.5, Semitone(7 + i * 4), 0.35, 5, 3);
         }
-        WriteWav(snd + "special_item_pick.wav", special);
+        WriteWav(snd + "special_item_pick.wav", special, kSoftPeak);
     }
     {
         Track backpack(0.4);
         backpack.Noise(0.0, 0.4, 0.6, 0.9, 8, 12);
-        WriteWav(snd + "backpack_open.wav", backpack);
+        WriteWav(snd + "backpack_open.wav", backpack, kSoftPeak);
     }
     {
         Track light(0.8);
         light.Glide(0.0, 0.8, 400, 1200, 0.3);
         light.Note(0.2, 0.6, Semitone(12), 0.2, 4, 2);
-        WriteWav(snd + "light.wav", light);
+        WriteWav(snd + "light.wav", light, kSoftPeak);
     }
     {
         Track orb(1.0);
         orb.Pad(0.0, 1.0, {Semitone(-2), Semitone(2), Semitone(5)}, 0.4);
-        WriteWav(snd + "scrying_orb.wav", orb);
+        WriteWav(snd + "scrying_orb.wav", orb, kSoftPeak);
     }
     {
         Track won(1.0);
         for (const int note : {0, 4, 7, 12}) {
             won.Note(note * 0.04, 0.8, Semitone(note), 0.3, 3, 3);
         }
-        WriteWav(snd + "game_won.wav", won);
+        WriteWav(snd + "game_won.wav", won, kSoftPeak);
     }
     {
         Track all(1.4);
         for (int i = 0; i < 6; ++i) {
             all.Note(i * 0.12, 0.7, Semitone(i * 2 + 3), 0.3, 4, 3);
         }
-        WriteWav(snd + "all_mappieces_collected.wav", all);
+        WriteWav(snd + "all_mappieces_collected.wav", all, kSoftPeak);
     }
 }
 
@@ -300,7 +305,7 @@ void WriteLensRing(const std::string& out) {
 void WriteHudArt(const std::string& out) {
     WriteInterface(out);
     WriteLensRing(out);
-    WriteItems(out);
+    WriteHudItems(out);
     WriteChestHollows(out);
     WriteSoundsOfTheHud(out);
 }

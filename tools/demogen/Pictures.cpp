@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-constexpr float kPi = std::numbers::pi_v<float>;
-
 // A rectangle with rounded corners, its edge a border of another colour.
 void RoundedRect(Canvas& canvas, float left, float top, float right, float bottom, float radius,
                  const Colour& fill, const Colour& border, float borderWidth) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 constexpr int kPipeCell = 96;
 constexpr int kTileCell = 128;
 
@@ -155,8 +153,8 @@ void WritePipes(const std::string& out) {
     back.Polygon({cell + 3, cell + 3, end - 3, cell + 3, end - 3, end - 3, cell + 3, end - 3},
                  Rgb(0x3A342E));
     const auto arms = [&](float inset, const Colour& colour) {
-        back.Polygon({c - half + inset, 0, c + half - inset, 0, c + half - inset,
-                      c + half - inset, c - half + inset, c + half - inset},
+        back.Polygon({c - half + inset, 0, c + half - inset, 0, c + half - inset, c + half - inset,
+                      c - half + inset, c + half - inset},
                      colour);
         back.Polygon({c - half + inset, c - half + inset, end, c - half + inset, end,
                       c + half - inset, c - half + inset, c + half - inset},
@@ -197,12 +195,7 @@ void WriteTiles(const std::string& out) {
     WritePng(out + "/gfx/puzzles/tiles_back.png", frame);
 }
 
-void WriteWav(const std::string& path, Track& track) {
-    track.Normalise(0.8);
-    WriteText(path, WavFile(track.Samples(), 1, Track::kRate, 16));
-}
-
-void WriteSounds(const std::string& out) {
+void WritePuzzleSounds(const std::string& out) {
     const std::string snd = out + "/snd/";
     {
         Track water(1.4);
@@ -237,5 +230,5 @@ void WritePuzzleArt(const std::string& out) {
     WriteGate(out);
     WritePipes(out);
     WriteTiles(out);
-    WriteSounds(out);
+    WritePuzzleSounds(out);
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 // Before the hermitage at dusk: hills, the hut with its door, a flat of trodden ground where the
 // pillars will rise.
 void WriteOutside(const std::string& out) {
@@ -174,7 +172,7 @@ void WriteLibrary(const std::string& out) {
 }
 
 // The things to find: 64 x 64, in the scene and on the cursor.
-void WriteItems(const std::string& out) {
+void WriteQuestItems(const std::string& out) {
     const std::string dir = out + "/gfx/objects/";
     {
         Canvas coal(64, 64);
@@ -270,11 +268,6 @@ void WriteTuneGame(const std::string& out) {
     }
 }
 
-void WriteWav(const std::string& path, Track& track) {
-    track.Normalise(0.8);
-    WriteText(path, WavFile(track.Samples(), 1, Track::kRate, 16));
-}
-
 void WriteQuestSounds(const std::string& out) {
     const std::string snd = out + "/snd/";
     {
@@ -321,7 +314,7 @@ void WriteQuestArt(const std::string& out) {
     WriteOutside(out);
     WriteOutsideThings(out);
     WriteLibrary(out);
-    WriteItems(out);
+    WriteQuestItems(out);
     WriteTuneGame(out);
     WriteQuestSounds(out);
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 // The colours of one world map's sheet.
 struct MapLook {
     Colour paperTop, paperBottom, edge, river, tree, trunk, road;

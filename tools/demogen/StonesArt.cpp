@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 // The square each wheel segment's wedge (and its dots) lies in, two pixels wider on every side:
 // left, top, width and height in the wheel's 320 x 320 picture. "segment<v>.ani" gives each size,
 // and the wheel's middle as its shift.
@@ -50,7 +49,7 @@ void Key(Canvas& c, const Colour& colour) {
 }
 
 // A stone tablet backdrop with a darker border.
-Canvas Backdrop(uint32_t stone, uint32_t edge, uint32_t seed) {
+Canvas StonesBackdrop(uint32_t stone, uint32_t edge, uint32_t seed) {
     Canvas back(640, 560, Rgb(edge));
     back.Polygon({16, 16, 624, 16, 624, 544, 16, 544}, Rgb(stone));
     back.Glow(320, 280, 300, Rgb(0xFFFFFF, 0.12f));
@@ -66,11 +65,10 @@ constexpr float kBoardTop = 50.0f;
 // The steam machine: an axle for each slot (as "levels/steam_machine.txt" places them), joined
 // by a groove in the order the train runs; the two fixed ends sit on brass plates.
 Canvas SteamBoard() {
-    Canvas back = Backdrop(0x5A4A38, 0x2A2218, 5);
-    const float slots[][2] = {{283.8f, 311.0f}, {333.5f, 227.1f}, {432.6f, 158.6f},
-                              {568.8f, 136.6f}, {661.3f, 205.0f}, {723.3f, 328.2f},
-                              {665.7f, 434.1f}, {601.8f, 507.7f}, {486.9f, 504.4f},
-                              {374.7f, 479.2f}};
+    Canvas back = StonesBackdrop(0x5A4A38, 0x2A2218, 5);
+    const float slots[][2] = {
+        {283.8f, 311.0f}, {333.5f, 227.1f}, {432.6f, 158.6f}, {568.8f, 136.6f}, {661.3f, 205.0f},
+        {723.3f, 328.2f}, {665.7f, 434.1f}, {601.8f, 507.7f}, {486.9f, 504.4f}, {374.7f, 479.2f}};
     const auto x = [](const float* slot) { return slot[0] - kBoardLeft; };
     const auto y = [](const float* slot) { return slot[1] - kBoardTop; };
     for (std::size_t i = 0; i + 1 < std::size(slots); ++i) {
@@ -94,7 +92,7 @@ Canvas SteamBoard() {
 // The clock door: a door with a dial, a key hole of each key's colour below (where the keys go)
 // and a dark socket above each for the circle it lights, as "levels/clock_door.txt" places them.
 Canvas ClockBoard(const std::vector<uint32_t>& keyColours) {
-    Canvas back = Backdrop(0x4A3E58, 0x221C2A, 7);
+    Canvas back = StonesBackdrop(0x4A3E58, 0x221C2A, 7);
     const float doorLeft = 150.0f;
     const float doorRight = 490.0f;
     back.Ellipse(320, 150, 170, 120, Rgb(0x2E2418));
@@ -138,7 +136,7 @@ Canvas ClockBoard(const std::vector<uint32_t>& keyColours) {
 // The glyph stone: a standing stone with its two groups of places carved as framed panels, each
 // place an empty round recess, as "levels/barrow_stones.txt" places them.
 Canvas StoneBoard() {
-    Canvas back = Backdrop(0x6A6A70, 0x2E2E34, 3);
+    Canvas back = StonesBackdrop(0x6A6A70, 0x2E2E34, 3);
     back.Polygon({150, 530, 170, 140, 230, 60, 410, 50, 480, 130, 500, 530}, Rgb(0x4A4A50));
     back.Polygon({162, 524, 180, 146, 236, 70, 404, 62, 468, 136, 488, 524}, Rgb(0x7E7C82));
     back.Glow(300, 250, 260, Rgb(0xFFFFFF, 0.08f));
@@ -200,15 +198,14 @@ void WriteBarrowGamesPictures(const std::string& out) {
         const char* name;
         uint32_t colour;
         int points;
-    } screens[] = {{"screen_sun", 0xF2C24E, 12}, {"screen_moon", 0xB8C8E8, 0},
-                   {"screen_star", 0xE8E0A0, 5}};
+    } screens[] = {
+        {"screen_sun", 0xF2C24E, 12}, {"screen_moon", 0xB8C8E8, 0}, {"screen_star", 0xE8E0A0, 5}};
     for (const auto& screen : screens) {
         const auto paint = [&screen](Canvas& c, float size, const Colour& ground) {
             const float mid = size / 2.0f;
             if (screen.points == 0) {
                 c.Ellipse(mid, mid, size * 0.34f, size * 0.34f, Rgb(screen.colour));
-                c.Ellipse(mid + size * 0.14f, mid - size * 0.08f, size * 0.3f, size * 0.3f,
-                          ground);
+                c.Ellipse(mid + size * 0.14f, mid - size * 0.08f, size * 0.3f, size * 0.3f, ground);
             } else {
                 c.Polygon(Star(mid, mid, screen.points, size * 0.4f, size * 0.18f, 0.0f),
                           Rgb(screen.colour));
@@ -277,8 +274,8 @@ void WriteBarrowGamesPictures(const std::string& out) {
         }
         for (int crack = 0; crack < 6; ++crack) {
             const float x = dice.Between(60, 420);
-            broken.Line(x, dice.Between(20, 60), x + dice.Between(-30, 30), dice.Between(0, 20),
-                        2, Rgb(0x2A261E));
+            broken.Line(x, dice.Between(20, 60), x + dice.Between(-30, 30), dice.Between(0, 20), 2,
+                        Rgb(0x2A261E));
         }
         WritePng(out + "/gfx/levels/barrow/wall_broken.png", broken);
     }
@@ -314,8 +311,8 @@ void WriteBarrowGamesPictures(const std::string& out) {
     WriteJpeg(out + "/gfx/minigames/back_steam.jpg", SteamBoard());
     WriteJpeg(out + "/gfx/minigames/back_clock.jpg",
               ClockBoard({keys[0].colour, keys[1].colour, keys[2].colour}));
-    WriteJpeg(out + "/gfx/minigames/back_wheel.jpg", Backdrop(0x3A4A5A, 0x1A222A, 11));
-    WriteJpeg(out + "/gfx/minigames/back_lock.jpg", Backdrop(0x5A5048, 0x2A2420, 13));
+    WriteJpeg(out + "/gfx/minigames/back_wheel.jpg", StonesBackdrop(0x3A4A5A, 0x1A222A, 11));
+    WriteJpeg(out + "/gfx/minigames/back_lock.jpg", StonesBackdrop(0x5A5048, 0x2A2420, 13));
     // Glyphs: carved (plain, lit, dark, light) and the sigils and buttons of the symbol screen.
     for (const std::string symbol : {"fire", "water", "earth"}) {
         const uint32_t colour = symbol == "fire"    ? 0xE06A2A
@@ -378,8 +375,8 @@ void WriteBarrowGamesPictures(const std::string& out) {
         }
         for (int row = 0; row < segment.Height(); ++row) {
             for (int column = 0; column < segment.Width(); ++column) {
-                const bool inside = column >= left && column < left + kept.Width() &&
-                                    row >= top && row < top + kept.Height();
+                const bool inside = column >= left && column < left + kept.Width() && row >= top &&
+                                    row < top + kept.Height();
                 if (!inside && segment.At(column, row).a > 0.0f) {
                     throw std::runtime_error("a wheel segment reaches beyond its kept square");
                 }

@@ -1,5 +1,6 @@
 #include "tools/demogen/Synth.h"
 
+#include "tests/support/AudioFixtures.h"
 #include "tools/demogen/Canvas.h"
 
 #include <algorithm>
@@ -113,4 +114,9 @@ void Track::FadeEnds(double seconds) {
 
 double Semitone(int fromA4) {
     return 440.0 * std::pow(2.0, fromA4 / 12.0);
+}
+
+void WriteWav(const std::string& path, Track& track, double peak) {
+    track.Normalise(peak);
+    WriteText(path, WavFile(track.Samples(), 1, Track::kRate, 16));
 }

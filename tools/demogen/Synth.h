@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // A mono sound being built, as floats of -1..1 at kRate frames a second.
@@ -34,6 +35,12 @@ public:
 private:
     std::vector<float> samples;
 };
+
+// The sound effects are normalised to the default peak; the HUD's and the main set's to the soft
+// one.
+constexpr double kSoftPeak = 0.7;
+// The track normalised to the peak and written as a mono 16-bit WAV file.
+void WriteWav(const std::string& path, Track& track, double peak = 0.8);
 
 // The frequency of a note counted in semitones from A4 (440 Hz).
 double Semitone(int fromA4);

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 // The mini-games' backdrop, 640 x 560, stands with its top-left corner at (192, 50) on the screen.
 constexpr int kBackWidth = 640;
 constexpr int kBackHeight = 560;
@@ -36,7 +34,7 @@ void Planks(Canvas& c, float left, float top, float right, float bottom, float h
 }
 
 // The mini-games' backdrop: a border round a lighter middle, grained.
-Canvas Backdrop(uint32_t edge, uint32_t inside, uint32_t seed) {
+Canvas WorkshopBackdrop(uint32_t edge, uint32_t inside, uint32_t seed) {
     Canvas back(kBackWidth, kBackHeight, Rgb(edge));
     Rectangle(back, 14, 14, kBackWidth - 14, kBackHeight - 14, Rgb(inside));
     back.Glow(320, 280, 320, Rgb(0xFFFFFF, 0.10f));
@@ -195,7 +193,7 @@ void WriteWorkshop(const std::string& out) {
 // The block chest: a board of 3 x 3 cells of 96 pixels at (368, 90), its top-left cell a fixed
 // stone; the three blocks lie loose below it.
 void WriteBlocks(const std::string& out) {
-    Canvas back = Backdrop(0x3A2414, 0x6A4428, 151);
+    Canvas back = WorkshopBackdrop(0x3A2414, 0x6A4428, 151);
     Planks(back, 14, 14, kBackWidth - 14, kBackHeight - 14, 46, Rgb(0x6A4428), 152);
     const float left = 368.0f - kBackLeft;
     const float top = 90.0f - kBackTop;
@@ -235,7 +233,7 @@ void WriteBlocks(const std::string& out) {
 
 // The switched picture: 4 x 4 tiles of 96 pixels, centred in the backdrop.
 void WriteSwitch(const std::string& out) {
-    Canvas back = Backdrop(0x5A3A1A, 0x8A6A3A, 161);
+    Canvas back = WorkshopBackdrop(0x5A3A1A, 0x8A6A3A, 161);
     const float left = 320.0f - kBackLeft;
     const float top = 138.0f - kBackTop;
     Rectangle(back, left - 18, top - 18, left + 402, top + 402, Rgb(0xC09A48));
@@ -259,7 +257,7 @@ void WriteSwitch(const std::string& out) {
 // and the trap as the board file has them.
 void WriteMaze(const std::string& out) {
     static const char* const kRows[] = {"OOOOOO", "OBEEEO", "OEOOEO", "OTEDEO", "OOOOOO"};
-    Canvas back = Backdrop(0x2A2A30, 0x4A4A52, 171);
+    Canvas back = WorkshopBackdrop(0x2A2A30, 0x4A4A52, 171);
     const float left = 320.0f - kBackLeft;
     const float top = 170.0f - kBackTop;
     for (int row = 0; row < 5; ++row) {
@@ -328,7 +326,7 @@ void WriteMaze(const std::string& out) {
 // The map table: the map's four places framed near its top, and the planks below, where the
 // pieces lie in two rows.
 void WriteMapTable(const std::string& out) {
-    Canvas back = Backdrop(0x3A2616, 0x7A5634, 181);
+    Canvas back = WorkshopBackdrop(0x3A2616, 0x7A5634, 181);
     Planks(back, 14, 14, kBackWidth - 14, kBackHeight - 14, 70, Rgb(0x7A5634), 182);
     const float left = 352.0f - kBackLeft;
     const float top = 84.0f - kBackTop;
@@ -344,12 +342,7 @@ void WriteMapTable(const std::string& out) {
     WritePng(out + "/gfx/minigames/workshop/map_pieces.png", sheet);
 }
 
-void WriteWav(const std::string& path, Track& track) {
-    track.Normalise(0.8);
-    WriteText(path, WavFile(track.Samples(), 1, Track::kRate, 16));
-}
-
-void WriteSounds(const std::string& out) {
+void WriteWorkshopSounds(const std::string& out) {
     const std::string snd = out + "/snd/";
     {
         Track paper(0.3);
@@ -386,5 +379,5 @@ void WriteWorkshopArt(const std::string& out) {
     WriteSwitch(out);
     WriteMaze(out);
     WriteMapTable(out);
-    WriteSounds(out);
+    WriteWorkshopSounds(out);
 }

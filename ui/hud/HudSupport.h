@@ -15,6 +15,8 @@ namespace Hud {
 
 constexpr int kFullVolume = 100;
 constexpr const char* kHighlightParticles = "gfx\\fx\\hiddenObject_hili.prt";
+// The trail of a picture flying to the HUD.
+constexpr const char* kTrailParticles = "gfx/fx/permanent_object_fly.prt";
 
 PositionChunk* Position(Object& object);
 SpriteRenderChunk* Sprite(Object& object);
@@ -38,8 +40,7 @@ std::unique_ptr<ParticleEmitter> LoadEmitter(const std::string& file, float x, f
 void Burst(float x, float y, const std::string& file, float seconds);
 // A "GameModalDialog" in the scene, named (its type name) as given, opening the file after the
 // delay; not repeatable.
-void OpenHint(ObjectsManager& scene, const std::string& file, const std::string& name,
-              float delay);
+void OpenHint(ObjectsManager& scene, const std::string& file, const std::string& name, float delay);
 // The remaining-time step toward the end value: within a step of the end, or with no time left,
 // the end itself, so no step overshoots or divides by a vanishing time.
 float StepToward(float current, float end, float timeLeft, float dt);

@@ -11,8 +11,7 @@
 
 namespace {
 
-constexpr const char* kTrailParticles = "gfx/fx/permanent_object_fly.prt";
-constexpr float kArtDepth = 700.0f;
+constexpr float kFlightDepth = 700.0f;
 
 // A tool's first-time hint: its flag, the dialogue and the dialogue's type name.
 struct FirstHint {
@@ -43,14 +42,14 @@ void UIFxFlyTo::Start(float x0, float y0, float x1, float y1, const std::string&
     clock = 0.0f;
     animationName = name;
     if (owner != nullptr) {
-        art = ObjectLink(Hud::AddFlyingArt(*owner, animationFile, name, kArtDepth, x0, y0));
+        art = ObjectLink(Hud::AddFlyingArt(*owner, animationFile, name, kFlightDepth, x0, y0));
     }
     x = x0;
     y = y0;
     targetX = x1;
     targetY = y1;
     turning = x0 < 700.0f ? -1.0f : 0.0f;
-    trail = Hud::LoadEmitter(kTrailParticles, x0, y0);
+    trail = Hud::LoadEmitter(Hud::kTrailParticles, x0, y0);
 }
 
 bool UIFxFlyTo::Update(float dt) {
@@ -67,9 +66,9 @@ bool UIFxFlyTo::Update(float dt) {
         y = Hud::StepToward(y, targetY, left, dt);
         // Turned about the target, so at the target itself the art is exactly there.
         const bool there = x == targetX && y == targetY;
-        const Vector2 placed = there ? Vector2{x, y}
-                                     : Math2D::RotatePoint({x, y}, {targetX, targetY},
-                                                           turning * clock);
+        const Vector2 placed =
+            there ? Vector2{x, y}
+                  : Math2D::RotatePoint({x, y}, {targetX, targetY}, turning * clock);
         if (position != nullptr) {
             position->x = placed.x;
             position->y = placed.y;

@@ -13,9 +13,8 @@
 
 namespace {
 
-constexpr const char* kTrailParticles = "gfx/fx/permanent_object_fly.prt";
 constexpr float kGlowTail = 0.5f;
-constexpr float kArtDepth = 999.0f;
+constexpr float kPieceFlightDepth = 999.0f;
 
 Object* HudObject(uint32_t code) {
     return MainUI != nullptr ? MainUI->FindByCode(code) : nullptr;
@@ -93,15 +92,15 @@ void UIFxMapPieceFly::Start(float x0, float y0, float x1, float y1,
                             const std::string& animationFile, const std::string& animationName) {
     clock = 0.0f;
     if (MainUI != nullptr) {
-        art =
-            ObjectLink(Hud::AddFlyingArt(*MainUI, animationFile, animationName, kArtDepth, x0, y0));
+        art = ObjectLink(
+            Hud::AddFlyingArt(*MainUI, animationFile, animationName, kPieceFlightDepth, x0, y0));
     }
     x = x0;
     y = y0;
     targetX = x1;
     targetY = y1;
     unused = -1.0f;
-    trail = Hud::LoadEmitter(kTrailParticles, x0, y0);
+    trail = Hud::LoadEmitter(Hud::kTrailParticles, x0, y0);
 }
 
 bool UIFxMapPieceFly::Update(float dt) {

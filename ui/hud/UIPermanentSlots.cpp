@@ -11,6 +11,7 @@
 #include "media/ParticleEmitter.h"
 #include "media/SoundManager.h"
 #include "media/SpriteRenderSystem.h"
+#include "ui/InGameFlow.h"
 #include "ui/UserInterface.h"
 #include "ui/hud/HudSupport.h"
 #include "ui/hud/UIFxFlyTo.h"
@@ -30,15 +31,6 @@ constexpr const char* kOrb = "scrying_orb";
 
 void Play(const char* sound) {
     Sounds.PlayByName(sound, false, Hud::kFullVolume, 0);
-}
-
-NormalLevelSystem* GameLevelSystem() {
-    return GameLevel != nullptr ? GameLevel->levelSystem : nullptr;
-}
-
-bool ItemHeld() {
-    NormalLevelSystem* system = GameLevelSystem();
-    return system != nullptr && !system->heldItemName.empty();
 }
 
 int32_t Charges(int tool) {
@@ -288,8 +280,8 @@ bool UIPermanentSlotMngr::UseLens() {
             return false;
         }
     } else if (GameLevel != nullptr && ModalLevel == nullptr) {
-        target = FirstLensCandidate(*GameLevel,
-                                    {"GameHiddenObject", "MapPiece", "GamePermanentObject"});
+        target =
+            FirstLensCandidate(*GameLevel, {"GameHiddenObject", "MapPiece", "GamePermanentObject"});
     }
     if (target == nullptr) {
         lensTime = 0.0f;
@@ -483,8 +475,7 @@ void UIPermanentSlotMngr::PostDraw() {
         for (int tool = 0; tool < Tools::kCount; ++tool) {
             const Tools::Tool& entry = Tools::kTools[static_cast<std::size_t>(tool)];
             UIPermanentSlot* slot = Slot(tool);
-            if (!entry.countDrawn || slot == nullptr || slot->revealPending ||
-                Charges(tool) <= 0) {
+            if (!entry.countDrawn || slot == nullptr || slot->revealPending || Charges(tool) <= 0) {
                 continue;
             }
             MainFont->DrawText(std::to_string(Charges(tool)), entry.countX, entry.countY,

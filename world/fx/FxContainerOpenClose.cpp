@@ -5,6 +5,7 @@
 #include "engine/PositionSystem.h"
 #include "media/Math2D.h"
 #include "media/RenderChunk.h"
+#include "world/SceneChunks.h"
 #include "world/SmartUI.h"
 #include "world/fx/FxMotion.h"
 
@@ -12,16 +13,8 @@
 
 namespace {
 
-RenderChunk* SpriteOf(Object& object) {
-    return dynamic_cast<RenderChunk*>(object.GetChunk(FourCC("SPRT"), 0));
-}
-
-PositionChunk* PositionOf(Object& object) {
-    return dynamic_cast<PositionChunk*>(object.GetChunk(FourCC("POSI"), 0));
-}
-
 void SetLook(Object& object, float alphaAndScale) {
-    if (RenderChunk* sprite = SpriteOf(object)) {
+    if (RenderChunk* sprite = SceneChunks::Sprite(object)) {
         sprite->alpha = alphaAndScale;
         sprite->scale = alphaAndScale;
     }
@@ -46,7 +39,7 @@ void FxContainerOpenClose::AddItem(Object* item, bool visible) {
     if (item == nullptr) {
         return;
     }
-    if (RenderChunk* sprite = SpriteOf(*item)) {
+    if (RenderChunk* sprite = SceneChunks::Sprite(*item)) {
         sprite->alpha = visible ? 1.0f : 0.0f;
     }
     items.emplace_back(item);
@@ -107,7 +100,7 @@ void FxSlotOpenClose::SetPath(float x, float y, bool into) {
     centreX = x;
     centreY = y;
     Object* item = target.In(owner);
-    const PositionChunk* position = item != nullptr ? PositionOf(*item) : nullptr;
+    const PositionChunk* position = item != nullptr ? SceneChunks::Position(*item) : nullptr;
     const float placeX = position != nullptr ? position->x : x;
     const float placeY = position != nullptr ? position->y : y;
     startX = into ? placeX : x;
@@ -125,7 +118,7 @@ bool FxSlotOpenClose::Update(float dt) {
     if (item == nullptr) {
         return false;
     }
-    PositionChunk* position = PositionOf(*item);
+    PositionChunk* position = SceneChunks::Position(*item);
     if (elapsed >= duration) {
         if (position != nullptr) {
             position->x = endX;

@@ -14,11 +14,7 @@
 
 #include <memory>
 
-namespace {
-
-constexpr int kFullVolume = 100;
-
-} // namespace
+namespace {} // namespace
 
 RiseIntoPlace::RiseIntoPlace(ObjectsManager* owner, float defaultDuration)
     : SceneEffect(owner), duration(defaultDuration) {
@@ -66,7 +62,7 @@ bool RiseIntoPlace::Update(float dt) {
         position->x = endX;
         position->y = endY;
     }
-    Sounds.PlayByName(LandingSound(), false, kFullVolume, 0);
+    Sounds.PlayByName(LandingSound(), false, SoundManager::kFullVolume, 0);
     SpawnDust();
     Landed();
     return false;
@@ -98,7 +94,7 @@ void RiseIntoPlace::SpawnDust() {
 
 FxPillar::FxPillar(ObjectsManager* owner) : RiseIntoPlace(owner, 1.0f) {
     Object::SetCreator(static_cast<OCreator<FxPillar>*>(this), 0, 0);
-    Sounds.PlayByName("column_move", false, kFullVolume, 0);
+    Sounds.PlayByName("column_move", false, SoundManager::kFullVolume, 0);
 }
 
 void FxPillar::Start(Object* object, float startDelay) {

@@ -75,16 +75,12 @@ TEST_F(HighScoreWorkerTest, AFailedOperationStillCompletesAndNeverLeavesErrorZer
 }
 
 TEST_F(HighScoreWorkerTest, BegunOperationsWaitingTogetherRunOnceWithTheLastArguments) {
-    service->SetTransportLimits(ShortLimits());
-    server.SetFault({ServerFault::Kind::Hang});
+    server.SetFault({ServerFault::Kind::Held});
     ASSERT_EQ(BeginReport(), S_OK);
-    ASSERT_TRUE(WaitForCalls(1)); // the worker is inside the report, which hangs
-    // Only the hanging report needs the short time-out; a busy machine may take longer than
-    // that over the answered calls that follow.
-    service->SetTransportLimits(HttpLimits{});
+    ASSERT_TRUE(WaitForCalls(1)); // the worker is inside the report, which the server holds
     ASSERT_EQ(BeginGet(3), S_OK);
     ASSERT_EQ(BeginGet(5), S_OK);
-    server.SetFault({});
+    server.SetFault({}); // the report is answered only now that both gets wait
     ExpectCompletion(NextCompletion());
     ExpectCompletion(NextCompletion());
     EXPECT_FALSE(PostedCompletion());

@@ -299,8 +299,11 @@ std::string ServiceTestServer::BaseUrl() const {
 }
 
 void ServiceTestServer::SetFault(const ServerFault& newFault) {
-    const std::lock_guard guard(lock);
-    fault = newFault;
+    {
+        const std::lock_guard guard(lock);
+        fault = newFault;
+    }
+    stopping.notify_all();
 }
 
 void ServiceTestServer::SetLog(std::function<void(const std::string&)> newLog) {
@@ -420,6 +423,17 @@ void ServiceTestServer::HandleSoap(const httplib::Request& request, httplib::Res
         response.status = 503;
         return;
     }
+    case Kind::Held: {
+        // A test that holds a call does what it must while the client waits, then lets it go.
+        std::unique_lock guard(lock);
+        stopping.wait_for(guard, std::chrono::seconds(60),
+                          [this] { return stopped || fault.kind != Kind::Held; });
+        if (stopped || fault.kind == Kind::Held) {
+            response.status = 503;
+            return;
+        }
+        break;
+    }
     case Kind::HttpError:
         response.status = scripted.httpStatus;
         response.set_content("scripted HTTP error", "text/plain");
@@ -458,8 +472,8 @@ void ServiceTestServer::HandleSoap(const httplib::Request& request, httplib::Res
                  "Result>";
         break;
     case Kind::NotADocument:
-        result = "<" + operation + "Result>Service temporarily unavailable</" + operation +
-                 "Result>";
+        result =
+            "<" + operation + "Result>Service temporarily unavailable</" + operation + "Result>";
         break;
     default:
         break;

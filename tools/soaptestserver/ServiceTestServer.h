@@ -43,6 +43,7 @@ struct ServerFault {
         MissingResult,     // the answer element without its result
         Truncated,         // a Content-Length the body never reaches
         Hang,              // no answer until the server stops (a file: its first half only)
+        Held,              // no answer until the fault changes, then the answer without one
         Oversize,          // a well-formed answer with a result of `size` bytes
         WrongKey,          // the payload encrypted with another key
         LowerCaseHex,      // the payload's hex in lower case
@@ -110,7 +111,7 @@ private:
     int port = 0;
 
     mutable std::mutex lock;
-    std::condition_variable stopping;
+    std::condition_variable stopping; // told when the server stops or the fault changes
     bool stopped = false;
     std::map<int32_t, TestGame> games;
     std::map<std::string, std::string> files;

@@ -1,6 +1,7 @@
 #include "platform/gfx/GlDevice.h"
 
 #include "platform/gfx/GlStateValues.h"
+#include "platform/os/Seams.h"
 #include "platform/os/Window.h"
 
 #include <algorithm>
@@ -17,11 +18,13 @@ bool SupportedBackBuffer(PixelFormat format) {
 } // namespace
 
 GlDevice::GlDevice(Window* window, std::shared_ptr<GlContext> context)
-    : window(window), context(std::move(context)) {
-    // A texture changes or text is drawn: what the hole kept is drawn first, as it saw them.
+    : window(window), context(std::move(context)), withholdPixels(Seams().pixelsOnRead) {
+    // A texture changes or text is drawn: what the hole kept and what the frame withholds are
+    // drawn first, as they saw them.
     this->context->flushDraws = [this] {
         FlushQuads();
         DrawKept();
+        DrawWithheld();
     };
 }
 
@@ -138,6 +141,7 @@ GfxResult GlDevice::Create(Window* window, PresentParameters& parameters,
 
 GlDevice::~GlDevice() {
     FlushQuads();
+    withheld.clear();
     ForgetFrameInFlight();
     atlas.reset();
     context->flushDraws = nullptr;
@@ -266,6 +270,7 @@ GfxResult GlDevice::Reset(PresentParameters& newParameters) {
     // The rectangles were in the old buffer's rows.
     SetScissor(nullptr);
     CloseHole(true);
+    DrawWithheld();
     ForgetDepthWrites(false);
     if (newParameters.windowed && newParameters.backBufferWidth == 0) {
         newParameters.backBufferWidth = static_cast<uint32_t>(window->ClientWidth());

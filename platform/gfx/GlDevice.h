@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -65,6 +64,26 @@ public:
                                       int y) override;
 
 private:
+    // A call kept to be drawn later: a draw with all it had, or a clear.
+    struct KeptClear {
+        uint32_t flags;
+        uint32_t colour;
+        float z;
+    };
+    struct KeptDraw {
+        std::vector<GfxVertex> vertices;
+        bool quads;
+        GLenum mode;
+        GlTexture* texture;
+        std::array<uint32_t, 256> renderStates;
+        std::array<uint32_t, 32> stageStates;
+        Matrix world;
+        Matrix view;
+        Matrix projection;
+        PixelRect reach; // the pixels it may reach (the scissor then)
+        std::optional<KeptClear> clear;
+    };
+
     GlDevice(Window* window, std::shared_ptr<GlContext> context);
 
     bool BuildBackBuffer();
@@ -93,13 +112,23 @@ private:
     // Points the vertex arrays at vertices laid out as the stream's are.
     void SetVertexPointers(const uint8_t* base);
     void DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count);
-    // Has draw() give OpenGL one draw call for the pixels outside the hole (for all of them
-    // without one) within the scissor, and keeps the call for the hole's pixels: the vertices
-    // (colours in OpenGL's byte order), drawn as quads through quadIndices or in the mode.
-    void DrawAroundHole(const std::function<void()>& draw, const GfxVertex* vertices,
-                        uint32_t count, bool quads, GLenum mode, GlTexture* texture);
+    // Rasterises the vertices (colours in OpenGL's byte order, which the vertex arrays point
+    // at), as quads through quadIndices or in the mode, for the pixels outside the hole (all of
+    // them without one) within the scissor, and keeps the call for the hole's pixels.
+    void DrawAroundHole(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
+                        GlTexture* texture);
+    // One draw call as OpenGL's states, transforms and texture now stand, within the reach; with
+    // pixels withheld (see withheld), the call is kept instead.
+    void Rasterise(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
+                   GlTexture* texture, const PixelRect& reach);
     // Draws what the hole kept, each call with the states, transforms and scissor it had.
     void DrawKept();
+    // Draws the calls withheld from the frame, in their order.
+    void DrawWithheld();
+    // Draws the calls (a clear among them), each with what it had; OpenGL, the states and the
+    // transforms then hold again what they held before.
+    void DrawRecorded(const std::vector<KeptDraw>& draws);
+    void ClearNow(uint32_t flags, uint32_t colour, float z);
     // Gives OpenGL every state, the texture operations and the transforms as the arrays and
     // matrices hold them.
     void ApplyAllStates();
@@ -145,20 +174,15 @@ private:
     // scissoring is off.
     std::optional<PixelRect> scissor;
     // The hole (see OpenHole), in the buffer, and the calls that drew into it, in their order.
-    struct KeptDraw {
-        std::vector<GfxVertex> vertices;
-        bool quads;
-        GLenum mode;
-        GlTexture* texture;
-        std::array<uint32_t, 256> renderStates;
-        std::array<uint32_t, 32> stageStates;
-        Matrix world;
-        Matrix view;
-        Matrix projection;
-        PixelRect reach; // the hole within the scissor then
-    };
     std::optional<PixelRect> hole;
     std::vector<KeptDraw> kept;
+    // A run that reads few of its frames (the pixelsOnRead seam, fixed when the device is made)
+    // rasterises nothing until something needs the pixels: a read or copy of the frame, a
+    // change of a texture that a call draws with, text drawn on the frame, a new back buffer.
+    // Until then the calls since the last clear of the whole frame wait here, in their order,
+    // and a read sees exactly the pixels that drawing at once gives.
+    bool withholdPixels = false;
+    std::vector<KeptDraw> withheld;
     Matrix world = MatrixIdentity();
     Matrix view = MatrixIdentity();
     Matrix projection = MatrixIdentity();

@@ -15,6 +15,9 @@ namespace {
 // Changes of texture in one frame past which the device copies small textures into an atlas;
 // below it the atlas's memory is not worth having.
 constexpr uint32_t kTextureChangesForAtlas = 48;
+// Calls withheld from a frame (see GlDevice::withheld) past which they are drawn anyway, for a
+// program that never clears its frame.
+constexpr std::size_t kMostWithheld = 4096;
 
 } // namespace
 
@@ -74,6 +77,7 @@ GlTexture* GlDevice::FromAtlas(GlTexture& texture, GfxVertex* quad) {
         // The quads held back, and those the hole kept, may sample any copy in it.
         DrawHeldQuads();
         DrawKept();
+        DrawWithheld();
         atlas->Empty();
         placed = atlas->Place(texture, sampler, quad);
     }
@@ -116,8 +120,6 @@ void GlDevice::DrawHeldQuads() {
         heldQuads.Clear();
         return;
     }
-    // A run without pixels (a seam) rasterises nothing; all else runs as ever.
-    const bool rasterise = !Seams().noPixels;
     const GlSampler sampler = StageSampler();
     textureChanges += static_cast<uint32_t>(heldQuads.Groups().size());
     for (const GlQuadGroups::Group& group : heldQuads.Groups()) {
@@ -137,15 +139,8 @@ void GlDevice::DrawHeldQuads() {
             quadIndices.insert(quadIndices.end(),
                                {first, first + 1, first + 2, first, first + 2, first + 3});
         }
-        DrawAroundHole(
-            [&] {
-                if (rasterise) {
-                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
-                                   quadIndices.data());
-                }
-            },
-            group.vertices.data(), static_cast<uint32_t>(group.vertices.size()), true, GL_TRIANGLES,
-            group.texture);
+        DrawAroundHole(group.vertices.data(), static_cast<uint32_t>(group.vertices.size()), true,
+                       GL_TRIANGLES, group.texture);
     }
     heldQuads.Clear();
     glBindTexture(GL_TEXTURE_2D,
@@ -181,14 +176,7 @@ void GlDevice::DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count) {
         base = reinterpret_cast<const uint8_t*>(converted.data());
     }
     SetVertexPointers(base);
-    // A run without pixels (a seam) rasterises nothing.
-    DrawAroundHole(
-        [&] {
-            if (!Seams().noPixels) {
-                glDrawArrays(mode, 0, static_cast<GLsizei>(count));
-            }
-        },
-        reinterpret_cast<const GfxVertex*>(base), count, false, mode, texture);
+    DrawAroundHole(reinterpret_cast<const GfxVertex*>(base), count, false, mode, texture);
 }
 
 void GlDevice::ScissorTo(const PixelRect& rect) {
@@ -205,15 +193,15 @@ void GlDevice::RestoreScissor() {
     }
 }
 
-void GlDevice::DrawAroundHole(const std::function<void()>& draw, const GfxVertex* vertices,
-                              uint32_t count, bool quads, GLenum mode, GlTexture* texture) {
-    if (!hole) {
-        draw();
-        return;
-    }
+void GlDevice::DrawAroundHole(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
+                              GlTexture* texture) {
     const int width = context->backBufferWidth;
     const int height = context->backBufferHeight;
     const PixelRect reach = scissor ? *scissor : PixelRect{0, 0, width, height};
+    if (!hole) {
+        Rasterise(vertices, count, quads, mode, texture, reach);
+        return;
+    }
     const PixelRect& h = *hole;
     // The same call through each strip around the hole: every pixel drawn is the one the whole
     // call gives.
@@ -225,7 +213,7 @@ void GlDevice::DrawAroundHole(const std::function<void()>& draw, const GfxVertex
         const PixelRect cut = Overlap(strip, reach);
         if (cut.width > 0) {
             ScissorTo(cut);
-            draw();
+            Rasterise(vertices, count, quads, mode, texture, cut);
         }
     }
     RestoreScissor();
@@ -233,7 +221,30 @@ void GlDevice::DrawAroundHole(const std::function<void()>& draw, const GfxVertex
     if (inHole.width > 0) {
         kept.push_back(KeptDraw{std::vector<GfxVertex>(vertices, vertices + count), quads, mode,
                                 texture, appliedRenderStates, appliedStageStates, world, view,
-                                projection, inHole});
+                                projection, inHole, std::nullopt});
+    }
+}
+
+void GlDevice::Rasterise(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
+                         GlTexture* texture, const PixelRect& reach) {
+    // A run without pixels (a seam) rasterises nothing; all else runs as ever.
+    if (Seams().noPixels) {
+        return;
+    }
+    if (withholdPixels) {
+        withheld.push_back(KeptDraw{std::vector<GfxVertex>(vertices, vertices + count), quads, mode,
+                                    texture, appliedRenderStates, appliedStageStates, world, view,
+                                    projection, reach, std::nullopt});
+        if (withheld.size() >= kMostWithheld) {
+            DrawWithheld();
+        }
+        return;
+    }
+    if (quads) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_INT,
+                       quadIndices.data());
+    } else {
+        glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     }
 }
 
@@ -253,10 +264,29 @@ void GlDevice::DrawKept() {
     if (kept.empty()) {
         return;
     }
-    const std::vector<KeptDraw> draws = std::move(kept);
+    std::vector<KeptDraw> draws = std::move(kept);
     kept.clear();
-    if (!context->alive) {
+    if (withholdPixels) {
+        // Drawn now, they would be drawn after what the frame withholds.
+        withheld.insert(withheld.end(), std::make_move_iterator(draws.begin()),
+                        std::make_move_iterator(draws.end()));
         return;
+    }
+    DrawRecorded(draws);
+}
+
+void GlDevice::DrawWithheld() {
+    if (withheld.empty()) {
+        return;
+    }
+    const std::vector<KeptDraw> draws = std::move(withheld);
+    withheld.clear();
+    DrawRecorded(draws);
+}
+
+void GlDevice::DrawRecorded(const std::vector<KeptDraw>& draws) {
+    if (!context->alive || Seams().noPixels) {
+        return; // a run without pixels (a seam) rasterises nothing
     }
     // Each call as OpenGL had it: the states it was drawn with are put in the arrays the states
     // are applied from, then the arrays and OpenGL are given back what they held.
@@ -268,6 +298,10 @@ void GlDevice::DrawKept() {
     const Matrix setProjection = projection;
     for (const KeptDraw& draw : draws) {
         renderStates = draw.renderStates;
+        if (draw.clear) {
+            ClearNow(draw.clear->flags, draw.clear->colour, draw.clear->z);
+            continue;
+        }
         appliedStageStates = draw.stageStates;
         world = draw.world;
         view = draw.view;
@@ -290,11 +324,6 @@ void GlDevice::DrawKept() {
                 quadIndices.insert(quadIndices.end(),
                                    {first, first + 1, first + 2, first, first + 2, first + 3});
             }
-        }
-        if (Seams().noPixels) {
-            continue; // a run without pixels (a seam) rasterises nothing
-        }
-        if (draw.quads) {
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_INT,
                            quadIndices.data());
         } else {
@@ -373,9 +402,32 @@ GfxResult GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t) {
     if (Seams().noPixels) {
         return kGfxOk;
     }
-    if (scissor) {
-        glDisable(GL_SCISSOR_TEST);
+    if (withholdPixels) {
+        // A clear of colour and depth leaves nothing of what was withheld before it.
+        if ((flags & (kClearTarget | kClearZBuffer)) == (kClearTarget | kClearZBuffer)) {
+            withheld.clear();
+        }
+        withheld.push_back(KeptDraw{{},
+                                    false,
+                                    0,
+                                    nullptr,
+                                    appliedRenderStates,
+                                    appliedStageStates,
+                                    world,
+                                    view,
+                                    projection,
+                                    {},
+                                    KeptClear{flags, colour, z}});
+        return kGfxOk;
     }
+    ClearNow(flags, colour, z);
+    RestoreScissor();
+    return kGfxOk;
+}
+
+void GlDevice::ClearNow(uint32_t flags, uint32_t colour, float z) {
+    // A clear reaches the whole buffer, whatever rectangle draws are cut to.
+    glDisable(GL_SCISSOR_TEST);
     GLbitfield mask = 0;
     if ((flags & kClearTarget) != 0) {
         glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
@@ -392,10 +444,6 @@ GfxResult GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t) {
     glDepthMask(GL_TRUE);
     glClear(mask);
     glDepthMask(State(RenderState::ZWriteEnable) != 0 ? GL_TRUE : GL_FALSE);
-    if (scissor) {
-        glEnable(GL_SCISSOR_TEST);
-    }
-    return kGfxOk;
 }
 
 GfxResult GlDevice::BeginScene() {
@@ -431,6 +479,8 @@ GfxResult GlDevice::Present() {
             WaitForFrameBefore();
             return kGfxOk;
         }
+        // The picture on the window moves whole, as drawn.
+        DrawWithheld();
         if (!MoveOffWindow()) {
             return kGfxNotAvailable;
         }
@@ -529,6 +579,7 @@ void GlDevice::PresentByBlit(int drawableWidth, int drawableHeight, const PixelR
 GfxResult GlDevice::ReadBackBuffer(const PixelRect& rect, std::vector<uint32_t>& pixels) {
     FlushQuads();
     DrawKept();
+    DrawWithheld();
     if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
         rect.x + rect.width > context->backBufferWidth ||
         rect.y + rect.height > context->backBufferHeight) {

@@ -198,21 +198,20 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
             malformed.emplace_back("ORVEX_END");
         }
     }
+    // A switch: "1" on, "0" off.
+    const auto readSwitch = [&malformed](const char* name, bool& on) {
+        if (const char* value = std::getenv(name)) {
+            if (std::strcmp(value, "1") == 0) {
+                on = true;
+            } else if (std::strcmp(value, "0") != 0) {
+                malformed.emplace_back(name);
+            }
+        }
+    };
     bool stepClock = false;
-    if (const char* step = std::getenv("ORVEX_STEP_CLOCK")) {
-        if (std::strcmp(step, "1") == 0) {
-            stepClock = true;
-        } else if (std::strcmp(step, "0") != 0) {
-            malformed.emplace_back("ORVEX_STEP_CLOCK");
-        }
-    }
-    if (const char* noPixels = std::getenv("ORVEX_NO_PIXELS")) {
-        if (std::strcmp(noPixels, "1") == 0) {
-            seams.noPixels = true;
-        } else if (std::strcmp(noPixels, "0") != 0) {
-            malformed.emplace_back("ORVEX_NO_PIXELS");
-        }
-    }
+    readSwitch("ORVEX_STEP_CLOCK", stepClock);
+    readSwitch("ORVEX_NO_PIXELS", seams.noPixels);
+    readSwitch("ORVEX_PIXELS_ON_READ", seams.pixelsOnRead);
     std::vector<ScriptedEvent> events;
     bool scripted = false;
     if (const char* script = std::getenv("ORVEX_SCRIPT")) {

@@ -90,6 +90,10 @@ struct PlatformSeams {
     // Draws and clears rasterise nothing, for runs that look only at files and sounds: the
     // game's logic, its scenes' drawing code included, runs as ever, without the pixel work.
     bool noPixels = false;
+    // Draws and clears rasterise only once something reads the frame (a screenshot, a copy of
+    // the frame) or changes what they draw with, for runs that look at a few frames: a read
+    // sees exactly the pixels drawing at once gives.
+    bool pixelsOnRead = false;
     // Passes so far in a scripted run.
     int pass = 0;
     // Told of every sound set and music the game starts: its kind ("sound" or "music") and name.
@@ -117,6 +121,7 @@ void ResetSeams();
 //                      as a crash or a power cut would end it there; or "#N:STEP": at that step
 //                      of the Nth write of any file in the run, counted from 1
 //   ORVEX_NO_PIXELS    "1": draws and clears rasterise nothing (noPixels)
+//   ORVEX_PIXELS_ON_READ "1": draws and clears rasterise when the frame is read (pixelsOnRead)
 //   ORVEX_WRITES       a file that receives a line "N PASS NAME" as each write of a file
 //                      begins: its number in the run (as "#N" counts), the pass, the file's name
 // A variable that is present but malformed sets nothing and its name is returned in the error

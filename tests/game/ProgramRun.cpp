@@ -49,6 +49,9 @@ int StartProgram(const ProgramRun& run) {
     sanitizer += sanitizer.empty() ? "intercept_tls_get_addr=0" : ":intercept_tls_get_addr=0";
     if (!RunsDrawPixels() || !run.environment.contains("ORVEX_SCREENSHOT")) {
         variables["ORVEX_NO_PIXELS"] = "1";
+    } else {
+        // A run that takes screenshots rasterises only the frames it reads, exactly as drawn.
+        variables["ORVEX_PIXELS_ON_READ"] = "1";
     }
     for (const auto& [name, value] : run.environment) {
         if (value) {

@@ -33,8 +33,9 @@ ProgramRun ScriptedSession(const std::string& gameFolder, const std::string& pro
 // Whether this build's runs of the program draw pixels. A run that takes no screenshot draws none
 // (ORVEX_NO_PIXELS), as nobody looks at them; in the sanitized tree no run does. Without pixels
 // the program's own code runs the same, while most of a run's time is Mesa's rasteriser, which
-// the sanitizers do not watch. The plain tree draws and holds every picture. A run that names the
-// seam itself keeps its choice.
+// the sanitizers do not watch. The plain tree draws and holds every picture; a run that takes
+// screenshots rasterises only the frames it reads (ORVEX_PIXELS_ON_READ), whose pixels are those
+// drawing every frame gives. A run that names a seam itself keeps its choice.
 constexpr bool RunsDrawPixels() {
     return ORVEX_RUNS_DRAW_PIXELS != 0;
 }

@@ -538,6 +538,99 @@ TEST_F(RendererGlTest, WithoutPixelsDrawsAndClearsLeaveTheFrameAlone) {
     ExpectPixel(35, 5, kGreen);
 }
 
+// A run that reads few of its frames withholds their pixels until something needs them. Every
+// read then sees, byte for byte, what drawing at once gives, whatever came before it: blending,
+// filtering and depth, the frame copied into a texture and drawn again, a texture written after
+// a quad drew it, a hole's kept draws drawn or dropped, a frame carried over a present without a
+// clear, a scissor rectangle, and more calls than the device withholds.
+TEST_F(RendererGlTest, PixelsWithheldUntilAReadAreThePixelsDrawnAtOnce) {
+    const FilteringOn filtering;
+    const PixelRect area{0, 0, 256, 192};
+    const auto frames = [this, &area] {
+        std::vector<std::vector<uint32_t>> reads;
+        const auto read = [&reads, &area] {
+            reads.emplace_back();
+            EXPECT_EQ(Renderer::State().device->ReadBackBuffer(area, reads.back()), kGfxOk);
+        };
+        TextureHandle shade = LoadShade();
+        TextureHandle painted;
+        EXPECT_TRUE(TextureManager::CreateTexture(painted, 8, 8, true));
+        const auto paint = [&painted](uint32_t colour) {
+            LockedRect locked;
+            ASSERT_EQ(painted.Texture()->LockRect(0, locked, 0), kGfxOk);
+            std::fill_n(static_cast<uint32_t*>(locked.bits), 64, colour);
+            painted.Texture()->UnlockRect(0);
+        };
+        paint(kRed);
+
+        Fill(0, 0, 256, 192, kBlue, -100);
+        DrawQuad(3, 5, 0, 160, 120, 0, 0, 1, 1, &shade, 0, 0.52f, 1.5f, nullptr, 0, 0);
+        Fill(50, 40, 60, 60, kRed, 500);
+        Renderer::SetBlendMode(Renderer::kBlendModeAdd);
+        Fill(20, 20, 120, 100, kGreen, 0.0f, 0.5f);
+        Renderer::SetBlendMode(Renderer::kBlendModeAlpha);
+        Fill(30, 30, 150, 120, kGreen, 100);
+        read();
+
+        TextureHandle copy;
+        EXPECT_TRUE(TextureManager::CreateTexture(copy, 64, 64, true));
+        EXPECT_EQ(Renderer::State().device->CopyBackBufferToTexture({20, 20, 64, 64},
+                                                                    *copy.Texture(), 0, 0),
+                  kGfxOk);
+        DrawQuad(180, 100, 0, 64, 64, 0, 0, 1, 1, &copy, 0, 1, 1, nullptr, 0, 0);
+        DrawQuad(0, 150, 0, 16, 16, 0, 0, 1, 1, &painted, 0, 1, 1, nullptr, 0, 0);
+        paint(kGreen);
+        DrawQuad(20, 150, 0, 16, 16, 0, 0, 1, 1, &painted, 0, 1, 1, nullptr, 0, 0);
+        read();
+
+        EXPECT_EQ(Renderer::Clear(), kGfxOk);
+        for (const bool drawKept : {true, false}) {
+            Fill(0, 0, 256, 192, drawKept ? kRed : kBlue, -200);
+            Renderer::OpenHole({40, 30, 100, 80});
+            DrawQuad(3, 5, 0, 160, 120, 0, 0, 1, 1, &shade, 0, 0.52f, 1.5f, nullptr, 0, 0);
+            Fill(50, 40, 60, 60, kGreen, 500);
+            Renderer::CloseHole(drawKept);
+            read();
+        }
+
+        EXPECT_EQ(Renderer::State().device->Clear(kClearTarget, kGreen, 1.0f, 0), kGfxOk);
+        Fill(10, 10, 40, 40, kRed, 300);
+        EXPECT_EQ(Renderer::EndScene(), kGfxOk);
+        EXPECT_EQ(Renderer::Present(), kGfxOk);
+        EXPECT_EQ(Renderer::BeginScene(), kGfxOk);
+        const PixelRect corner{0, 0, 30, 30};
+        EXPECT_EQ(Renderer::State().device->SetScissor(&corner), kGfxOk);
+        Fill(0, 0, 100, 100, kBlue, 100); // behind the red where they meet
+        EXPECT_EQ(Renderer::State().device->SetScissor(nullptr), kGfxOk);
+        for (int i = 0; i < 5000; ++i) {
+            Renderer::SetBlendMode(i % 2 == 0 ? Renderer::kBlendModeAdd
+                                              : Renderer::kBlendModeAlpha);
+            Fill(static_cast<float>(i % 200), static_cast<float>(i / 200 * 7), 3, 3, 0xFF010203u,
+                 0.0f, 0.5f);
+        }
+        Renderer::SetBlendMode(Renderer::kBlendModeAlpha);
+        read();
+        return reads;
+    };
+    const std::vector<std::vector<uint32_t>> atOnce = frames();
+
+    // The same frames on a device made with the seam set, as the fixture made its own (the
+    // fixture's end resets the seams).
+    ResetMedia();
+    Seams().desktop = DesktopMode{1920, 1080, false};
+    Seams().pixelsOnRead = true;
+    Renderer::Init(1024, 768, PixelFormat::X8R8G8B8, window, true);
+    App.textureFiltering = true;
+    BeginFrame();
+    const std::vector<std::vector<uint32_t>> withheld = frames();
+    ASSERT_EQ(withheld.size(), atOnce.size());
+    for (std::size_t frame = 0; frame < atOnce.size(); ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(withheld[frame].size(), atOnce[frame].size());
+        EXPECT_EQ(PixelsApart(withheld[frame], atOnce[frame], area, {}, std::nullopt), 0);
+    }
+}
+
 TEST_F(RendererGlTest, BackBufferCopiesIntoATexture) {
     Fill(0, 0, 16, 16, kBlue);
     Fill(8, 8, 8, 8, kGreen);

@@ -210,6 +210,7 @@ TEST_F(ScriptedRunTest, AMalformedVariableIsNamedAndSetsNothing) {
         {"ORVEX_SCREENSHOT", "5:a.png;", "ORVEX_SCREENSHOT"},
         {"ORVEX_STEP_CLOCK", "2", "ORVEX_STEP_CLOCK"},
         {"ORVEX_NO_PIXELS", "yes", "ORVEX_NO_PIXELS"},
+        {"ORVEX_PIXELS_ON_READ", "on", "ORVEX_PIXELS_ON_READ"},
         {"ORVEX_INSTANCE", "", "ORVEX_INSTANCE"},
         {"ORVEX_SCRIPT", "/nonexistent/session.txt", "ORVEX_SCRIPT: no such file"},
     };
@@ -225,6 +226,7 @@ TEST_F(ScriptedRunTest, AMalformedVariableIsNamedAndSetsNothing) {
         EXPECT_TRUE(Seams().screenshots.empty());
         EXPECT_FALSE(Seams().eventSource);
         EXPECT_FALSE(Seams().noPixels);
+        EXPECT_FALSE(Seams().pixelsOnRead);
     }
     folder.Write("bad.txt", "1 move 1 2\n2 dance\n");
     ResetSeams();
@@ -241,12 +243,17 @@ TEST_F(ScriptedRunTest, ANormalStartCountsNothing) {
     EXPECT_FALSE(Seams().noPixels);
 }
 
-TEST_F(ScriptedRunTest, RunsWithoutPixelsAreAskedForWithOne) {
-    for (const char* value : {"1", "0"}) {
-        ResetSeams();
-        const ScopedEnvironment noPixels("ORVEX_NO_PIXELS", value);
-        EXPECT_TRUE(ReadSeamsFromEnvironment().empty());
-        EXPECT_EQ(Seams().noPixels, std::string(value) == "1") << value;
+TEST_F(ScriptedRunTest, TheSwitchesOfPixelsAreAskedForWithOne) {
+    for (const bool onRead : {false, true}) {
+        for (const char* value : {"1", "0"}) {
+            ResetSeams();
+            const ScopedEnvironment variable(onRead ? "ORVEX_PIXELS_ON_READ" : "ORVEX_NO_PIXELS",
+                                             value);
+            EXPECT_TRUE(ReadSeamsFromEnvironment().empty());
+            const bool on = std::string(value) == "1";
+            EXPECT_EQ(Seams().noPixels, on && !onRead) << value;
+            EXPECT_EQ(Seams().pixelsOnRead, on && onRead) << value;
+        }
     }
 }
 

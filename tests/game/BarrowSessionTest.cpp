@@ -211,7 +211,7 @@ TEST_F(BarrowBarSession, TheMenuAfterTheStonesShowsTheChamberAsItIs) {
             ComparePictures(CropPicture(menu, place.x - 20, place.y - 20, 40, 40),
                             CropPicture(resumed, place.x - 20, place.y - 20, 40, 40));
         ASSERT_TRUE(difference.sameSize);
-        EXPECT_LT(difference.meanChannelDifference, 2.0);
+        EXPECT_LT(difference.meanChannelDifference, kPictureTolerance.meanChannelDifference);
     }
 }
 

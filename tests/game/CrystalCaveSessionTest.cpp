@@ -129,10 +129,7 @@ TEST_F(CrystalCaveSession, ACaveGameLeftByEscapeLeavesTheLitCaveAsItWas) {
     ASSERT_GT(lit.width, 0);
     for (const char* name : {"left.png", "later.png"}) {
         SCOPED_TRACE(name);
-        const PictureDifference difference = ComparePictures(ReadPicture(folder / name), lit);
-        ASSERT_TRUE(difference.sameSize);
-        EXPECT_LT(difference.meanChannelDifference, 2.0);
-        EXPECT_LT(difference.shareOfDifferentPixels, 0.005);
+        ExpectWithinTolerance(ComparePictures(ReadPicture(folder / name), lit));
     }
 }
 

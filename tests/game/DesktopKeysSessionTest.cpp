@@ -118,10 +118,7 @@ TEST_F(DesktopKeysSession, AltEnterOnAScreenOnlySwitches) {
             ExpectLooksLikeReference(folder / "after.png", c.reference);
             continue;
         }
-        const PictureDifference stayed = ComparePictures(Taken("before.png"), Taken("after.png"));
-        ASSERT_TRUE(stayed.sameSize);
-        EXPECT_LT(stayed.meanChannelDifference, 2.0);
-        EXPECT_LT(stayed.shareOfDifferentPixels, 0.005);
+        ExpectWithinTolerance(ComparePictures(Taken("before.png"), Taken("after.png")));
     }
 }
 

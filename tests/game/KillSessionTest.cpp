@@ -79,11 +79,9 @@ void ExpectPointerLooksLikeReference(const std::string& taken, const std::string
     if (!RunsDrawPixels()) {
         return;
     }
-    const PictureDifference difference = ComparePictures(
-        PointerRegion(ReadPicture(taken)), PointerRegion(ReferencePicture(reference)));
-    ASSERT_TRUE(difference.sameSize) << reference;
-    EXPECT_LT(difference.meanChannelDifference, 2.0) << reference;
-    EXPECT_LT(difference.shareOfDifferentPixels, 0.005) << reference;
+    ExpectWithinTolerance(ComparePictures(PointerRegion(ReadPicture(taken)),
+                                          PointerRegion(ReferencePicture(reference))),
+                          reference);
 }
 
 // The two references of a find lie far apart around the pointer, so that matching one of them
@@ -95,7 +93,7 @@ TEST(KillSessionReferences, TellTheThingHeldFromTheThingOnTheGroundAroundThePoin
             PointerRegion(ReferencePicture(std::string(find.picture) + "_held.png")),
             PointerRegion(ReferencePicture(std::string(find.picture) + "_on_the_ground.png")));
         ASSERT_TRUE(apart.sameSize);
-        EXPECT_GT(apart.shareOfDifferentPixels, 0.05); // ten times the tolerance
+        EXPECT_GT(apart.shareOfDifferentPixels, 10 * kPictureTolerance.shareOfDifferentPixels);
     }
 }
 

@@ -7,6 +7,23 @@
 #include <filesystem>
 #include <string>
 
+// The program runs' one tolerance for two pictures that should look the same: rasterisers differ
+// a little in how they round and blend, never in what they draw.
+struct PictureTolerance {
+    double meanChannelDifference;
+    double shareOfDifferentPixels;
+};
+inline constexpr PictureTolerance kPictureTolerance{2.0, 0.005};
+
+// Two pictures (or regions) of the same size within the tolerance; `what` names them.
+inline void ExpectWithinTolerance(const PictureDifference& difference,
+                                  const std::string& what = {}) {
+    ASSERT_TRUE(difference.sameSize) << what;
+    EXPECT_LT(difference.meanChannelDifference, kPictureTolerance.meanChannelDifference) << what;
+    EXPECT_LT(difference.shareOfDifferentPixels, kPictureTolerance.shareOfDifferentPixels)
+        << what;
+}
+
 // A picture the program took against its reference picture in the tests' reference folder, at
 // the program runs' one tolerance. A missing reference gets the picture beside the test binary,
 // as "new_<reference>", to be looked at and added.
@@ -25,8 +42,5 @@ inline void ExpectLooksLikeReference(const std::string& taken, const std::string
         ADD_FAILURE() << reference << " has no reference picture yet: see " << beside.string();
         return;
     }
-    const PictureDifference difference = ComparePictures(ReadPicture(taken), ReadPicture(path));
-    ASSERT_TRUE(difference.sameSize) << reference;
-    EXPECT_LT(difference.meanChannelDifference, 2.0) << reference;
-    EXPECT_LT(difference.shareOfDifferentPixels, 0.005) << reference;
+    ExpectWithinTolerance(ComparePictures(ReadPicture(taken), ReadPicture(path)), reference);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/Application.h"
 #include "tests/game/ProgramRun.h"
+#include "tests/game/ReferencePicture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/world/WorldFixture.h"
 #include "world/Player.h"
@@ -86,16 +87,14 @@ protected:
         }
         const Picture shot = ReadPicture(folder / name);
         const Picture reference = ReadPicture(std::string(ORVEX_TEST_REFERENCES) + "/" + name);
-        const PictureDifference whole = ComparePictures(shot, reference);
-        ASSERT_TRUE(whole.sameSize);
-        EXPECT_LT(whole.meanChannelDifference, 2.0);
-        EXPECT_LT(whole.shareOfDifferentPixels, 0.005);
+        ExpectWithinTolerance(ComparePictures(shot, reference));
+        // The tip's small region alone, where a few pixels weigh more: twice the tolerance.
         const PictureDifference near =
             ComparePictures(CropPicture(shot, tip.x, tip.y, tip.width, tip.height),
                             CropPicture(reference, tip.x, tip.y, tip.width, tip.height));
         ASSERT_TRUE(near.sameSize);
-        EXPECT_LT(near.meanChannelDifference, 4.0);
-        EXPECT_LT(near.shareOfDifferentPixels, 0.01);
+        EXPECT_LT(near.meanChannelDifference, 2 * kPictureTolerance.meanChannelDifference);
+        EXPECT_LT(near.shareOfDifferentPixels, 2 * kPictureTolerance.shareOfDifferentPixels);
     }
 
     TempFolder folder;

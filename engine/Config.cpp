@@ -3,19 +3,23 @@
 #include "engine/Log.h"
 #include "engine/Parcon.h"
 
-#include <set>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
 
-// Calls read(name, cursor) for every top-level list of the file, the cursor on the list's name.
-// Top-level values are not settings; an unnamed or empty list has an empty name and matches
-// nothing. The files are the game's own, named by start-up: the configuration lies one folder
-// above the game folder. A file in which not one of the names is found is damaged: the game goes
-// on with what it has, and says so.
-template <typename ReadSetting>
-void ReadSettings(const std::string& fileName, const std::set<std::string_view>& names,
-                  ReadSetting read) {
+// Each setting a file may hold, by name, with what reads its values (the cursor on its name).
+using SettingReaders = std::map<std::string_view, std::function<void(ParconCursor&)>>;
+
+// Reads every top-level list of the file whose name is a setting's. Top-level values are not
+// settings; an unnamed or empty list has an empty name and matches nothing; a setting given twice
+// is read twice, the last one holding. The files are the game's own, named by start-up: the
+// configuration lies one folder above the game folder. A file in which not one of the names is
+// found is damaged: the game goes on with what it has, and says so.
+void ReadSettings(const std::string& fileName, const SettingReaders& settings) {
     Parcon parser;
     parser.OpenFile(fileName, true, NameOrigin::Game);
     ParconCursor top = parser.RootCursor();
@@ -24,8 +28,10 @@ void ReadSettings(const std::string& fileName, const std::set<std::string_view>&
         if (const std::optional<ParconList> list = top.GetList()) {
             ParconCursor setting(list, 0);
             const std::string name = setting.GetListName();
-            known = known || names.contains(name);
-            read(name, setting);
+            if (const auto found = settings.find(name); found != settings.end()) {
+                known = true;
+                found->second(setting);
+            }
         }
     }
     if (!known) {
@@ -40,74 +46,58 @@ bool NextBool(ParconCursor& setting) {
 } // namespace
 
 void ReadVersionFile(Application& app, const std::string& fileName) {
-    ReadSettings(fileName, {"version_info", "main_number"},
-                 [&app](const std::string& name, ParconCursor& setting) {
-                     if (name == "version_info") {
-                         app.versionInfo[0] = setting.NextString(true, "");
-                         app.versionInfo[1] = setting.NextString(true, "");
-                     } else if (name == "main_number") {
-                         app.mainNumber = setting.NextString(true, "");
-                     }
-                 });
+    const SettingReaders settings = {
+        {"version_info",
+         [&app](ParconCursor& setting) {
+             app.versionInfo[0] = setting.NextString(true, "");
+             app.versionInfo[1] = setting.NextString(true, "");
+         }},
+        {"main_number",
+         [&app](ParconCursor& setting) { app.mainNumber = setting.NextString(true, ""); }},
+    };
+    ReadSettings(fileName, settings);
 }
 
 void ReadConfigFile(Application& app, const std::string& fileName, PriorityClass& priority) {
-    static const std::set<std::string_view> kSettings = {"full_screen",
-                                                         "show_fps",
-                                                         "priority",
-                                                         "texture_filtering",
-                                                         "dev_mode",
-                                                         "create_log",
-                                                         "tutorials",
-                                                         "auto_min_fps_up",
-                                                         "auto_min_fps_down",
-                                                         "auto_fps_time_switch",
-                                                         "bit16",
-                                                         "maxfps",
-                                                         "triple_buffering",
-                                                         "render_fonts",
-                                                         "local_data_dir",
-                                                         "start_from_level"};
-    ReadSettings(fileName, kSettings, [&](const std::string& name, ParconCursor& setting) {
-        if (name == "full_screen") {
-            app.fullScreen = NextBool(setting);
-        } else if (name == "show_fps") {
-            app.showFps = NextBool(setting);
-        } else if (name == "priority") {
-            // Without a value the cursor stays on the name, which is neither class.
-            setting.Next();
-            const std::string value = setting.GetString("");
-            if (value == "normal") {
-                priority = PriorityClass::Normal;
-            } else if (value == "idle") {
-                priority = PriorityClass::Idle;
-            }
-        } else if (name == "texture_filtering") {
-            app.textureFiltering = NextBool(setting);
-        } else if (name == "dev_mode") {
-            DevMode = NextBool(setting);
-        } else if (name == "create_log") {
-            LogEnabled = NextBool(setting);
-        } else if (name == "tutorials") {
-            app.tutorials = NextBool(setting);
-        } else if (name == "auto_min_fps_up") {
-            app.autoMinFpsUp = setting.NextFloat(true, 0.0f);
-        } else if (name == "auto_min_fps_down") {
-            app.autoMinFpsDown = setting.NextFloat(true, 0.0f);
-        } else if (name == "auto_fps_time_switch") {
-            app.autoFpsTimeSwitch = setting.NextFloat(true, 0.0f);
-        } else if (name == "bit16") {
-            app.bit16 = NextBool(setting);
-        } else if (name == "maxfps") {
-            app.maxFps = NextBool(setting);
-        } else if (name == "triple_buffering") {
-            app.tripleBuffering = setting.NextFloat(true, 0.0f) != 0.0f;
-        } else if (name == "render_fonts") {
-            app.renderFonts = NextBool(setting);
-        } else if (name == "local_data_dir") {
-            app.localDataDir = NextBool(setting);
-        } else if (name == "start_from_level") {
-            app.startFromLevel = setting.NextString(true, "");
-        }
-    });
+    // A switch: an integer, on unless 0.
+    const auto flag = [](bool& on) {
+        return [&on](ParconCursor& setting) { on = NextBool(setting); };
+    };
+    const auto number = [](float& value) {
+        return [&value](ParconCursor& setting) { value = setting.NextFloat(true, 0.0f); };
+    };
+    const SettingReaders settings = {
+        {"full_screen", flag(app.fullScreen)},
+        {"show_fps", flag(app.showFps)},
+        {"priority",
+         [&priority](ParconCursor& setting) {
+             // Without a value the cursor stays on the name, which is neither class.
+             setting.Next();
+             const std::string value = setting.GetString("");
+             if (value == "normal") {
+                 priority = PriorityClass::Normal;
+             } else if (value == "idle") {
+                 priority = PriorityClass::Idle;
+             }
+         }},
+        {"texture_filtering", flag(app.textureFiltering)},
+        {"dev_mode", flag(DevMode)},
+        {"create_log", flag(LogEnabled)},
+        {"tutorials", flag(app.tutorials)},
+        {"auto_min_fps_up", number(app.autoMinFpsUp)},
+        {"auto_min_fps_down", number(app.autoMinFpsDown)},
+        {"auto_fps_time_switch", number(app.autoFpsTimeSwitch)},
+        {"bit16", flag(app.bit16)},
+        {"maxfps", flag(app.maxFps)},
+        // A number, on unless 0.
+        {"triple_buffering",
+         [&app](ParconCursor& setting) {
+             app.tripleBuffering = setting.NextFloat(true, 0.0f) != 0.0f;
+         }},
+        {"render_fonts", flag(app.renderFonts)},
+        {"local_data_dir", flag(app.localDataDir)},
+        {"start_from_level",
+         [&app](ParconCursor& setting) { app.startFromLevel = setting.NextString(true, ""); }},
+    };
+    ReadSettings(fileName, settings);
 }

@@ -18,13 +18,13 @@ bool SupportedBackBuffer(PixelFormat format) {
 } // namespace
 
 GlDevice::GlDevice(Window* window, std::shared_ptr<GlContext> context)
-    : window(window), context(std::move(context)), withholdPixels(Seams().pixelsOnRead) {
-    // A texture changes or text is drawn: what the hole kept and what the frame withholds are
+    : window(window), context(std::move(context)), pixelsOnRead(Seams().pixelsOnRead) {
+    // A texture changes or text is drawn: the calls in the hole and those awaiting a read are
     // drawn first, as they saw them.
     this->context->flushDraws = [this] {
         FlushQuads();
-        DrawKept();
-        DrawWithheld();
+        DrawInHole();
+        DrawAwaitingRead();
     };
 }
 
@@ -141,7 +141,7 @@ GfxResult GlDevice::Create(Window* window, PresentParameters& parameters,
 
 GlDevice::~GlDevice() {
     FlushQuads();
-    withheld.clear();
+    awaitingRead.clear();
     ForgetFrameInFlight();
     atlas.reset();
     context->flushDraws = nullptr;
@@ -270,7 +270,7 @@ GfxResult GlDevice::Reset(PresentParameters& newParameters) {
     // The rectangles were in the old buffer's rows.
     SetScissor(nullptr);
     CloseHole(true);
-    DrawWithheld();
+    DrawAwaitingRead();
     ForgetDepthWrites(false);
     if (newParameters.windowed && newParameters.backBufferWidth == 0) {
         newParameters.backBufferWidth = static_cast<uint32_t>(window->ClientWidth());
@@ -469,7 +469,7 @@ GlSampler GlDevice::StageSampler() const {
 }
 
 GfxResult GlDevice::SetTexture(uint32_t stage, GfxTexture* texture) {
-    // Held-back quads keep their own textures: binding another parts no group.
+    // Batched quads keep their own textures: binding another parts no group.
     if (stage != 0) {
         return texture == nullptr ? kGfxOk : kGfxInvalidCall;
     }

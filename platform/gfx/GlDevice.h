@@ -64,13 +64,14 @@ public:
                                       int y) override;
 
 private:
-    // A call kept to be drawn later: a draw with all it had, or a clear.
-    struct KeptClear {
+    // A call recorded to be drawn later (for the hole, or until the frame is read): a draw with
+    // all it had, or a clear.
+    struct RecordedClear {
         uint32_t flags;
         uint32_t colour;
         float z;
     };
-    struct KeptDraw {
+    struct RecordedDraw {
         std::vector<GfxVertex> vertices;
         bool quads;
         GLenum mode;
@@ -81,7 +82,7 @@ private:
         Matrix view;
         Matrix projection;
         PixelRect reach; // the pixels it may reach (the scissor then)
-        std::optional<KeptClear> clear;
+        std::optional<RecordedClear> clear;
     };
 
     GlDevice(Window* window, std::shared_ptr<GlContext> context);
@@ -98,15 +99,15 @@ private:
     // that queued frames and their memory do not pile up behind a program that draws faster.
     void WaitForFrameBefore();
     void ForgetFrameInFlight();
-    // Draws the quads held back (see DrawPrimitive), then gives OpenGL the states set since:
+    // Draws the quad batches (see DrawPrimitive), then gives OpenGL the states set since:
     // afterwards it draws as the states now say.
     void FlushQuads();
-    void DrawHeldQuads();
-    // The texture a held-back quad is drawn with: the atlas, its coordinates moved to a copy of
+    void DrawQuadBatches();
+    // The texture a batched quad is drawn with: the atlas, its coordinates moved to a copy of
     // the texture's texels there, or the texture itself.
     GlTexture* FromAtlas(GlTexture& texture, GfxVertex* quad);
     void ApplyChangedStates();
-    // Whether the states set since the held-back quads were drawn are the ones they were drawn
+    // Whether the states set since the batched quads were drawn are the ones they were drawn
     // with after all (a state set and put back between two quads).
     bool StatesAsApplied() const;
     // Points the vertex arrays at vertices laid out as the stream's are.
@@ -118,16 +119,17 @@ private:
     void DrawAroundHole(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
                         GlTexture* texture);
     // One draw call as OpenGL's states, transforms and texture now stand, within the reach; with
-    // pixels withheld (see withheld), the call is kept instead.
+    // pixels on read (see awaitingRead), the call is recorded instead.
     void Rasterise(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
                    GlTexture* texture, const PixelRect& reach);
-    // Draws what the hole kept, each call with the states, transforms and scissor it had.
-    void DrawKept();
-    // Draws the calls withheld from the frame, in their order.
-    void DrawWithheld();
+    // Draws the calls the hole kept back (drawsInHole), each call with the states, transforms and
+    // scissor it had.
+    void DrawInHole();
+    // Draws the calls awaiting a read of the frame, in their order.
+    void DrawAwaitingRead();
     // Draws the calls (a clear among them), each with what it had; OpenGL, the states and the
     // transforms then hold again what they held before.
-    void DrawRecorded(const std::vector<KeptDraw>& draws);
+    void DrawRecorded(const std::vector<RecordedDraw>& draws);
     void ClearNow(uint32_t flags, uint32_t colour, float z);
     // Gives OpenGL every state, the texture operations and the transforms as the arrays and
     // matrices hold them.
@@ -175,14 +177,14 @@ private:
     std::optional<PixelRect> scissor;
     // The hole (see OpenHole), in the buffer, and the calls that drew into it, in their order.
     std::optional<PixelRect> hole;
-    std::vector<KeptDraw> kept;
+    std::vector<RecordedDraw> drawsInHole;
     // A run that reads few of its frames (the pixelsOnRead seam, fixed when the device is made)
     // rasterises nothing until something needs the pixels: a read or copy of the frame, a
     // change of a texture that a call draws with, text drawn on the frame, a new back buffer.
     // Until then the calls since the last clear of the whole frame wait here, in their order,
     // and a read sees exactly the pixels that drawing at once gives.
-    bool withholdPixels = false;
-    std::vector<KeptDraw> withheld;
+    bool pixelsOnRead = false;
+    std::vector<RecordedDraw> awaitingRead;
     Matrix world = MatrixIdentity();
     Matrix view = MatrixIdentity();
     Matrix projection = MatrixIdentity();
@@ -190,16 +192,16 @@ private:
     uint32_t vertexFormat = 0;
     uint32_t stride = 0;
     bool inScene = false;
-    // Quads drawn with the same states, held back in groups of one texture until a state
+    // Quads drawn with the same states, batched in groups of one texture until a state
     // changes or the frame needs its pixels.
-    GlQuadGroups heldQuads;
+    GlQuadGroups quadBatches;
     // The transforms keep quads apart on the screen that are apart in vertex coordinates.
     bool quadsMayMove = true;
     std::vector<GLuint> quadIndices;  // fan order, (0 1 2) (0 2 3), for every quad of a group
     std::vector<GfxVertex> converted; // vertices with their colours in OpenGL's byte order
-    // Copies of small textures that held-back quads sample instead, made once a frame changes
+    // Copies of small textures that batched quads sample instead, made once a frame changes
     // texture often; null before that or without the means to copy.
     std::unique_ptr<GlTextureAtlas> atlas;
     bool atlasTried = false;
-    uint32_t textureChanges = 0; // in this frame, by held-back quads
+    uint32_t textureChanges = 0; // in this frame, by batched quads
 };

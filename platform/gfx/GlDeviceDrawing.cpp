@@ -1,4 +1,4 @@
-// The drawing half of the OpenGL device: primitives, the quads held back in groups, the atlas,
+// The drawing half of the OpenGL device: primitives, the quads batched by texture, the atlas,
 // the clear, the scene and the present, and reading the back buffer.
 
 #include "platform/gfx/GlDevice.h"
@@ -15,9 +15,9 @@ namespace {
 // Changes of texture in one frame past which the device copies small textures into an atlas;
 // below it the atlas's memory is not worth having.
 constexpr uint32_t kTextureChangesForAtlas = 48;
-// Calls withheld from a frame (see GlDevice::withheld) past which they are drawn anyway, for a
-// program that never clears its frame.
-constexpr std::size_t kMostWithheld = 4096;
+// Calls awaiting a read of the frame (see GlDevice::awaitingRead) past which they are drawn anyway,
+// for a program that never clears its frame.
+constexpr std::size_t kMostAwaitingRead = 4096;
 
 } // namespace
 
@@ -62,7 +62,7 @@ GfxResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex,
         if (texture != nullptr && atlas) {
             texture = FromAtlas(*texture, quad);
         }
-        heldQuads.Add(texture, quad, quadsMayMove);
+        quadBatches.Add(texture, quad, quadsMayMove);
         return kGfxOk;
     }
     FlushQuads();
@@ -74,10 +74,11 @@ GlTexture* GlDevice::FromAtlas(GlTexture& texture, GfxVertex* quad) {
     const GlSampler sampler = StageSampler();
     GlTextureAtlas::Placed placed = atlas->Place(texture, sampler, quad);
     if (placed == GlTextureAtlas::Placed::Full) {
-        // The quads held back, and those the hole kept, may sample any copy in it.
-        DrawHeldQuads();
-        DrawKept();
-        DrawWithheld();
+        // The batched quads, and the calls in the hole and awaiting a read, may sample any copy
+        // in it.
+        DrawQuadBatches();
+        DrawInHole();
+        DrawAwaitingRead();
         atlas->Empty();
         placed = atlas->Place(texture, sampler, quad);
     }
@@ -89,7 +90,7 @@ bool GlDevice::StatesAsApplied() const {
 }
 
 void GlDevice::FlushQuads() {
-    DrawHeldQuads();
+    DrawQuadBatches();
     ApplyChangedStates();
 }
 
@@ -112,17 +113,17 @@ void GlDevice::ApplyChangedStates() {
     }
 }
 
-void GlDevice::DrawHeldQuads() {
-    if (heldQuads.Empty()) {
+void GlDevice::DrawQuadBatches() {
+    if (quadBatches.Empty()) {
         return;
     }
     if (!context->alive) {
-        heldQuads.Clear();
+        quadBatches.Clear();
         return;
     }
     const GlSampler sampler = StageSampler();
-    textureChanges += static_cast<uint32_t>(heldQuads.Groups().size());
-    for (const GlQuadGroups::Group& group : heldQuads.Groups()) {
+    textureChanges += static_cast<uint32_t>(quadBatches.Groups().size());
+    for (const GlQuadGroups::Group& group : quadBatches.Groups()) {
         if (group.texture != nullptr) {
             glBindTexture(GL_TEXTURE_2D, group.texture->Name());
             glEnable(GL_TEXTURE_2D);
@@ -142,7 +143,7 @@ void GlDevice::DrawHeldQuads() {
         DrawAroundHole(group.vertices.data(), static_cast<uint32_t>(group.vertices.size()), true,
                        GL_TRIANGLES, group.texture);
     }
-    heldQuads.Clear();
+    quadBatches.Clear();
     glBindTexture(GL_TEXTURE_2D,
                   context->boundTexture != nullptr ? context->boundTexture->Name() : 0);
 }
@@ -219,9 +220,10 @@ void GlDevice::DrawAroundHole(const GfxVertex* vertices, uint32_t count, bool qu
     RestoreScissor();
     const PixelRect inHole = Overlap(h, reach);
     if (inHole.width > 0) {
-        kept.push_back(KeptDraw{std::vector<GfxVertex>(vertices, vertices + count), quads, mode,
-                                texture, appliedRenderStates, appliedStageStates, world, view,
-                                projection, inHole, std::nullopt});
+        drawsInHole.push_back(RecordedDraw{std::vector<GfxVertex>(vertices, vertices + count),
+                                           quads, mode, texture, appliedRenderStates,
+                                           appliedStageStates, world, view, projection, inHole,
+                                           std::nullopt});
     }
 }
 
@@ -231,12 +233,12 @@ void GlDevice::Rasterise(const GfxVertex* vertices, uint32_t count, bool quads, 
     if (Seams().noPixels) {
         return;
     }
-    if (withholdPixels) {
-        withheld.push_back(KeptDraw{std::vector<GfxVertex>(vertices, vertices + count), quads, mode,
-                                    texture, appliedRenderStates, appliedStageStates, world, view,
-                                    projection, reach, std::nullopt});
-        if (withheld.size() >= kMostWithheld) {
-            DrawWithheld();
+    if (pixelsOnRead) {
+        awaitingRead.push_back(RecordedDraw{
+            std::vector<GfxVertex>(vertices, vertices + count), quads, mode, texture,
+            appliedRenderStates, appliedStageStates, world, view, projection, reach, std::nullopt});
+        if (awaitingRead.size() >= kMostAwaitingRead) {
+            DrawAwaitingRead();
         }
         return;
     }
@@ -259,32 +261,32 @@ void GlDevice::ApplyAllStates() {
     ApplyTransforms();
 }
 
-void GlDevice::DrawKept() {
+void GlDevice::DrawInHole() {
     SettleKeptFill(true);
-    if (kept.empty()) {
+    if (drawsInHole.empty()) {
         return;
     }
-    std::vector<KeptDraw> draws = std::move(kept);
-    kept.clear();
-    if (withholdPixels) {
-        // Drawn now, they would be drawn after what the frame withholds.
-        withheld.insert(withheld.end(), std::make_move_iterator(draws.begin()),
-                        std::make_move_iterator(draws.end()));
+    std::vector<RecordedDraw> draws = std::move(drawsInHole);
+    drawsInHole.clear();
+    if (pixelsOnRead) {
+        // Drawn now, they would be drawn before the calls awaiting a read that came first.
+        awaitingRead.insert(awaitingRead.end(), std::make_move_iterator(draws.begin()),
+                            std::make_move_iterator(draws.end()));
         return;
     }
     DrawRecorded(draws);
 }
 
-void GlDevice::DrawWithheld() {
-    if (withheld.empty()) {
+void GlDevice::DrawAwaitingRead() {
+    if (awaitingRead.empty()) {
         return;
     }
-    const std::vector<KeptDraw> draws = std::move(withheld);
-    withheld.clear();
+    const std::vector<RecordedDraw> draws = std::move(awaitingRead);
+    awaitingRead.clear();
     DrawRecorded(draws);
 }
 
-void GlDevice::DrawRecorded(const std::vector<KeptDraw>& draws) {
+void GlDevice::DrawRecorded(const std::vector<RecordedDraw>& draws) {
     if (!context->alive || Seams().noPixels) {
         return; // a run without pixels (a seam) rasterises nothing
     }
@@ -296,7 +298,7 @@ void GlDevice::DrawRecorded(const std::vector<KeptDraw>& draws) {
     const Matrix setWorld = world;
     const Matrix setView = view;
     const Matrix setProjection = projection;
-    for (const KeptDraw& draw : draws) {
+    for (const RecordedDraw& draw : draws) {
         renderStates = draw.renderStates;
         if (draw.clear) {
             ClearNow(draw.clear->flags, draw.clear->colour, draw.clear->z);
@@ -344,7 +346,7 @@ void GlDevice::DrawRecorded(const std::vector<KeptDraw>& draws) {
 
 GfxResult GlDevice::OpenHole(const PixelRect& rect) {
     FlushQuads();
-    DrawKept();
+    DrawInHole();
     hole.reset();
     const PixelRect inBuffer =
         Overlap(rect, PixelRect{0, 0, context->backBufferWidth, context->backBufferHeight});
@@ -358,12 +360,12 @@ GfxResult GlDevice::CloseHole(bool drawKept) {
     if (!hole) {
         return kGfxOk;
     }
-    // The quads held back were drawn with the hole open.
+    // The batched quads were drawn with the hole open.
     FlushQuads();
     if (drawKept) {
-        DrawKept();
+        DrawInHole();
     } else {
-        kept.clear();
+        drawsInHole.clear();
         SettleKeptFill(false);
     }
     hole.reset();
@@ -379,7 +381,7 @@ GfxResult GlDevice::SetScissor(const PixelRect* rect) {
     if (wanted == scissor) {
         return kGfxOk;
     }
-    // The quads held back were drawn with the rectangle before.
+    // The batched quads were drawn with the rectangle before.
     FlushQuads();
     scissor = wanted;
     if (scissor) {
@@ -395,29 +397,29 @@ GfxResult GlDevice::SetScissor(const PixelRect* rect) {
 
 GfxResult GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t) {
     FlushQuads();
-    DrawKept();
+    DrawInHole();
     if ((flags & kClearZBuffer) != 0) {
         ForgetDepthWrites(true);
     }
     if (Seams().noPixels) {
         return kGfxOk;
     }
-    if (withholdPixels) {
-        // A clear of colour and depth leaves nothing of what was withheld before it.
+    if (pixelsOnRead) {
+        // A clear of colour and depth leaves nothing of what awaited a read before it.
         if ((flags & (kClearTarget | kClearZBuffer)) == (kClearTarget | kClearZBuffer)) {
-            withheld.clear();
+            awaitingRead.clear();
         }
-        withheld.push_back(KeptDraw{{},
-                                    false,
-                                    0,
-                                    nullptr,
-                                    appliedRenderStates,
-                                    appliedStageStates,
-                                    world,
-                                    view,
-                                    projection,
-                                    {},
-                                    KeptClear{flags, colour, z}});
+        awaitingRead.push_back(RecordedDraw{{},
+                                            false,
+                                            0,
+                                            nullptr,
+                                            appliedRenderStates,
+                                            appliedStageStates,
+                                            world,
+                                            view,
+                                            projection,
+                                            {},
+                                            RecordedClear{flags, colour, z}});
         return kGfxOk;
     }
     ClearNow(flags, colour, z);
@@ -465,7 +467,7 @@ GfxResult GlDevice::EndScene() {
 
 GfxResult GlDevice::Present() {
     FlushQuads();
-    DrawKept();
+    DrawInHole();
     if (atlas) {
         atlas->EndFrame();
     } else if (textureChanges > kTextureChangesForAtlas && !atlasTried) {
@@ -480,7 +482,7 @@ GfxResult GlDevice::Present() {
             return kGfxOk;
         }
         // The picture on the window moves whole, as drawn.
-        DrawWithheld();
+        DrawAwaitingRead();
         if (!MoveOffWindow()) {
             return kGfxNotAvailable;
         }
@@ -578,8 +580,8 @@ void GlDevice::PresentByBlit(int drawableWidth, int drawableHeight, const PixelR
 
 GfxResult GlDevice::ReadBackBuffer(const PixelRect& rect, std::vector<uint32_t>& pixels) {
     FlushQuads();
-    DrawKept();
-    DrawWithheld();
+    DrawInHole();
+    DrawAwaitingRead();
     if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
         rect.x + rect.width > context->backBufferWidth ||
         rect.y + rect.height > context->backBufferHeight) {

@@ -207,9 +207,10 @@ PixelRect AnimPlayer::OpaqueCover(float x, float y, float z, float angle, float 
     if (!q) {
         return {};
     }
-    return QuadOpaqueCover(q->x, q->y, z, q->width, q->height, q->uLeft, q->vTop, q->uRight,
-                           q->vBottom, q->texture, angle, q->alpha, scale, &q->colour, q->pivotX,
-                           q->pivotY);
+    return QuadOpaqueCover(ImageDraw{q->x, q->y, z, q->width, q->height, q->uLeft, q->vTop,
+                                     q->uRight, q->vBottom, angle, q->alpha, scale, &q->colour,
+                                     q->pivotX, q->pivotY},
+                           q->texture);
 }
 
 FrameRect AnimPlayer::GetFrameRect(std::string_view name) const {

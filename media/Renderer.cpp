@@ -7,6 +7,7 @@
 #include "engine/Timer.h"
 #include "engine/profile.h"
 #include "media/Math2D.h"
+#include "media/QuadPlan.h"
 #include "media/TextureManager.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/TextureLoader.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -24,7 +24,7 @@ namespace {
 constexpr uint32_t kQuadBytes = 4 * kQuadVertexStride;
 // A stroke's sides stand a right angle off its path.
 constexpr float kQuarterTurn = 1.57079632679489662f;
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr QuadColour kWhite{1.0f, 1.0f, 1.0f};
 
 RenderDevice renderDevice;
 
@@ -33,26 +33,6 @@ CallTimer lockTimer;
 CallTimer textureTimer;
 CallTimer drawTimer;
 CallTimer loadTimer;
-
-// 0..1 to 0..255, rounded; at least 1 is 255, at most 0 (or not a number) is 0.
-uint32_t RoundedChannel(float value) {
-    if (value >= 1.0f) {
-        return 255;
-    }
-    if (!(value > 0.0f)) {
-        return 0;
-    }
-    return static_cast<uint32_t>(std::floor(value * 255.0f + 0.5f));
-}
-
-// 0..1 to 0..255, truncated toward zero and clamped.
-uint32_t TruncatedChannel(float value) {
-    const float scaled = value * 255.0f;
-    if (!(scaled > 0.0f)) {
-        return 0;
-    }
-    return scaled >= 255.0f ? 255 : static_cast<uint32_t>(scaled);
-}
 
 int TruncatedCoordinate(float value) {
     if (!(value > static_cast<float>(INT_MIN)) || !(value < static_cast<float>(INT_MAX))) {
@@ -81,61 +61,10 @@ void SetStage(TextureStageState state, uint32_t value) {
     }
 }
 
-// Quads at least this large on screen are worth a change of blending state each.
+// Blending reads every pixel beneath, for nothing where a quad at full opacity blends opaque
+// texels (BlendsAsCopy): drawn as a plain copy, a large one gives the same pixels for less of the
+// rasteriser's work. Quads at least this large on screen are worth the change of blending state.
 constexpr float kCopyArea = 256.0f * 256.0f;
-
-uint32_t DeviceState(GraphicsDevice& device, RenderState state) {
-    uint32_t value = 0;
-    device.GetRenderState(state, value);
-    return value;
-}
-
-// The texels a quad samples are all opaque: those its texture coordinates span, and where it is
-// not drawn one to one (turned, scaled, or off whole pixels) the texel beyond each side too, which
-// filtering mixes in. Coordinates outside the texture (a repeat) are not looked into.
-bool SampledTexelsOpaque(const GfxTexture& texture, float uLeft, float vTop, float uRight,
-                         float vBottom, bool oneToOne) {
-    const auto width = static_cast<float>(texture.Width());
-    const auto height = static_cast<float>(texture.Height());
-    const float uMin = std::min(uLeft, uRight);
-    const float uMax = std::max(uLeft, uRight);
-    const float vMin = std::min(vTop, vBottom);
-    const float vMax = std::max(vTop, vBottom);
-    if (!(uMin >= 0.0f) || !(vMin >= 0.0f) || !(uMax <= 1.0f) || !(vMax <= 1.0f)) {
-        return false;
-    }
-    float left = std::floor(uMin * width);
-    float top = std::floor(vMin * height);
-    float right = std::ceil(uMax * width);
-    float bottom = std::ceil(vMax * height);
-    if (!oneToOne) {
-        left -= 1.0f;
-        top -= 1.0f;
-        right += 1.0f;
-        bottom += 1.0f;
-        if (left < 0.0f || top < 0.0f || right > width || bottom > height) {
-            return false;
-        }
-    }
-    return texture.Opaque(static_cast<uint32_t>(left), static_cast<uint32_t>(top),
-                          static_cast<uint32_t>(right), static_cast<uint32_t>(bottom));
-}
-
-// Blending at full opacity, as the game blends everything over what is beneath, changes nothing
-// where the texels are opaque but reads every pixel beneath: drawn as a plain copy, a large quad
-// gives the same pixels for less of the rasteriser's work.
-bool BlendsAsCopy(GraphicsDevice& device, uint32_t argb) {
-    if (argb >> 24 != 0xFFu) {
-        return false;
-    }
-    uint32_t alphaOperation = 0;
-    device.GetTextureStageState(0, TextureStageState::AlphaOp, alphaOperation);
-    return (alphaOperation == kTextureOpModulate || alphaOperation == kTextureOpSelectArg1) &&
-           DeviceState(device, RenderState::AlphaBlendEnable) != 0 &&
-           DeviceState(device, RenderState::SrcBlend) == kBlendSrcAlpha &&
-           DeviceState(device, RenderState::DestBlend) == kBlendInvSrcAlpha &&
-           DeviceState(device, RenderState::BlendOp) == kBlendOpAdd;
-}
 
 // Filtering reads four texels for each pixel and mixes them by where the pixel centre falls. A
 // quad drawn one to one, through no transform but the projection, puts every pixel centre on a
@@ -215,81 +144,6 @@ void DrawFan(RenderDevice& state, const std::array<QuadVertex, 4>& vertices, Gfx
     state.device->DrawPrimitive(PrimitiveType::TriangleFan, state.ringPosition, 2);
     state.ringPosition += 4;
     drawTimer.Stop();
-}
-
-// More quads than a frame draws: past them the depth written is no longer followed.
-constexpr std::size_t kFollowedDepthWrites = 4096;
-
-// Notes a quad drawn over the bounds at depth z, when it writes depth.
-void NoteDepthWrite(RenderDevice& state, float minX, float minY, float maxX, float maxY, float z) {
-    if (!state.device || state.depthUnknown ||
-        DeviceState(*state.device, RenderState::ZEnable) == 0 ||
-        DeviceState(*state.device, RenderState::ZWriteEnable) == 0) {
-        return;
-    }
-    if (state.depthWrites.size() >= kFollowedDepthWrites) {
-        state.depthUnknown = true;
-        state.depthWrites.clear();
-        return;
-    }
-    // A pixel beyond the bounds, for the half-pixel shift and rounding.
-    state.depthWrites.push_back({minX - 1.0f, minY - 1.0f, maxX + 1.0f, maxY + 1.0f, z});
-}
-
-// Where a quad's corners land on the screen, its bounds, its vertex colour, and whether its texels
-// fall one to one on pixels; none for a quad that covers nothing.
-struct QuadPlan {
-    float corners[4][2];
-    float minX, maxX, minY, maxY;
-    uint32_t argb;
-    bool oneToOne;
-};
-
-std::optional<QuadPlan> PlanQuad(float x, float y, float width, float height, float uLeft,
-                                 float vTop, float uRight, float vBottom, const GfxTexture* texture,
-                                 float angle, float alpha, float scale, const QuadColour* colour,
-                                 float pivotX, float pivotY) {
-    if (width == 0.0f || height == 0.0f || scale == 0.0f || alpha == 0.0f) {
-        return std::nullopt;
-    }
-    QuadPlan plan{};
-    const float radians = angle * kDegreesToRadians;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    const float left = -pivotX * scale;
-    const float top = -pivotY * scale;
-    const float right = (width - pivotX) * scale;
-    const float bottom = (height - pivotY) * scale;
-    const float offsets[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-    for (int i = 0; i < 4; ++i) {
-        const float dx = offsets[i][0];
-        const float dy = offsets[i][1];
-        plan.corners[i][0] = x + dx * c - dy * s;
-        plan.corners[i][1] = y + dx * s + dy * c;
-    }
-    plan.minX = plan.corners[0][0];
-    plan.maxX = plan.corners[0][0];
-    plan.minY = plan.corners[0][1];
-    plan.maxY = plan.corners[0][1];
-    for (int i = 1; i < 4; ++i) {
-        plan.minX = std::min(plan.minX, plan.corners[i][0]);
-        plan.maxX = std::max(plan.maxX, plan.corners[i][0]);
-        plan.minY = std::min(plan.minY, plan.corners[i][1]);
-        plan.maxY = std::max(plan.maxY, plan.corners[i][1]);
-    }
-    if (colour != nullptr) {
-        plan.argb = RoundedChannel(alpha) << 24 | RoundedChannel(colour->red) << 16 |
-                    RoundedChannel(colour->green) << 8 | RoundedChannel(colour->blue);
-    } else {
-        plan.argb = TruncatedChannel(alpha) << 24 | 0x00FFFFFFu;
-    }
-    // Texel centres fall on pixel centres: no texel beyond the quad's is mixed in.
-    plan.oneToOne = texture != nullptr && angle == 0.0f &&
-                    width * scale == (uRight - uLeft) * static_cast<float>(texture->Width()) &&
-                    height * scale == (vBottom - vTop) * static_cast<float>(texture->Height()) &&
-                    plan.corners[0][0] == std::floor(plan.corners[0][0]) &&
-                    plan.corners[0][1] == std::floor(plan.corners[0][1]);
-    return plan;
 }
 
 } // namespace
@@ -459,8 +313,7 @@ GfxResult Clear() {
     if (!renderDevice.device) {
         return kGfxInvalidCall;
     }
-    renderDevice.depthWrites.clear();
-    renderDevice.depthUnknown = false;
+    renderDevice.depthWrites.Forget();
     return renderDevice.device->Clear(kClearTarget | kClearZBuffer, 0, 1.0f, 0);
 }
 
@@ -536,14 +389,18 @@ void RestoreStreamSource() {
 void DrawImage(float x, float y, float z, float width, float height, float uLeft, float vTop,
                float uRight, float vBottom, GfxTexture* texture, float angle, float alpha,
                float scale, const QuadColour* colour, float pivotX, float pivotY) {
+    DrawImage(ImageDraw{x, y, z, width, height, uLeft, vTop, uRight, vBottom, angle, alpha, scale,
+                        colour, pivotX, pivotY},
+              texture);
+}
+
+void DrawImage(const ImageDraw& draw, GfxTexture* texture) {
     const DrawImageTag tag;
     RenderDevice& state = renderDevice;
     if (!state.quadBuffer) {
         return;
     }
-    const std::optional<QuadPlan> plan =
-        PlanQuad(x, y, width, height, uLeft, vTop, uRight, vBottom, texture, angle, alpha, scale,
-                 colour, pivotX, pivotY);
+    const std::optional<QuadPlan> plan = PlanQuad(draw, texture);
     if (!plan) {
         return;
     }
@@ -553,16 +410,17 @@ void DrawImage(float x, float y, float z, float width, float height, float uLeft
     }
 
     ++state.drawn;
-    NoteDepthWrite(state, plan->minX, plan->minY, plan->maxX, plan->maxY, z);
-    const float cornerU[4] = {uLeft, uRight, uRight, uLeft};
-    const float cornerV[4] = {vTop, vTop, vBottom, vBottom};
+    state.depthWrites.Note(state.device.get(), plan->minX, plan->minY, plan->maxX, plan->maxY,
+                           draw.z);
+    const float cornerU[4] = {draw.uLeft, draw.uRight, draw.uRight, draw.uLeft};
+    const float cornerV[4] = {draw.vTop, draw.vTop, draw.vBottom, draw.vBottom};
     std::array<QuadVertex, 4> vertices;
     for (int i = 0; i < 4; ++i) {
         // The device centres pixels on whole coordinates; half a pixel back lines texels up
         // with pixels.
         vertices[static_cast<std::size_t>(i)] = QuadVertex{plan->corners[i][0] - 0.5f,
                                                            plan->corners[i][1] - 0.5f,
-                                                           z,
+                                                           draw.z,
                                                            plan->argb,
                                                            cornerU[i],
                                                            cornerV[i]};
@@ -577,143 +435,13 @@ void DrawImage(float x, float y, float z, float width, float height, float uLeft
     const PointSampling sampling(state.device.get(), plan->oneToOne);
     if (texture != nullptr && state.device && visibleArea >= kCopyArea &&
         BlendsAsCopy(*state.device, plan->argb) &&
-        SampledTexelsOpaque(*texture, uLeft, vTop, uRight, vBottom, plan->oneToOne)) {
+        SampledTexelsOpaque(*texture, draw, plan->oneToOne)) {
         state.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
         DrawFan(state, vertices, texture);
         state.device->SetRenderState(RenderState::AlphaBlendEnable, 1);
         return;
     }
     DrawFan(state, vertices, texture);
-}
-
-PixelRect OpaqueCover(float x, float y, float z, float width, float height, float uLeft, float vTop,
-                      float uRight, float vBottom, const GfxTexture* texture, float angle,
-                      float alpha, float scale, const QuadColour* colour, float pivotX,
-                      float pivotY) {
-    RenderDevice& state = renderDevice;
-    const std::optional<QuadPlan> plan =
-        PlanQuad(x, y, width, height, uLeft, vTop, uRight, vBottom, texture, angle, alpha, scale,
-                 colour, pivotX, pivotY);
-    if (!plan || texture == nullptr || !state.device || angle != 0.0f ||
-        DeviceState(*state.device, RenderState::AlphaTestEnable) != 0 ||
-        !BlendsAsCopy(*state.device, plan->argb) ||
-        !SampledTexelsOpaque(*texture, uLeft, vTop, uRight, vBottom, plan->oneToOne)) {
-        return {};
-    }
-    // The pixels whose centres lie inside the quad (its corners go half a pixel back as drawn),
-    // less one on every side, so that no edge pixel the rasteriser leaves half drawn is counted.
-    const auto first = [](float edge, int extent) {
-        return static_cast<int>(std::ceil(std::clamp(edge, -2.0f, extent + 2.0f) - 0.5f)) + 1;
-    };
-    const auto end = [](float edge, int extent) {
-        return static_cast<int>(std::ceil(std::clamp(edge, -2.0f, extent + 2.0f) - 0.5f)) - 1;
-    };
-    const int left = std::max(first(plan->minX, state.width), 0);
-    const int top = std::max(first(plan->minY, state.height), 0);
-    const int right = std::min(end(plan->maxX, state.width), state.width);
-    const int bottom = std::min(end(plan->maxY, state.height), state.height);
-    if (right <= left || bottom <= top) {
-        return {};
-    }
-    if (DeviceState(*state.device, RenderState::ZEnable) != 0) {
-        // Depth nearer than the quad's, written where it lands, keeps it from those pixels.
-        const uint32_t test = DeviceState(*state.device, RenderState::ZFunc);
-        if ((test != kCompareLessEqual && test != kCompareAlways) || state.depthUnknown) {
-            return {};
-        }
-        for (const RenderDevice::DepthWrite& written : state.depthWrites) {
-            if (test != kCompareAlways && written.z > z && written.maxX >= left &&
-                written.minX <= right && written.maxY >= top && written.minY <= bottom) {
-                return {};
-            }
-        }
-    }
-    return PixelRect{left, top, right - left, bottom - top};
-}
-
-void DrawImageAround(const PixelRect& hole, float x, float y, float z, float width, float height,
-                     float uLeft, float vTop, float uRight, float vBottom, GfxTexture* texture,
-                     float angle, float alpha, float scale, const QuadColour* colour, float pivotX,
-                     float pivotY) {
-    RenderDevice& state = renderDevice;
-    const int left = std::clamp(hole.x, 0, state.width);
-    const int top = std::clamp(hole.y, 0, state.height);
-    const int right = std::clamp(hole.x + std::max(hole.width, 0), left, state.width);
-    const int bottom = std::clamp(hole.y + std::max(hole.height, 0), top, state.height);
-    if (!state.device || right == left || bottom == top) {
-        DrawImage(x, y, z, width, height, uLeft, vTop, uRight, vBottom, texture, angle, alpha,
-                  scale, colour, pivotX, pivotY);
-        return;
-    }
-    // The same quad each time, so each pixel drawn is the one the whole quad would give.
-    const PixelRect strips[4] = {{0, 0, state.width, top},
-                                 {0, bottom, state.width, state.height - bottom},
-                                 {0, top, left, bottom - top},
-                                 {right, top, state.width - right, bottom - top}};
-    for (const PixelRect& strip : strips) {
-        if (strip.width > 0 && strip.height > 0) {
-            state.device->SetScissor(&strip);
-            DrawImage(x, y, z, width, height, uLeft, vTop, uRight, vBottom, texture, angle, alpha,
-                      scale, colour, pivotX, pivotY);
-        }
-    }
-    state.device->SetScissor(nullptr);
-}
-
-void OpenHole(const PixelRect& rect) {
-    RenderDevice& state = renderDevice;
-    state.hole = {};
-    if (state.device) {
-        state.device->OpenHole(rect);
-        if (rect.width > 0 && rect.height > 0) {
-            state.hole = rect;
-        }
-    }
-}
-
-void CloseHole(bool drawKept) {
-    RenderDevice& state = renderDevice;
-    if (state.device) {
-        state.device->CloseHole(drawKept);
-    }
-    state.hole = {};
-}
-
-PixelRect Hole() {
-    return renderDevice.hole;
-}
-
-bool DepthGivenTo(const PixelRect& rect, float z) {
-    RenderDevice& state = renderDevice;
-    if (!state.device || DeviceState(*state.device, RenderState::ZEnable) == 0 ||
-        DeviceState(*state.device, RenderState::ZWriteEnable) == 0) {
-        return false;
-    }
-    const uint32_t test = DeviceState(*state.device, RenderState::ZFunc);
-    if (test == kCompareAlways) {
-        return true;
-    }
-    if (test != kCompareLessEqual) {
-        return false;
-    }
-    // The quad's depth: its z through the transforms, which move no depth by x or y.
-    Matrix transform = MatrixIdentity();
-    for (const TransformType each :
-         {TransformType::World, TransformType::View, TransformType::Projection}) {
-        Matrix matrix;
-        state.device->GetTransform(each, matrix);
-        transform = MatrixMultiply(transform, matrix);
-    }
-    const Matrix& m = transform;
-    if (m.m[0][2] != 0.0f || m.m[1][2] != 0.0f || m.m[0][3] != 0.0f || m.m[1][3] != 0.0f) {
-        return false;
-    }
-    const double w = static_cast<double>(z) * m.m[2][3] + m.m[3][3];
-    if (!(w > 0.0)) {
-        return false;
-    }
-    const double depth = (static_cast<double>(z) * m.m[2][2] + m.m[3][2]) / w;
-    return !state.device->DepthWrittenNearer(rect, depth);
 }
 
 void DrawStroke(const std::vector<GestureTrailPoint>& points, TextureHandle* handle) {
@@ -755,7 +483,7 @@ void DrawStroke(const std::vector<GestureTrailPoint>& points, TextureHandle* han
         const Vector2 reach{here.x + direction.x * point.width, here.y + direction.y * point.width};
         sides.push_back({Math2D::RotatePoint(reach, here, kQuarterTurn),
                          Math2D::RotatePoint(reach, here, -kQuarterTurn),
-                         RoundedChannel(point.alpha) << 24 | 0x00FFFFFFu});
+                         VertexColour(point.alpha, kWhite)});
     }
     if (sides.size() < 2) {
         return;
@@ -772,7 +500,7 @@ void DrawStroke(const std::vector<GestureTrailPoint>& points, TextureHandle* han
             maxY = std::max(maxY, point.y);
         }
     }
-    NoteDepthWrite(state, minX, minY, maxX, maxY, 0.0f);
+    state.depthWrites.Note(state.device.get(), minX, minY, maxX, maxY, 0.0f);
     GfxTexture* texture = handle->Texture();
     for (std::size_t i = 1; i < sides.size(); ++i) {
         const Side& a = sides[i - 1];
@@ -817,10 +545,8 @@ void DrawDebugText(float x, float y, const char* text, float red, float green, f
     if (!renderDevice.debugFont || text == nullptr) {
         return;
     }
-    const uint32_t argb = RoundedChannel(alpha) << 24 | RoundedChannel(red) << 16 |
-                          RoundedChannel(green) << 8 | RoundedChannel(blue);
     renderDevice.debugFont->DrawText(text, -1, TruncatedCoordinate(x), TruncatedCoordinate(y),
-                                     argb);
+                                     VertexColour(alpha, QuadColour{red, green, blue}));
 }
 
 std::unique_ptr<GfxTexture> LoadTexture(const std::string& name, bool logFailure) {
@@ -943,28 +669,6 @@ void DrawQuad(float x, float y, float z, float width, float height, float uLeft,
     }
     Renderer::DrawImage(x, y, z, width, height, uLeft, vTop, uRight, vBottom, handle->Texture(),
                         angle, alpha, scale, colour, pivotX, pivotY);
-}
-
-PixelRect QuadOpaqueCover(float x, float y, float z, float width, float height, float uLeft,
-                          float vTop, float uRight, float vBottom, TextureHandle* handle,
-                          float angle, float alpha, float scale, const QuadColour* colour,
-                          float pivotX, float pivotY) {
-    if (handle == nullptr) {
-        return {};
-    }
-    return Renderer::OpaqueCover(x, y, z, width, height, uLeft, vTop, uRight, vBottom,
-                                 handle->Texture(), angle, alpha, scale, colour, pivotX, pivotY);
-}
-
-void DrawQuadAround(const PixelRect& hole, float x, float y, float z, float width, float height,
-                    float uLeft, float vTop, float uRight, float vBottom, TextureHandle* handle,
-                    float angle, float alpha, float scale, const QuadColour* colour, float pivotX,
-                    float pivotY) {
-    if (handle == nullptr) {
-        return;
-    }
-    Renderer::DrawImageAround(hole, x, y, z, width, height, uLeft, vTop, uRight, vBottom,
-                              handle->Texture(), angle, alpha, scale, colour, pivotX, pivotY);
 }
 
 void DrawQuadForwarder(float x, float y, float z, float width, float height, float uLeft,

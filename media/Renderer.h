@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/QuadDepthWrites.h"
 #include "platform/gfx/GraphicsDevice.h"
 
 #include <cstdint>
@@ -27,6 +28,28 @@ struct QuadColour {
     float red, green, blue;
 };
 
+// A quad as DrawImage takes it, its arguments but the texture by name, for the calls that work
+// out what such a quad gives or draw it in parts; each field means what the argument of that name
+// means to DrawImage. Unnamed fields are those of a plain quad: the whole texture, unturned,
+// opaque, unscaled, untinted, its pivot at its top-left corner.
+struct ImageDraw {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    float uLeft = 0.0f;
+    float vTop = 0.0f;
+    float uRight = 1.0f;
+    float vBottom = 1.0f;
+    float angle = 0.0f;
+    float alpha = 1.0f;
+    float scale = 1.0f;
+    const QuadColour* colour = nullptr;
+    float pivotX = 0.0f;
+    float pivotY = 0.0f;
+};
+
 // The renderer's global state.
 struct RenderDevice {
     std::unique_ptr<GraphicsSystem> system;
@@ -42,14 +65,8 @@ struct RenderDevice {
     int64_t drawn = 0;   // quads drawn since start, across re-creations
     int64_t skipped = 0; // quads rejected as off screen
     std::unique_ptr<GfxFont> debugFont;
-    // Since the depth buffer was last cleared: where quads wrote depth and at which depth, so
-    // that OpaqueCover knows whether a later quad passes the depth test; too many to follow
-    // (depthUnknown) until the next clear.
-    struct DepthWrite {
-        float minX, minY, maxX, maxY, z;
-    };
-    std::vector<DepthWrite> depthWrites;
-    bool depthUnknown = false;
+    // Where quads wrote depth since the depth buffer was last cleared, for OpaqueCover.
+    QuadDepthWrites depthWrites;
     PixelRect hole; // the device's open hole, empty when none
     int width = 0;  // the back buffer the game draws in
     int height = 0;
@@ -95,23 +112,20 @@ void RestoreStreamSource();
 void DrawImage(float x, float y, float z, float width, float height, float uLeft, float vTop,
                float uRight, float vBottom, GfxTexture* texture, float angle, float alpha,
                float scale, const QuadColour* colour, float pivotX, float pivotY);
+void DrawImage(const ImageDraw& draw, GfxTexture* texture);
+
+// The part of the renderer that serves the device's hole (RendererHole.cpp).
 // The back buffer's pixels that DrawImage with these arguments would give its own colours
 // whatever lay beneath, drawn under the states set now: an unturned quad at full opacity of
 // opaque texels (GfxTexture::Opaque, known from its pixels) blended as the game blends, with no
 // alpha test, its edge pixels left out, where no quad nearer than z has written depth since the
 // last clear. Empty when there are none. Quads drawn in between are the caller's to know: they
 // must write no depth nearer than z there.
-PixelRect OpaqueCover(float x, float y, float z, float width, float height, float uLeft, float vTop,
-                      float uRight, float vBottom, const GfxTexture* texture, float angle,
-                      float alpha, float scale, const QuadColour* colour, float pivotX,
-                      float pivotY);
+PixelRect OpaqueCover(const ImageDraw& draw, const GfxTexture* texture);
 // DrawImage everywhere but on the hole's pixels: the same quad drawn through up to four scissor
 // rectangles around it, so that every pixel drawn is the one DrawImage gives. For a quad whose
 // pixels in the hole a later opaque one covers, which need not be shaded.
-void DrawImageAround(const PixelRect& hole, float x, float y, float z, float width, float height,
-                     float uLeft, float vTop, float uRight, float vBottom, GfxTexture* texture,
-                     float angle, float alpha, float scale, const QuadColour* colour, float pivotX,
-                     float pivotY);
+void DrawImageAround(const PixelRect& hole, const ImageDraw& draw, GfxTexture* texture);
 // The device's hole (GraphicsDevice::OpenHole, CloseHole); Hole is the one open, empty when none.
 void OpenHole(const PixelRect& rect);
 void CloseHole(bool drawKept);
@@ -155,14 +169,8 @@ void DrawQuad(float x, float y, float z, float width, float height, float uLeft,
               float uRight, float vBottom, TextureHandle* handle, float angle, float alpha,
               float scale, const QuadColour* colour, float pivotX, float pivotY);
 // Renderer::OpaqueCover and Renderer::DrawImageAround for a handle's texture.
-PixelRect QuadOpaqueCover(float x, float y, float z, float width, float height, float uLeft,
-                          float vTop, float uRight, float vBottom, TextureHandle* handle,
-                          float angle, float alpha, float scale, const QuadColour* colour,
-                          float pivotX, float pivotY);
-void DrawQuadAround(const PixelRect& hole, float x, float y, float z, float width, float height,
-                    float uLeft, float vTop, float uRight, float vBottom, TextureHandle* handle,
-                    float angle, float alpha, float scale, const QuadColour* colour, float pivotX,
-                    float pivotY);
+PixelRect QuadOpaqueCover(const ImageDraw& draw, TextureHandle* handle);
+void DrawQuadAround(const PixelRect& hole, const ImageDraw& draw, TextureHandle* handle);
 void DrawQuadForwarder(float x, float y, float z, float width, float height, float uLeft,
                        float vTop, float uRight, float vBottom, TextureHandle* handle, float angle,
                        float alpha, float scale, const QuadColour* colour, float pivotX,

@@ -375,9 +375,13 @@ void NormalLevelSystem::Render() {
     if (ModalLevel != nullptr && captureTexture.valid) {
         Renderer::SetRenderState(RenderState::ZFunc, kCompareAlways);
         Renderer::SetZWriteEnable(false);
-        DrawQuadAround(hidden, 0.0f, 0.0f, 120.0f, kScreenWidth, kScreenHeight, 0.0f, 0.0f, 1.0f,
-                       0.75f, &captureTexture, 0.0f, ModalLevel->blurredBackgroundAlpha, 1.0f,
-                       nullptr, 0.0f, 0.0f);
+        DrawQuadAround(hidden,
+                       {.z = 120.0f,
+                        .width = kScreenWidth,
+                        .height = kScreenHeight,
+                        .vBottom = 0.75f,
+                        .alpha = ModalLevel->blurredBackgroundAlpha},
+                       &captureTexture);
         Renderer::SetZWriteEnable(true);
         Renderer::SetRenderState(RenderState::ZFunc, kCompareLessEqual);
     }

@@ -657,8 +657,9 @@ TEST_F(RendererGlTest, AQuadDrawnAroundAHoleGivesTheWholeQuadsPixelsOutsideIt) {
         if (hole == nullptr) {
             DrawQuad(3, 5, 0, 160, 120, 0, 0, 1, 1, &handle, 0, 0.52f, 1.5f, nullptr, 0, 0);
         } else {
-            DrawQuadAround(*hole, 3, 5, 0, 160, 120, 0, 0, 1, 1, &handle, 0, 0.52f, 1.5f, nullptr,
-                           0, 0);
+            DrawQuadAround(
+                *hole, {.x = 3, .y = 5, .width = 160, .height = 120, .alpha = 0.52f, .scale = 1.5f},
+                &handle);
         }
         std::vector<uint32_t> pixels;
         EXPECT_EQ(Renderer::State().device->ReadBackBuffer(area, pixels), kGfxOk);

@@ -732,15 +732,23 @@ TEST_F(RendererTest, AQuadBeyondTwoEdgesOfTheScreenIsNoLargeQuadToCopy) {
     }
 }
 
+namespace {
+
+// The blend operation and the depth states the OpenGL device starts with.
+void SetOpenGlStartStates() {
+    Renderer::SetRenderState(RenderState::BlendOp, kBlendOpAdd);
+    Renderer::SetRenderState(RenderState::ZEnable, 1);
+    Renderer::SetRenderState(RenderState::ZFunc, kCompareLessEqual);
+    Renderer::SetZWriteEnable(true);
+}
+
+} // namespace
+
 // The pixels an opaque picture gives its own colours: the quad's less a pixel on every side, cut
 // to the screen; none where anything beneath could show through or the depth test could stop it.
 TEST_F(RendererTest, AnOpaqueCoverIsWhereNothingBeneathCanShowThrough) {
     InitRenderer(false);
-    Renderer::SetRenderState(RenderState::BlendOp, kBlendOpAdd);
-    // The depth states the OpenGL device starts with.
-    Renderer::SetRenderState(RenderState::ZEnable, 1);
-    Renderer::SetRenderState(RenderState::ZFunc, kCompareLessEqual);
-    Renderer::SetZWriteEnable(true);
+    SetOpenGlStartStates();
     constexpr float kU = 400.0f / 512.0f;
     constexpr float kV = 300.0f / 512.0f;
     struct Case {
@@ -847,12 +855,46 @@ TEST_F(RendererTest, AnOpaqueCoverIsWhereNothingBeneathCanShowThrough) {
         const std::unique_ptr<GfxTexture> texture = PaddedPicture(c.translucentTexel);
         Renderer::SetBlendMode(c.blendMode);
         Renderer::SetAlphaTest(c.alphaTest, 1, false);
-        EXPECT_EQ(Renderer::OpaqueCover(c.x, c.y, 0.0f, 400, 300, 0, 0, kU, kV, texture.get(),
-                                        c.angle, c.alpha, 1, nullptr, 0, 0),
-                  c.cover);
+        const ImageDraw draw{.x = c.x,
+                             .y = c.y,
+                             .width = 400,
+                             .height = 300,
+                             .uRight = kU,
+                             .vBottom = kV,
+                             .angle = c.angle,
+                             .alpha = c.alpha};
+        EXPECT_EQ(Renderer::OpaqueCover(draw, texture.get()), c.cover);
         Renderer::SetAlphaTest(false, 0, false);
         Renderer::SetBlendMode(Renderer::kBlendModeAlpha);
     }
+}
+
+// Past more quads than a frame draws, where they wrote depth is no longer followed: no cover is
+// known then, until the depth buffer is cleared again.
+TEST_F(RendererTest, NoOpaqueCoverIsKnownPastTheDepthWritesFollowedUntilTheNextClear) {
+    InitRenderer(false);
+    SetOpenGlStartStates();
+    const std::unique_ptr<GfxTexture> texture = PaddedPicture(false);
+    const ImageDraw picture{.x = 100,
+                            .y = 50,
+                            .width = 400,
+                            .height = 300,
+                            .uRight = 400.0f / 512.0f,
+                            .vBottom = 300.0f / 512.0f};
+    const PixelRect whole{101, 51, 398, 298};
+    // Farther quads beside the picture: none of them keeps it from a pixel.
+    const auto drawFarther = [] {
+        Renderer::DrawImage(900, 700, -20, 10, 10, 0, 0, 1, 1, nullptr, 0, 1, 1, nullptr, 0, 0);
+    };
+    ASSERT_EQ(Renderer::Clear(), kGfxOk);
+    for (int quad = 0; quad < 4096; ++quad) {
+        drawFarther();
+    }
+    EXPECT_EQ(Renderer::OpaqueCover(picture, texture.get()), whole);
+    drawFarther();
+    EXPECT_EQ(Renderer::OpaqueCover(picture, texture.get()), PixelRect{});
+    ASSERT_EQ(Renderer::Clear(), kGfxOk);
+    EXPECT_EQ(Renderer::OpaqueCover(picture, texture.get()), whole);
 }
 
 // The device's hole: the fill of the draws made while it is open counts outside it at once, and
@@ -919,8 +961,8 @@ TEST_F(RendererTest, AQuadAroundAHoleIsDrawnThroughTheRectanglesBesideIt) {
         script.draws.clear();
         FillCounts counts;
         device.CountFill(&counts);
-        Renderer::DrawImageAround(c.hole, 0, 0, 120, 1024, 768, 0, 0, 1, 1, nullptr, 0, 0.5f, 1,
-                                  nullptr, 0, 0);
+        Renderer::DrawImageAround(c.hole, {.z = 120, .width = 1024, .height = 768, .alpha = 0.5f},
+                                  nullptr);
         device.CountFill(nullptr);
         EXPECT_EQ(script.CallsStartingWith("SetScissor"), c.scissors);
         ASSERT_EQ(script.draws.size(), std::max<std::size_t>(c.scissors.size(), 2) - 1);

@@ -28,10 +28,10 @@ struct QuadColour {
     float red, green, blue;
 };
 
-// A quad as DrawImage takes it, its arguments but the texture by name, for the calls that work
-// out what such a quad gives or draw it in parts; each field means what the argument of that name
-// means to DrawImage. Unnamed fields are those of a plain quad: the whole texture, unturned,
-// opaque, unscaled, untinted, its pivot at its top-left corner.
+// A quad as DrawImage takes it, every argument but the texture, each field meaning what the
+// argument of its name means there: for the calls that work out what such a quad gives, or draw it
+// in parts. Fields left out are those of a plain quad: the whole texture, unturned, opaque,
+// unscaled, untinted, its pivot at its top-left corner.
 struct ImageDraw {
     float x = 0.0f;
     float y = 0.0f;
@@ -114,13 +114,14 @@ void DrawImage(float x, float y, float z, float width, float height, float uLeft
                float scale, const QuadColour* colour, float pivotX, float pivotY);
 void DrawImage(const ImageDraw& draw, GfxTexture* texture);
 
-// The part of the renderer that serves the device's hole (RendererHole.cpp).
-// The back buffer's pixels that DrawImage with these arguments would give its own colours
-// whatever lay beneath, drawn under the states set now: an unturned quad at full opacity of
-// opaque texels (GfxTexture::Opaque, known from its pixels) blended as the game blends, with no
-// alpha test, its edge pixels left out, where no quad nearer than z has written depth since the
-// last clear. Empty when there are none. Quads drawn in between are the caller's to know: they
-// must write no depth nearer than z there.
+// Serving the device's hole (RendererHole.cpp).
+
+// The back buffer's pixels that DrawImage would give this quad's own colours whatever lay
+// beneath, drawn under the states set now: an unturned quad at full opacity of opaque texels
+// (GfxTexture::Opaque, known from its pixels) blended as the game blends, with no alpha test, its
+// edge pixels left out, where no quad nearer than z has written depth since the last clear. Empty
+// when there are none. Quads drawn in between are the caller's to know: they must write no depth
+// nearer than z there.
 PixelRect OpaqueCover(const ImageDraw& draw, const GfxTexture* texture);
 // DrawImage everywhere but on the hole's pixels: the same quad drawn through up to four scissor
 // rectangles around it, so that every pixel drawn is the one DrawImage gives. For a quad whose

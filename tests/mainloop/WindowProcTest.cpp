@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,7 +92,11 @@ TEST_F(LoopTest, TheGamesOwnBoxOverTheFullScreenKeepsTheGameThere) {
         if (step == 2) {
             ShowMessageBox(App.window, "Your progress could not be saved.", "Saving failed",
                            MessageBoxButtons::Ok, MessageBoxIcon::Warning);
-            EXPECT_TRUE(App.active);
+            if (!App.active) {
+                ADD_FAILURE() << "still inactive after the box";
+                self.state = 0; // a game left in the background would wait for ever
+                return;
+            }
             ASSERT_GE(sound.size(), 2u);
             EXPECT_EQ(sound[sound.size() - 2], "Pause");
             EXPECT_EQ(sound.back(), "Start");
@@ -105,8 +110,9 @@ TEST_F(LoopTest, TheGamesOwnBoxOverTheFullScreenKeepsTheGameThere) {
     EXPECT_FALSE(App.window->IsMinimised());
     EXPECT_TRUE(App.window->IsVisible());
     EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "p.DeviceLost"), 0);
-    const auto box = std::find(Calls.begin(), Calls.end(), "p.Update");
-    EXPECT_NE(std::find(box + 2, Calls.end(), "p.Render"), Calls.end()) << "drawn after the box";
+    const auto first = std::find(Calls.begin(), Calls.end(), "p.Update");
+    const auto boxed = std::find(std::next(first), Calls.end(), "p.Update");
+    EXPECT_NE(std::find(boxed, Calls.end(), "p.Render"), Calls.end()) << "drawn after the box";
 
     WindowProc(App.window, kMessageActivate, kActivateInactive, 0);
     EXPECT_TRUE(App.deviceLost);

@@ -16,21 +16,22 @@ struct UnderTheBox {
     bool focused = false;
 };
 
-// A box takes the focus from the window under it, and the window is told so as a desktop tells
-// it, naming the box as what took it: the game's own box is not the player leaving. Told here,
-// while the box opens, because on the desktops the window's own events wait until it is closed.
 // Boxes open now: a box over a box takes nothing more from the window.
 int boxesOpen = 0;
 
+// A box takes the focus from the window under it, and the window is told so as a desktop tells
+// it, naming the box as what took it: the game's own box is not the player leaving. Told here,
+// while the box opens, because on the desktops the window's own events wait until it is closed.
 UnderTheBox OpenOver(Window* window) {
     UnderTheBox under;
     if (boxesOpen++ > 0) {
         return under;
     }
-    under.window = window;
-    if (under.window == nullptr) {
+    // A hidden window (the game shutting down shows its error alone) has no focus to give.
+    if (window == nullptr || !window->IsVisible()) {
         return under;
     }
+    under.window = window;
     under.minimised = under.window->IsMinimised();
     under.focused = under.window->HasFocus();
     DispatchMessage({under.window, kMessageActivate, kActivateInactive, kActivateOwnBox});
@@ -50,7 +51,7 @@ void CloseOver(const UnderTheBox& under) {
             window.Restore();
         }
         if (!window.IsVisible()) {
-            window.Show();
+            window.Show(); // a desktop that took it off the screen for the box
         }
         if (under.focused) {
             window.Focus();

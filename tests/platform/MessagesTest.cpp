@@ -401,6 +401,13 @@ TEST_F(MessagesTest, TheGamesOwnBoxLeavesTheWindowAsItFoundIt) {
     EXPECT_EQ(Activations(), (std::vector<std::string>{"inactive (box)"}));
     window->Restore();
     EXPECT_FALSE(window->IsMinimised());
+
+    // A hidden window (the game shutting down) has no focus to give and stays hidden.
+    received.clear();
+    window->Hide();
+    ShowMessageBox(window, "text", "Error", MessageBoxButtons::Ok, MessageBoxIcon::Error);
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_EQ(Activations(), std::vector<std::string>{});
 }
 
 // The window report names each change of the game window's state once, and each box.

@@ -65,8 +65,8 @@ void CloseOver(const UnderTheBox& under) {
 
 // The desktop's box, over the parent when there is one.
 std::optional<MessageBoxAnswer> ShowSystemBox(Window* parent, const std::string& text,
-                                              const std::string& caption,
-                                              MessageBoxButtons buttons, MessageBoxIcon icon) {
+                                              const std::string& caption, MessageBoxButtons buttons,
+                                              MessageBoxIcon icon) {
     const bool question = buttons == MessageBoxButtons::YesNo;
 
     Uint32 flags = 0;

@@ -296,9 +296,9 @@ void TakeEventsAfterOwnBox() {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        const bool focusChange = event.type == SDL_WINDOWEVENT &&
-                                 (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                  event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        const bool focusChange =
+            event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                              event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
         if (focusChange && FindWindow(event.window.windowID) != nullptr) {
             continue;
         }

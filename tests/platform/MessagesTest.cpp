@@ -332,9 +332,9 @@ std::vector<std::string> Activations() {
     std::vector<std::string> told;
     for (const Message& message : received) {
         if (message.id == kMessageActivate) {
-            told.push_back(std::string(message.wParam == kActivateInactive ? "inactive"
-                                                                            : "active") +
-                           (message.lParam == kActivateOwnBox ? " (box)" : ""));
+            told.push_back(
+                std::string(message.wParam == kActivateInactive ? "inactive" : "active") +
+                (message.lParam == kActivateOwnBox ? " (box)" : ""));
         }
     }
     return told;
@@ -423,7 +423,8 @@ TEST_F(MessagesTest, TheWindowReportTellsEachChangeAndEachBox) {
     ASSERT_TRUE(window->SetFullScreen(true));
     window->Minimise();
     Seams().messageBoxAnswer = MessageBoxAnswer::Ok;
-    ShowMessageBox(nullptr, "text", "Saving failed", MessageBoxButtons::Ok, MessageBoxIcon::Warning);
+    ShowMessageBox(nullptr, "text", "Saving failed", MessageBoxButtons::Ok,
+                   MessageBoxIcon::Warning);
     window->Restore();
     window->Hide();
     DestroyWindow(window);

@@ -10,6 +10,8 @@
 #include "platform/os/Messages.h"
 #include "platform/os/Window.h"
 
+#include <utility>
+
 namespace {
 
 // The close box's question, in the words of the desktops the game runs on.
@@ -49,19 +51,31 @@ int64_t OnCloseRequest(Window* window) {
     return 0;
 }
 
-void OnActivate(Window* window, uint64_t wParam) {
+// Whether the game was active when its own box took the focus: the focus the box gives back is
+// the game's only if it had it.
+bool activeUnderOwnBox = false;
+
+void OnActivate(Window* window, uint64_t wParam, int64_t lParam) {
+    const bool ownBox = lParam == kActivateOwnBox;
     if ((wParam & 0xFFFF) != kActivateInactive) {
+        if (ownBox && !std::exchange(activeUnderOwnBox, false)) {
+            return;
+        }
         App.active = true;
         FrameTimer.Start(); // the time spent in the background is not made up
         Sounds.Resume();
         return;
     }
+    if (ownBox) {
+        activeUnderOwnBox = App.active;
+    }
     App.active = false;
     Mouse.ReleaseButtons();
     Sounds.Pause();
     // A full-screen game in the background gives the desktop back; the next active pass makes
-    // window and device again.
-    if (App.fullScreen && !App.toggleFullScreen) {
+    // window and device again. A box of the game's own over it is not the player leaving: the
+    // game stays in full screen under it and goes on once it is answered.
+    if (App.fullScreen && !App.toggleFullScreen && !ownBox) {
         App.deviceLost = true;
         if (window != nullptr) {
             window->Minimise();
@@ -108,7 +122,7 @@ int64_t WindowProc(Window* window, uint32_t message, uint64_t wParam, int64_t lP
         }
         break;
     case kMessageActivate:
-        OnActivate(window, wParam);
+        OnActivate(window, wParam, lParam);
         break;
     case kMessageEndSession:
         // As a close request in the background: the profile is saved and the run ends at once.

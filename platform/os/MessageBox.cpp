@@ -1,24 +1,73 @@
 #include "platform/os/MessageBox.h"
 
+#include "platform/os/Messages.h"
 #include "platform/os/Window.h"
 
 #include <SDL2/SDL.h>
 
 #include <cstdio>
 
-std::optional<MessageBoxAnswer> TryShowMessageBox(Window* owner, const std::string& text,
-                                                  const std::string& caption,
-                                                  MessageBoxButtons buttons, MessageBoxIcon icon) {
-    const bool question = buttons == MessageBoxButtons::YesNo;
-    PlatformSeams& seams = Seams();
-    if (seams.messageBoxAnswer) {
-        seams.messageBoxesShown.push_back(caption + ": " + text);
-        if (!question) {
-            return MessageBoxAnswer::Ok;
-        }
-        return *seams.messageBoxAnswer == MessageBoxAnswer::Yes ? MessageBoxAnswer::Yes
-                                                                : MessageBoxAnswer::No;
+namespace {
+
+// The game's window under a box, as the box found it.
+struct UnderTheBox {
+    Window* window = nullptr;
+    bool minimised = false;
+    bool focused = false;
+};
+
+// Boxes open now: a box over a box takes nothing more from the window.
+int boxesOpen = 0;
+
+// A box takes the focus from the window under it, and the window is told so as a desktop tells
+// it, naming the box as what took it: the game's own box is not the player leaving. Told here,
+// while the box opens, because on the desktops the window's own events wait until it is closed.
+UnderTheBox OpenOver(Window* window) {
+    UnderTheBox under;
+    if (boxesOpen++ > 0) {
+        return under;
     }
+    // A hidden window (the game shutting down shows its error alone) has no focus to give.
+    if (window == nullptr || !window->IsVisible()) {
+        return under;
+    }
+    under.window = window;
+    under.minimised = under.window->IsMinimised();
+    under.focused = under.window->HasFocus();
+    DispatchMessage({under.window, kMessageActivate, kActivateInactive, kActivateOwnBox});
+    return under;
+}
+
+// The box is gone: the window is as it was before, shown and not minimised (whatever a desktop
+// did with it while the box was up), with the focus back, and is told so.
+void CloseOver(const UnderTheBox& under) {
+    --boxesOpen;
+    if (!IsWindow(under.window)) {
+        return;
+    }
+    Window& window = *under.window;
+    if (!under.minimised) {
+        if (window.IsMinimised()) {
+            window.Restore();
+        }
+        if (!window.IsVisible()) {
+            window.Show(); // a desktop that took it off the screen for the box
+        }
+        if (under.focused) {
+            window.Focus();
+        }
+    }
+    // No desktop gives the focus to a window it keeps minimised.
+    if (!window.IsMinimised()) {
+        DispatchMessage({&window, kMessageActivate, kActivateActive, kActivateOwnBox});
+    }
+}
+
+// The desktop's box, over the parent when there is one.
+std::optional<MessageBoxAnswer> ShowSystemBox(Window* parent, const std::string& text,
+                                              const std::string& caption, MessageBoxButtons buttons,
+                                              MessageBoxIcon icon) {
+    const bool question = buttons == MessageBoxButtons::YesNo;
 
     Uint32 flags = 0;
     if (icon == MessageBoxIcon::Error) {
@@ -36,13 +85,15 @@ std::optional<MessageBoxAnswer> TryShowMessageBox(Window* owner, const std::stri
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(MessageBoxAnswer::No), "No"}};
     SDL_MessageBoxData box{};
     box.flags = flags;
-    box.window = owner != nullptr ? owner->Native() : nullptr;
+    box.window = parent != nullptr ? parent->Native() : nullptr;
     box.title = caption.c_str();
     box.message = text.c_str();
     box.numbuttons = question ? 2 : 1;
     box.buttons = question ? questionButtons : okButtons;
     int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    const int failed = SDL_ShowMessageBox(&box, &chosen);
+    TakeEventsAfterOwnBox();
+    if (failed != 0) {
         return std::nullopt;
     }
     if (chosen < 0) {
@@ -50,6 +101,33 @@ std::optional<MessageBoxAnswer> TryShowMessageBox(Window* owner, const std::stri
         return question ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
     }
     return static_cast<MessageBoxAnswer>(chosen);
+}
+
+} // namespace
+
+std::optional<MessageBoxAnswer> TryShowMessageBox(Window* owner, const std::string& text,
+                                                  const std::string& caption,
+                                                  MessageBoxButtons buttons, MessageBoxIcon icon) {
+    PlatformSeams& seams = Seams();
+    if (seams.windowReport) {
+        seams.windowReport("box " + caption);
+    }
+    // A box with no owner still goes over the game's window, where the player looks.
+    Window* const over = IsWindow(owner) ? owner : LatestWindow();
+    const UnderTheBox under = OpenOver(over);
+    std::optional<MessageBoxAnswer> answer;
+    if (seams.messageBoxAnswer) {
+        seams.messageBoxesShown.push_back(caption + ": " + text);
+        answer = MessageBoxAnswer::Ok;
+        if (buttons == MessageBoxButtons::YesNo) {
+            answer = *seams.messageBoxAnswer == MessageBoxAnswer::Yes ? MessageBoxAnswer::Yes
+                                                                      : MessageBoxAnswer::No;
+        }
+    } else {
+        answer = ShowSystemBox(over, text, caption, buttons, icon);
+    }
+    CloseOver(under);
+    return answer;
 }
 
 MessageBoxAnswer ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,

@@ -10,9 +10,12 @@ class Window;
 enum class MessageBoxButtons { Ok, YesNo };
 enum class MessageBoxIcon { None, Information, Warning, Error };
 
-// Shows a modal box over the window (or alone when it is null) and returns the button chosen.
-// With an answer in the seams the box is not shown: it is recorded there and answered. When no
-// box can be shown (no display) there is no answer.
+// Shows a modal box over the window (or, when it is null, over the game's window made last) and
+// returns the button chosen. The window is told that the box takes its focus (kMessageActivate,
+// inactive, lParam kActivateOwnBox) and, once the box is gone, that it has it back; the box
+// leaves it shown and not minimised, as it found it. With an answer in the seams the box is not
+// shown: it is recorded there and answered, between the same two messages. When no box can be
+// shown (no display) there is no answer.
 std::optional<MessageBoxAnswer> TryShowMessageBox(Window* owner, const std::string& text,
                                                   const std::string& caption,
                                                   MessageBoxButtons buttons, MessageBoxIcon icon);

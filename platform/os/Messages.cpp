@@ -265,6 +265,7 @@ void WaitForMessage(uint32_t milliseconds) {
 }
 
 bool PeekMessage(Message& message) {
+    NoteWindowState();
     if (Seams().eventSource) {
         std::vector<SyntheticEvent> events;
         Seams().eventSource(events);
@@ -287,6 +288,22 @@ bool PeekMessage(Message& message) {
     message = queue.front();
     queue.pop_front();
     return true;
+}
+
+void TakeEventsAfterOwnBox() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        const bool focusChange =
+            event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                              event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (focusChange && FindWindow(event.window.windowID) != nullptr) {
+            continue;
+        }
+        TranslateEvent(event);
+    }
 }
 
 void PostMessage(Window* window, uint32_t id, uint64_t wParam, int64_t lParam) {

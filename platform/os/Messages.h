@@ -32,6 +32,9 @@ constexpr uint32_t kMessageMouseLeave = 0x02A3; // once per TrackMouseLeave
 
 constexpr uint64_t kActivateInactive = 0;
 constexpr uint64_t kActivateActive = 1;
+// lParam of kMessageActivate: the other window, the one that takes the focus from this one or
+// gives it back, is a message box of the game's own.
+constexpr int64_t kActivateOwnBox = 1;
 
 constexpr uint64_t kButtonLeft = 0x0001;
 constexpr uint64_t kButtonRight = 0x0002;
@@ -70,6 +73,10 @@ bool TrackMouseLeave(Window* window);
 void ForgetMessagesOf(const Window* window);
 // Empties the queue and the posted quit (tests).
 void ClearMessages();
+// After a message box of the game's own has closed: queues the system's events that came while
+// it was open, all but the focus changes of the game's windows, which were the box's own (the
+// box layer tells the windows itself).
+void TakeEventsAfterOwnBox();
 // Puts the event into the system's own event queue, where the next PeekMessage finds it as a
 // real one (tests of the real path); false without a video system or when the event's window is
 // not one of ours.

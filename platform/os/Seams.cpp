@@ -244,6 +244,23 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
             malformed.emplace_back("ORVEX_SOUNDS");
         }
     }
+    if (const char* record = std::getenv("ORVEX_WINDOW_STATE")) {
+        // Flushed line by line, as the sounds' record is.
+        std::shared_ptr<std::FILE> file(std::fopen(record, "w"), [](std::FILE* open) {
+            if (open != nullptr) {
+                std::fclose(open);
+            }
+        });
+        if (file) {
+            seams.windowReport = [file](std::string_view line) {
+                std::fprintf(file.get(), "%d %.*s\n", Seams().pass, static_cast<int>(line.size()),
+                             line.data());
+                std::fflush(file.get());
+            };
+        } else {
+            malformed.emplace_back("ORVEX_WINDOW_STATE");
+        }
+    }
     std::optional<KillAtWrite> kill;
     if (const char* request = std::getenv("ORVEX_KILL_AT_WRITE")) {
         kill = ParseKillAtWrite(request);

@@ -98,6 +98,11 @@ struct PlatformSeams {
     int pass = 0;
     // Told of every sound set and music the game starts: its kind ("sound" or "music") and name.
     std::function<void(std::string_view kind, std::string_view name)> soundStarted;
+    // Told of every change of the game window's state (see NoteWindowState) and of every message
+    // box the game shows, as "box " and its caption.
+    std::function<void(std::string_view line)> windowReport;
+    // The state told last.
+    std::string windowStateReported;
 };
 
 PlatformSeams& Seams();
@@ -124,6 +129,9 @@ void ResetSeams();
 //   ORVEX_PIXELS_ON_READ "1": draws and clears rasterise when the frame is read (pixelsOnRead)
 //   ORVEX_WRITES       a file that receives a line "N PASS NAME" as each write of a file
 //                      begins: its number in the run (as "#N" counts), the pass, the file's name
+//   ORVEX_WINDOW_STATE a file that receives a line "PASS STATE" at every change of the game
+//                      window's state ("full-screen shown", "window minimised", "none", ...) and
+//                      "PASS box CAPTION" for every message box, written as it happens
 // A variable that is present but malformed sets nothing and its name is returned in the error
 // list (with the reason for a script).
 std::vector<std::string> ReadSeamsFromEnvironment();

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -15,6 +16,13 @@ namespace {
 std::map<std::string, WindowProcedure> windowClasses;
 std::vector<std::unique_ptr<Window>> windows;
 bool videoStarted = false;
+
+// The offscreen and dummy drivers have no desktop: nothing there minimises a window.
+bool DesktopLess() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr &&
+           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
 
 } // namespace
 
@@ -77,23 +85,39 @@ bool Window::SetFullScreen(bool on) {
         SDL_SetWindowSize(window, clientWidth, clientHeight);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
+    NoteWindowState();
     return true;
 }
 
 void Window::Show() {
     SDL_ShowWindow(window);
+    NoteWindowState();
 }
 
 void Window::Hide() {
     SDL_HideWindow(window);
+    NoteWindowState();
 }
 
 void Window::Minimise() {
     SDL_MinimizeWindow(window);
+    minimiseAsked = true;
+    NoteWindowState();
+}
+
+void Window::Restore() {
+    SDL_RestoreWindow(window);
+    minimiseAsked = false;
+    NoteWindowState();
 }
 
 void Window::Focus() {
     SDL_RaiseWindow(window);
+    // Raising alone leaves the keyboard where it was on some desktops; a window not yet mapped
+    // is left to the desktop.
+    if (IsVisible() && !IsMinimised()) {
+        SDL_SetWindowInputFocus(window);
+    }
 }
 
 bool Window::IsVisible() const {
@@ -101,7 +125,14 @@ bool Window::IsVisible() const {
 }
 
 bool Window::IsMinimised() const {
+    if (DesktopLess()) {
+        return minimiseAsked;
+    }
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool Window::HasFocus() const {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 PixelRect Window::DrawablePicture() const {
@@ -149,6 +180,7 @@ Window* CreateWindow(const std::string& className, const std::string& title, int
     SDL_ShowCursor(SDL_DISABLE);
     windows.push_back(
         std::unique_ptr<Window>(new Window(native, className, clientWidth, clientHeight)));
+    NoteWindowState();
     return windows.back().get();
 }
 
@@ -160,6 +192,7 @@ bool DestroyWindow(Window* window) {
     }
     ForgetMessagesOf(window);
     windows.erase(found);
+    NoteWindowState();
     return true;
 }
 
@@ -199,6 +232,21 @@ std::optional<DesktopMode> DesktopDisplayMode() {
         return std::nullopt;
     }
     return DesktopMode{mode.w, mode.h, false};
+}
+
+void NoteWindowState() {
+    if (!Seams().windowReport) {
+        return;
+    }
+    std::string state = "none";
+    if (const Window* window = LatestWindow()) {
+        state = window->IsFullScreen() ? "full-screen " : "window ";
+        state += window->IsMinimised() ? "minimised" : window->IsVisible() ? "shown" : "hidden";
+    }
+    if (state != Seams().windowStateReported) {
+        Seams().windowStateReported = state;
+        Seams().windowReport(state);
+    }
 }
 
 void ShowSystemCursor(bool show) {

@@ -41,9 +41,14 @@ public:
     void Show();
     void Hide();
     void Minimise();
+    // Back from minimised.
+    void Restore();
+    // Raises the window and gives it the keyboard focus.
     void Focus();
     bool IsVisible() const;
+    // As the desktop has it; on a display without a desktop (offscreen), as the game last asked.
     bool IsMinimised() const;
+    bool HasFocus() const;
 
     // Where the picture lies in the window's drawable, in drawable pixels.
     PixelRect DrawablePicture() const;
@@ -60,6 +65,9 @@ private:
     std::string className;
     int clientWidth;
     int clientHeight;
+    // What the game asked last, minimised or restored: a display without a desktop minimises
+    // nothing, and this stands in for the desktop's state there.
+    bool minimiseAsked = false;
 };
 
 // A hidden window of a registered class with a client area of the given size, in full screen or
@@ -81,6 +89,11 @@ WindowProcedure ProcedureOf(const Window* window);
 // The desktop's current mode: the seam's when set, else the primary display's; nothing when
 // the display cannot be asked.
 std::optional<DesktopMode> DesktopDisplayMode();
+
+// Tells the seams' window report, if one is set, the state of the game's window (the one made
+// last) when it changed since it was last told: "full-screen" or "window", then "shown",
+// "hidden" or "minimised"; "none" without a window.
+void NoteWindowState();
 
 // Shows or hides the system cursor over the game's windows.
 void ShowSystemCursor(bool show);

@@ -1,5 +1,6 @@
 // The keys a desktop handles on its own, in the real program on the demo data: Alt+F4, which the
-// desktops turn into a close request, and Alt+Enter, whose keys may fall into different steps.
+// desktops turn into a close request, and Alt+Enter, whose keys may fall into different steps;
+// and a box of the game's own, which takes the focus as the desktop's boxes do.
 
 #include "tests/game/ProgramRun.h"
 #include "tests/game/ReferencePicture.h"
@@ -7,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +26,7 @@ protected:
     // A first start (in full screen) of the session script, with pictures (pass, name) taken
     // into the test's folder, ending at the pass.
     int Run(const std::string& script, const std::vector<std::pair<int, std::string>>& pictures,
-            int end) const {
+            int end, const std::map<std::string, std::optional<std::string>>& added = {}) const {
         std::string screenshots;
         for (const auto& [pass, name] : pictures) {
             screenshots += (screenshots.empty() ? "" : ";") + std::to_string(pass) + ":" +
@@ -31,6 +37,9 @@ protected:
                                          std::string(ORVEX_TEST_SESSIONS) + "/" + script,
                                          screenshots, end);
         run.environment["ORVEX_DESKTOP"] = "1280x1024"; // room for a window
+        for (const auto& [name, value] : added) {
+            run.environment[name] = value;
+        }
         return RunProgram(run);
     }
 
@@ -138,6 +147,35 @@ TEST_F(DesktopKeysSession, AltF4AndTheDesktopsCloseRequestAskOnce) {
         EXPECT_GT(answered.shareOfDifferentPixels, 0.1);
     }
     EXPECT_FALSE(std::filesystem::exists(Saved("settings.dat"))) << "No writes nothing";
+}
+
+// A new profile made in full screen (as the settings of an earlier run ask) on a player folder
+// where "last.pla" cannot be written: the write fails and the game says so in a box, which takes
+// the focus as a desktop's box does. Once it is answered the game is still in full screen, shown
+// and never minimised; it draws (the main menu), and its Play answers a click: the location is
+// entered and its save game written.
+TEST_F(DesktopKeysSession, ABoxOverTheFullScreenLeavesTheGameOnTheScreen) {
+    std::filesystem::create_directories(Saved("last.pla")); // no file: no write goes there
+    std::ofstream(Saved("settings.dat"), std::ios::binary) << "1\r\n1\r\n1\r\n";
+    const std::string report = folder / "window.txt";
+    ASSERT_EQ(Run("box_in_full_screen.txt", {{300, "menu.png"}, {420, "location.png"}}, 430,
+                  {{"ORVEX_MESSAGE_BOX", "ok"}, {"ORVEX_WINDOW_STATE", report}}),
+              0);
+    const std::vector<WindowReportLine> lines = ReadWindowReport(report);
+    const auto box = std::find_if(lines.begin(), lines.end(), [](const WindowReportLine& line) {
+        return line.what == "box Saving failed";
+    });
+    ASSERT_NE(box, lines.end()) << "no box was shown";
+    ASSERT_NE(box, lines.begin());
+    EXPECT_EQ(std::prev(box)->what, "full-screen shown");
+    EXPECT_EQ(WindowOffTheScreen(lines, box->pass), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::exists(Saved("0.sav"))) << "Play did not answer";
+    ExpectLooksLikeReference(folder / "menu.png", "main_menu.png");
+    if (RunsDrawPixels()) {
+        const PictureDifference played = ComparePictures(Taken("menu.png"), Taken("location.png"));
+        ASSERT_TRUE(played.sameSize);
+        EXPECT_GT(played.shareOfDifferentPixels, 0.1);
+    }
 }
 
 } // namespace

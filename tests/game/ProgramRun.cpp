@@ -206,3 +206,31 @@ PictureDifference ComparePictures(const Picture& a, const Picture& b) {
         static_cast<double>(far) / static_cast<double>(a.pixels.size());
     return difference;
 }
+
+std::vector<WindowReportLine> ReadWindowReport(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<WindowReportLine> report;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t space = line.find(' ');
+        if (space == std::string::npos) {
+            continue;
+        }
+        report.push_back({std::atoi(line.substr(0, space).c_str()), line.substr(space + 1)});
+    }
+    return report;
+}
+
+std::vector<std::string> WindowOffTheScreen(const std::vector<WindowReportLine>& report,
+                                            int fromPass) {
+    std::vector<std::string> off;
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        const WindowReportLine& line = report[i];
+        const bool shown = line.what.ends_with(" shown") || line.what.starts_with("box ");
+        const bool ended = i + 1 == report.size() && line.what == "none";
+        if (line.pass >= fromPass && !shown && !ended) {
+            off.push_back(std::to_string(line.pass) + " " + line.what);
+        }
+    }
+    return off;
+}

@@ -69,3 +69,16 @@ struct PictureDifference {
     double shareOfDifferentPixels = 0.0;
 };
 PictureDifference ComparePictures(const Picture& a, const Picture& b);
+
+// A line of a run's window report (ORVEX_WINDOW_STATE): the pass and what it tells, a state of
+// the game's window ("full-screen shown", "window minimised", "none", ...) or "box CAPTION".
+struct WindowReportLine {
+    int pass = 0;
+    std::string what;
+};
+std::vector<WindowReportLine> ReadWindowReport(const std::string& path);
+// The states reported from the pass on in which the game's window is not shown on the screen,
+// each as "PASS STATE": empty when it stayed shown, not minimised, until the run's end (its last
+// line "none").
+std::vector<std::string> WindowOffTheScreen(const std::vector<WindowReportLine>& report,
+                                            int fromPass);

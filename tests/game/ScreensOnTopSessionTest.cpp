@@ -118,14 +118,19 @@ TEST_F(ScreensOnTopSession, TheMapTableIsLeftEveryWay) {
     }
 }
 
-// Help on a desktop without a program to open the document: the window stays (the notice is
-// drawn over the main menu, with the help file's place), and its OK brings the menu back.
+// Help on a desktop without a program to open the document: the window stays on the screen,
+// never minimised, as the window report tells (the notice is drawn over the main menu, with the
+// help file's place), and its OK brings the menu back.
 TEST_F(ScreensOnTopSession, HelpThatCannotOpenTellsWhereTheFileIs) {
     const TempFolder noPrograms;
+    const std::string report = folder / "window.txt";
     ASSERT_EQ(Run("help_without_opener.txt",
                   {{390, "menu.png"}, {500, "told.png"}, {700, "closed.png"}}, 710,
-                  {{"PATH", noPrograms.Path()}}),
+                  {{"PATH", noPrograms.Path()}, {"ORVEX_WINDOW_STATE", report}}),
               0);
+    const std::vector<WindowReportLine> states = ReadWindowReport(report);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(WindowOffTheScreen(states, 1), std::vector<std::string>{});
     ExpectFarApart("menu.png", "told.png", 256, 300, 512, 80);
     ExpectAlike("menu.png", "closed.png", 256, 300, 512, 80);
 }

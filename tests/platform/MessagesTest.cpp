@@ -1,20 +1,29 @@
 #include "platform/os/Messages.h"
 
 #include "platform/os/Keys.h"
+#include "platform/os/MessageBox.h"
 #include "platform/os/Seams.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <deque>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 std::vector<Message> received;
+// The window's procedure minimises it when it loses the focus, as a full-screen game that takes
+// the loss for the player leaving does.
+bool minimiseOnFocusLoss = false;
 
 int64_t Record(Window* window, uint32_t id, uint64_t wParam, int64_t lParam) {
     received.push_back(Message{window, id, wParam, lParam});
+    if (minimiseOnFocusLoss && id == kMessageActivate && wParam == kActivateInactive) {
+        window->Minimise();
+    }
     return 7;
 }
 
@@ -25,6 +34,7 @@ protected:
         ResetSeams();
         ReleaseAllKeys();
         received.clear();
+        minimiseOnFocusLoss = false;
         ASSERT_TRUE(RegisterWindowClass("Orvex", Record));
     }
     void TearDown() override {
@@ -311,6 +321,118 @@ TEST_F(MessagesTest, SyntheticEventsTakeTheSystemsOwnPath) {
     EXPECT_EQ(messages[0].wParam, static_cast<uint64_t>(kKeyF1));
     EXPECT_EQ(messages[1].id, kMessageClose);
     EXPECT_TRUE(KeyIsDown(kKeyF1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The game's own boxes
+
+// The activation messages the window received, as "inactive" or "active", each with "(box)"
+// when it names the game's own box as the other window.
+std::vector<std::string> Activations() {
+    std::vector<std::string> told;
+    for (const Message& message : received) {
+        if (message.id == kMessageActivate) {
+            told.push_back(
+                std::string(message.wParam == kActivateInactive ? "inactive" : "active") +
+                (message.lParam == kActivateOwnBox ? " (box)" : ""));
+        }
+    }
+    return told;
+}
+
+// A box takes the focus from the game's window, with or without naming it as its owner, and
+// gives it back when it is answered, as the desktops' boxes do; the window is told both at once
+// (a box over a box tells it nothing more), and no message waits in the queue after.
+TEST_F(MessagesTest, TheGamesOwnBoxTakesTheFocusAndGivesItBack) {
+    if (!OpenWindow()) {
+        GTEST_SKIP() << "no display";
+    }
+    window->Show();
+    Seams().messageBoxAnswer = MessageBoxAnswer::Ok;
+    for (Window* owner : {window, static_cast<Window*>(nullptr)}) {
+        received.clear();
+        ShowMessageBox(owner, "Your progress could not be saved.", "Saving failed",
+                       MessageBoxButtons::Ok, MessageBoxIcon::Warning);
+        EXPECT_EQ(Activations(), (std::vector<std::string>{"inactive (box)", "active (box)"}));
+        EXPECT_TRUE(Drain().empty());
+    }
+    // A window procedure that asks a question of its own when the first box takes its focus.
+    const auto askingAgain = [](Window* boxed, uint32_t id, uint64_t wParam, int64_t lParam) {
+        Record(boxed, id, wParam, lParam);
+        if (id == kMessageActivate && wParam == kActivateInactive && received.size() == 1) {
+            ShowMessageBox(boxed, "Exit to the desktop?", "Quit", MessageBoxButtons::YesNo,
+                           MessageBoxIcon::None);
+        }
+        return int64_t{0};
+    };
+    DestroyWindow(window);
+    UnregisterWindowClass("Orvex");
+    ASSERT_TRUE(RegisterWindowClass("Orvex", askingAgain));
+    ASSERT_TRUE(OpenWindow());
+    window->Show();
+    received.clear();
+    ShowMessageBox(window, "Your progress could not be saved.", "Saving failed",
+                   MessageBoxButtons::Ok, MessageBoxIcon::Warning);
+    EXPECT_EQ(Activations(), (std::vector<std::string>{"inactive (box)", "active (box)"}));
+    EXPECT_EQ(Seams().messageBoxesShown.size(), 4u);
+}
+
+// Whatever happened to the window while the box was up (a desktop minimised it, or the game
+// took the loss for the player leaving), the box leaves it shown and not minimised, with the
+// focus back; a window that was minimised before the box stays so, and gets no focus: no
+// desktop gives the focus to a window it keeps minimised.
+TEST_F(MessagesTest, TheGamesOwnBoxLeavesTheWindowAsItFoundIt) {
+    if (!OpenWindow()) {
+        GTEST_SKIP() << "no display";
+    }
+    window->Show();
+    Seams().messageBoxAnswer = MessageBoxAnswer::Ok;
+    minimiseOnFocusLoss = true;
+    ShowMessageBox(window, "text", "Saving failed", MessageBoxButtons::Ok, MessageBoxIcon::Warning);
+    EXPECT_FALSE(window->IsMinimised());
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(Activations(), (std::vector<std::string>{"inactive (box)", "active (box)"}));
+
+    minimiseOnFocusLoss = false;
+    received.clear();
+    window->Minimise();
+    ShowMessageBox(window, "text", "Saving failed", MessageBoxButtons::Ok, MessageBoxIcon::Warning);
+    EXPECT_TRUE(window->IsMinimised());
+    EXPECT_EQ(Activations(), (std::vector<std::string>{"inactive (box)"}));
+    window->Restore();
+    EXPECT_FALSE(window->IsMinimised());
+
+    // A hidden window (the game shutting down) has no focus to give and stays hidden.
+    received.clear();
+    window->Hide();
+    ShowMessageBox(window, "text", "Error", MessageBoxButtons::Ok, MessageBoxIcon::Error);
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_EQ(Activations(), std::vector<std::string>{});
+}
+
+// The window report names each change of the game window's state once, and each box.
+TEST_F(MessagesTest, TheWindowReportTellsEachChangeAndEachBox) {
+    std::vector<std::string> lines;
+    Seams().windowReport = [&lines](std::string_view line) { lines.emplace_back(line); };
+    NoteWindowState();
+    if (!OpenWindow()) {
+        GTEST_SKIP() << "no display";
+    }
+    window->Show();
+    window->Show();
+    ASSERT_TRUE(window->SetFullScreen(true));
+    window->Minimise();
+    Seams().messageBoxAnswer = MessageBoxAnswer::Ok;
+    ShowMessageBox(nullptr, "text", "Saving failed", MessageBoxButtons::Ok,
+                   MessageBoxIcon::Warning);
+    window->Restore();
+    window->Hide();
+    DestroyWindow(window);
+    window = nullptr;
+    EXPECT_EQ(lines, (std::vector<std::string>{"none", "window hidden", "window shown",
+                                               "full-screen shown", "full-screen minimised",
+                                               "box Saving failed", "full-screen shown",
+                                               "full-screen hidden", "none"}));
 }
 
 } // namespace

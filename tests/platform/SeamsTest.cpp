@@ -23,6 +23,7 @@ protected:
         unsetenv("ORVEX_SOUNDS");
         unsetenv("ORVEX_KILL_AT_WRITE");
         unsetenv("ORVEX_WRITES");
+        unsetenv("ORVEX_WINDOW_STATE");
         ResetSeams();
     }
 };
@@ -80,6 +81,27 @@ TEST_F(SeamsTest, TheSoundRecordListsEachStartWithItsPass) {
     setenv("ORVEX_SOUNDS", folder.Path().c_str(), 1);
     EXPECT_THAT(ReadSeamsFromEnvironment(), ::testing::ElementsAre("ORVEX_SOUNDS"));
     NoteSoundStarted("sound", "pick1");
+}
+
+// The window report gets one line per thing told, with its pass, written at once; a file that
+// cannot be written is a malformed variable.
+TEST_F(SeamsTest, TheWindowReportListsEachLineWithItsPass) {
+    TempFolder folder;
+    const std::string record = folder / "window.txt";
+    setenv("ORVEX_WINDOW_STATE", record.c_str(), 1);
+    ASSERT_TRUE(ReadSeamsFromEnvironment().empty());
+    Seams().pass = 3;
+    Seams().windowReport("full-screen shown");
+    Seams().pass = 262;
+    Seams().messageBoxAnswer = MessageBoxAnswer::Ok;
+    ShowMessageBox(nullptr, "Your progress could not be saved.", "Saving failed",
+                   MessageBoxButtons::Ok, MessageBoxIcon::Warning);
+    EXPECT_EQ(ReadFileBytes(record), "3 full-screen shown\n262 box Saving failed\n");
+
+    ResetSeams();
+    setenv("ORVEX_WINDOW_STATE", folder.Path().c_str(), 1);
+    EXPECT_THAT(ReadSeamsFromEnvironment(), ::testing::ElementsAre("ORVEX_WINDOW_STATE"));
+    EXPECT_FALSE(Seams().windowReport);
 }
 
 TEST_F(SeamsTest, MessageBoxesTakeTheSeamsAnswerUnshown) {

@@ -193,8 +193,8 @@ TEST_F(ToolTipSession, TipsOnTheBarLeaveItsCountsReadable) {
                   300),
               0);
     ExpectLooksAsReference("tips_map_pieces.png", {0, 680, 260, 88});
-    ExpectLooksAsReference("tips_wand_slot.png", {700, 660, 324, 108});
-    ExpectLooksAsReference("tips_lens_slot.png", {700, 660, 324, 108});
+    ExpectLooksAsReference("tips_wand_slot.png", {720, 690, 160, 78});
+    ExpectLooksAsReference("tips_lens_slot.png", {840, 690, 184, 78});
     ExpectLooksAsReference("tips_over_count.png", {100, 640, 260, 128});
 }
 

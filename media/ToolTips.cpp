@@ -5,6 +5,7 @@
 #include "media/Renderer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -59,7 +60,10 @@ void ToolTips::Add(const ToolTipBlock& block, std::function<void(ToolTipPlace)> 
 }
 
 void ToolTips::KeepClearOf(const ToolTipArea& text) {
-    if (text.right > text.left && text.bottom > text.top) {
+    // A frame draws far fewer; where no frame's end comes to forget them (a program that draws
+    // texts and no tips), the list stops growing there.
+    constexpr std::size_t kMostTexts = 1024;
+    if (text.right > text.left && text.bottom > text.top && Texts().size() < kMostTexts) {
         Texts().push_back(text);
     }
 }

@@ -7,6 +7,7 @@
 #include "media/BitmapFont.h"
 #include "media/RenderChunk.h"
 #include "media/StringTable.h"
+#include "media/ToolTips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,9 +186,16 @@ void TextRenderChunk::Draw(TextPass pass) {
     const float y = position->y + yo + shiftY;
     if (!(wrapWidth > 0.0f)) {
         font->DrawTextEx(text, x, y + extraYOffset, zOrder, argb, argb, scale);
+        if (AlphaByte(alpha) != 0) {
+            ToolTips::KeepClearOf({x, x + w, y + extraYOffset, y + extraYOffset + h});
+        }
         return;
     }
     Layout();
+    if (AlphaByte(alpha) != 0) {
+        // Every line lies within the one-line width of the whole text.
+        ToolTips::KeepClearOf({x, x + w, y, y + static_cast<float>(lines.size()) * h});
+    }
     const std::string_view all = laidOut;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const Line& line = lines[k];

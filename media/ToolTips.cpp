@@ -5,17 +5,31 @@
 #include "media/Renderer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// Between a tip and the held thing it is kept clear of.
+// Between a tip and the held thing or the text it is kept clear of.
 constexpr float kHeldThingGap = 4.0f;
 
-std::vector<std::function<void()>>& Kept() {
-    static std::vector<std::function<void()>> kept;
+// A tip drawn where its owner placed it, or placed at the frame's end.
+struct KeptTip {
+    std::function<void()> draw;
+    std::optional<ToolTipBlock> block;
+    std::function<void(ToolTipPlace)> drawAt;
+};
+
+std::vector<KeptTip>& Kept() {
+    static std::vector<KeptTip> kept;
     return kept;
+}
+
+std::vector<ToolTipArea>& Texts() {
+    static std::vector<ToolTipArea> texts;
+    return texts;
 }
 
 bool Overlaps(const ToolTipPlace& place, float width, float height, const ToolTipArea& box) {
@@ -38,20 +52,40 @@ ToolTipArea HeldThingBox() {
 } // namespace
 
 void ToolTips::Add(std::function<void()> draw) {
-    Kept().push_back(std::move(draw));
+    Kept().push_back(KeptTip{std::move(draw), std::nullopt, nullptr});
+}
+
+void ToolTips::Add(const ToolTipBlock& block, std::function<void(ToolTipPlace)> draw) {
+    Kept().push_back(KeptTip{nullptr, block, std::move(draw)});
+}
+
+void ToolTips::KeepClearOf(const ToolTipArea& text) {
+    // A frame draws far fewer; where no frame's end comes to forget them (a program that draws
+    // texts and no tips), the list stops growing there.
+    constexpr std::size_t kMostTexts = 1024;
+    if (text.right > text.left && text.bottom > text.top && Texts().size() < kMostTexts) {
+        Texts().push_back(text);
+    }
 }
 
 void ToolTips::DrawAll() {
-    // Taken out first: a tip's drawing never adds to the list it is drawn from.
-    std::vector<std::function<void()>> drawn;
+    // Taken out first: a tip's drawing never adds to the list it is drawn from, and the texts
+    // it draws are the next frame's.
+    std::vector<KeptTip> drawn;
     drawn.swap(Kept());
+    std::vector<ToolTipArea> texts;
+    texts.swap(Texts());
     if (drawn.empty()) {
         return;
     }
     Renderer::SetRenderState(RenderState::ZFunc, kCompareAlways);
     Renderer::SetZWriteEnable(false);
-    for (const std::function<void()>& draw : drawn) {
-        draw();
+    for (const KeptTip& tip : drawn) {
+        if (tip.block) {
+            tip.drawAt(PlaceClearOf(*tip.block, HeldThingBox(), Mouse.y, texts));
+        } else {
+            tip.draw();
+        }
     }
     Renderer::SetZWriteEnable(true);
     Renderer::SetRenderState(RenderState::ZFunc, kCompareLessEqual);
@@ -59,6 +93,7 @@ void ToolTips::DrawAll() {
 
 void ToolTips::Clear() {
     Kept().clear();
+    Texts().clear();
 }
 
 bool ToolTips::Empty() {
@@ -91,6 +126,54 @@ ToolTipPlace ToolTips::PlaceClearOf(float x, float y, float width, float height,
         }
     }
     return tries[0];
+}
+
+ToolTipPlace ToolTips::PlaceClearOf(const ToolTipBlock& block, const ToolTipArea& held,
+                                    float pointerY, const std::vector<ToolTipArea>& texts) {
+    const float width = block.width;
+    const float height = block.height;
+    const bool holding = held.right > held.left && held.bottom > held.top;
+    const auto textUnder = [&](const ToolTipPlace& place) -> const ToolTipArea* {
+        for (const ToolTipArea& text : texts) {
+            if (Overlaps(place, width, height, text)) {
+                return &text;
+            }
+        }
+        return nullptr;
+    };
+    // Up above each text the tip lies over, as far as the area lets it.
+    const auto aboveTexts = [&](ToolTipPlace place) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const ToolTipArea* text = textUnder(place);
+            if (text == nullptr) {
+                break;
+            }
+            place = KeepInside(place.x, text->top - kHeldThingGap - height, width, height,
+                               block.area);
+        }
+        return place;
+    };
+    const auto inside = [&](float x, float y) {
+        return KeepInside(x, y, width, height, block.area);
+    };
+    // As PlaceClearOf tries them for the held thing; with nothing held, above the pointer too,
+    // for a tip that the bottom edge pushes up onto the bar's texts.
+    std::vector<ToolTipPlace> tries{inside(block.x, block.y)};
+    if (holding) {
+        tries.push_back(inside(block.x, held.bottom + kHeldThingGap));
+        tries.push_back(inside(block.x, std::min(pointerY, held.top) - kHeldThingGap - height));
+        tries.push_back(inside(held.right + kHeldThingGap, block.y));
+        tries.push_back(inside(held.left - kHeldThingGap - width, block.y));
+    } else {
+        tries.push_back(inside(block.x, pointerY - kHeldThingGap - height));
+    }
+    for (const ToolTipPlace& wanted : tries) {
+        const ToolTipPlace place = aboveTexts(wanted);
+        if (textUnder(place) == nullptr && (!holding || !Overlaps(place, width, height, held))) {
+            return place;
+        }
+    }
+    return PlaceClearOf(block.x, block.y, width, height, block.area, held, pointerY);
 }
 
 ToolTipPlace ToolTips::KeepInside(float x, float y, float width, float height,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 // The part of the screen a tool-tip is kept inside, and the top-left corner it is drawn at.
 struct ToolTipArea {
@@ -12,6 +13,15 @@ struct ToolTipArea {
 struct ToolTipPlace {
     float x;
     float y;
+};
+// A tip's block as its owner wants it: its top-left corner at (x, y), that wide and that high
+// (every line of it), kept inside the area.
+struct ToolTipBlock {
+    float x;
+    float y;
+    float width;
+    float height;
+    ToolTipArea area;
 };
 
 // A picked-up thing hangs this far below and right of the pointer's tip: drawn on the tip it
@@ -27,11 +37,17 @@ class ToolTips {
 public:
     // Keeps one tip's drawing for the end of the frame.
     static void Add(std::function<void()> draw);
+    // Keeps one tip for the end of the frame and places it only then, by PlaceClearOf: by then
+    // every text of the frame is known, the HUD's drawn after the scene's tips were handed in.
+    static void Add(const ToolTipBlock& block, std::function<void(ToolTipPlace)> draw);
+    // A text the frame has drawn (a label, a count on the bar), which tips placed at the frame's
+    // end leave readable.
+    static void KeepClearOf(const ToolTipArea& text);
     // Draws the kept tips, in the order they came, over everything drawn so far and leaving the
     // depth buffer as it was, so that the pointer drawn after them still shows over them; then
-    // forgets them.
+    // forgets them and the frame's texts.
     static void DrawAll();
-    // Forgets the kept tips undrawn.
+    // Forgets the kept tips undrawn, and the frame's texts.
     static void Clear();
     static bool Empty();
 
@@ -44,6 +60,10 @@ public:
     static ToolTipPlace PlaceClearOf(float x, float y, float width, float height,
                                      const ToolTipArea& area, const ToolTipArea& held,
                                      float pointerY);
+    // The same, and clear of the texts as well: a tip over a text goes up above it, or above
+    // the pointer; where no place is clear of everything, clear of the held thing alone.
+    static ToolTipPlace PlaceClearOf(const ToolTipBlock& block, const ToolTipArea& held,
+                                     float pointerY, const std::vector<ToolTipArea>& texts);
     // Pulled left and up so that the block ends inside the area, and never starting left of or
     // above it.
     static ToolTipPlace KeepInside(float x, float y, float width, float height,

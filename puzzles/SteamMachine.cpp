@@ -236,9 +236,8 @@ void SteamMachineSlot::Draw() {
                 area.right = at->x + static_cast<float>(frame.right) - kToolTipMargin;
             }
         }
-        const ToolTipPlace place =
-            KeepToolTipOnScreen(Mouse.x + 20.0f, Mouse.y + 30.0f, width, height, area);
-        ToolTips::Add([lines, place, lineHeight] {
+        const ToolTipBlock wanted{Mouse.x + 20.0f, Mouse.y + 30.0f, width, height, area};
+        ToolTips::Add(wanted, [lines, lineHeight](ToolTipPlace place) {
             float y = place.y;
             for (const std::string& line : lines) {
                 if (TooltipFont != nullptr) {

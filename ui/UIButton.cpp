@@ -170,10 +170,15 @@ uint32_t UIButton::TaskTipColour() const {
 }
 
 void UIButton::PlaceToolTip(float mouseX, float mouseY, float w, float h, float& x, float& y) {
+    const ToolTipBlock wanted = WantedToolTip(mouseX, mouseY, w, h);
     const ToolTipPlace place =
-        BaseGameObject::KeepToolTipOnScreen(mouseX + 20.0f, mouseY + 30.0f, w, h);
+        BaseGameObject::KeepToolTipOnScreen(wanted.x, wanted.y, w, h, wanted.area);
     x = place.x;
     y = place.y;
+}
+
+ToolTipBlock UIButton::WantedToolTip(float mouseX, float mouseY, float w, float h) {
+    return {mouseX + 20.0f, mouseY + 30.0f, w, h, BaseGameObject::kToolTipScreen};
 }
 
 void UIButton::PostDraw() {
@@ -215,11 +220,11 @@ void UIButton::TopDraw() {
             w = static_cast<float>(panel.right);
             h = static_cast<float>(panel.bottom);
         }
-        float x = 0.0f;
-        float y = 0.0f;
-        PlaceToolTip(Mouse.x, Mouse.y, w, h, x, y);
+        const ToolTipBlock wanted = WantedToolTip(Mouse.x, Mouse.y, w, h);
         if (specialToolTip) {
-            ToolTips::Add([panel = toolTipPanel, lines = toolTips, x, y] {
+            ToolTips::Add(wanted, [panel = toolTipPanel, lines = toolTips](ToolTipPlace place) {
+                const float x = place.x;
+                const float y = place.y;
                 panel.Draw(x, y, 400.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu);
                 float lineY = y + 45.0f;
                 for (const std::string& text : lines) {
@@ -232,9 +237,9 @@ void UIButton::TopDraw() {
                 }
             });
         } else if (!toolTips[0].empty()) {
-            ToolTips::Add([text = toolTips[0], x, y] {
+            ToolTips::Add(wanted, [text = toolTips[0]](ToolTipPlace place) {
                 if (TooltipFont != nullptr) {
-                    TooltipFont->DrawText(text, x, y, 800.0f, 0xFFFFFFFFu);
+                    TooltipFont->DrawText(text, place.x, place.y, 800.0f, 0xFFFFFFFFu);
                 }
             });
         }

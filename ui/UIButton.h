@@ -2,6 +2,7 @@
 
 #include "engine/ClassFactory.h"
 #include "media/AnimPlayer.h"
+#include "media/ToolTips.h"
 #include "ui/UIObject.h"
 
 #include <array>
@@ -42,6 +43,9 @@ public:
     // Where the tool-tip of a w x h first line goes for the mouse at (mouseX, mouseY): 20 right,
     // 30 below, kept on the 1024 x 768 screen and the tool-tips' margin in from its sides.
     static void PlaceToolTip(float mouseX, float mouseY, float w, float h, float& x, float& y);
+    // The tool-tip's block as wanted for the mouse at (mouseX, mouseY), placed as PlaceToolTip
+    // does when the frame's tips are drawn.
+    static ToolTipBlock WantedToolTip(float mouseX, float mouseY, float w, float h);
 
     float clock = 0.0f;
     uint32_t clickEvent = 0;

@@ -327,13 +327,13 @@ void BaseGameObject::DrawToolTipBlock(const std::vector<const std::string*>& lin
         width = std::max(width, size.right - size.left);
         height = kLineStep * static_cast<float>(k) + (size.bottom - size.top);
     }
-    const ToolTipPlace place =
-        KeepToolTipOnScreen(Mouse.x + 20.0f, Mouse.y + 30.0f + kFirstLineDrop, width, height);
+    const ToolTipBlock wanted{Mouse.x + 20.0f, Mouse.y + 30.0f + kFirstLineDrop, width, height,
+                              kToolTipScreen};
     std::vector<std::string> shown;
     for (const std::string* line : lines) {
         shown.push_back(*line);
     }
-    ToolTips::Add([shown = std::move(shown), place] {
+    ToolTips::Add(wanted, [shown = std::move(shown)](ToolTipPlace place) {
         for (std::size_t k = 0; k < shown.size(); ++k) {
             if (!shown[k].empty() && TooltipFont != nullptr) {
                 TooltipFont->DrawTextEx(shown[k], place.x,

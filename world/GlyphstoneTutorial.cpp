@@ -56,7 +56,10 @@ void glyphstoneTutorial::OnMessage(const void*, uint32_t id, uint32_t param) {
         Mouse.HandOnPress();
         return;
     }
+    // The line shows over the location, and the player clicks what lies beneath it: the click
+    // closes the hint and still reaches the location once the hint has gone.
     closing = true;
+    pressForLocation = true;
     World().SkipDialoguePage();
 }
 
@@ -87,6 +90,9 @@ bool glyphstoneTutorial::Update(float dt) {
         appear -= 2.0f * dt;
         if (appear <= 0.0f) {
             appear = 0.0f;
+            if (pressForLocation) {
+                Mouse.HandOnPress();
+            }
             Mouse.LetGoOfPointer();
             World().SetDialogueResult(1);
             Kill();

@@ -7,7 +7,8 @@
 
 // The glyph-stone hint: the current tasks and the map-fragment count over the HUD with a bobbing
 // arrow, until a click (after the first two seconds) closes it and the dialogue it stands in.
-// While it closes (half a second) a further press ends it at once and goes to the location.
+// The click is the location's too: it reaches the location as the hint has gone (half a second
+// later), and a further press while it closes ends it at once and goes to the location.
 class glyphstoneTutorial : public BaseGameObject, public OCreator<glyphstoneTutorial> {
 public:
     static constexpr std::string_view kClassName = "glyphstoneTutorial";
@@ -30,6 +31,7 @@ public:
     float timer = 0.0f;
     float appear = 0.0f;
     bool closing = false;
+    bool pressForLocation = false; // the click that closed it, to be handed on as it goes
     float savedMouseX = -1.0f;
     float savedMouseY = -1.0f;
     float delay = 0.0f;

@@ -481,9 +481,9 @@ void NormalLevelSystem::DrawBookToolTip() const {
     const float h = size.bottom - size.top;
     // A line lower than the tip of what the book is held over, which goes just below the book.
     constexpr float kBelowThingsTip = 28.0f;
-    const ToolTipPlace place = BaseGameObject::KeepToolTipOnScreen(
-        Mouse.x - 20.0f, Mouse.y + 60.0f + kBelowThingsTip, w, h);
-    ToolTips::Add([shown = std::string(text), place] {
+    const ToolTipBlock wanted{Mouse.x - 20.0f, Mouse.y + 60.0f + kBelowThingsTip, w, h,
+                              BaseGameObject::kToolTipScreen};
+    ToolTips::Add(wanted, [shown = std::string(text)](ToolTipPlace place) {
         if (TooltipFont != nullptr) {
             TooltipFont->DrawText(shown, place.x, place.y, 500.0f, kNoTint);
         }

@@ -165,8 +165,8 @@ void SmartUISlot::PostDraw() {
         const TextRectangle rect = TooltipFont->TextRect(text, 0.0f, 0.0f, 1.0f);
         const float w = rect.right - rect.left;
         const float h = rect.bottom - rect.top;
-        const ToolTipPlace place = KeepToolTipOnScreen(Mouse.x + 10.0f, Mouse.y + 30.0f, w, h);
-        ToolTips::Add([text, place] {
+        const ToolTipBlock wanted{Mouse.x + 10.0f, Mouse.y + 30.0f, w, h, kToolTipScreen};
+        ToolTips::Add(wanted, [text](ToolTipPlace place) {
             if (TooltipFont != nullptr) {
                 TooltipFont->DrawText(text, place.x, place.y, kToolTipDepth, 0xFFFFFFFFu);
             }

@@ -77,6 +77,27 @@ TEST(BarrowSessionTest, TheStoneAndTheLockAreWonAndTheWallIsFilled) {
     ExpectLooksLikeReference(folder / "wall.png", "barrow_wall.png");
 }
 
+// Before the barrow on its first visit, the glyph-stone hint shows its line "Find a way into the
+// barrow." over the location until a click. That click is the location's too: the old key clicked
+// under the line is picked up by it, once the hint has gone, and then goes into the bar. Looked
+// at: the hint gone, the key on the pointer and no longer on the ground.
+TEST(BarrowSessionTest, TheClickThatClosesTheHintPicksUpTheKeyBeneathIt) {
+    TempFolder folder;
+    const std::string profile = folder / "profile";
+    std::filesystem::copy(std::string(ORVEX_TEST_WHOLE) + "/new_profile/profile", profile,
+                          std::filesystem::copy_options::recursive);
+    ASSERT_EQ(RunProgram(ScriptedSession(
+                  DEMO_GAME_FOLDER, profile, "orvex-barrow-key",
+                  std::string(ORVEX_TEST_SESSIONS) + "/barrow_key_under_hint.txt",
+                  "980:" + folder / "key.png", 1020)),
+              0);
+    const std::string player =
+        ReadFileBytes(profile + "/Saved Games/Vostrel Games/Orvex/0.pla");
+    EXPECT_THAT(player, ::testing::HasSubstr("(z1-barrow-out:old_key_killed 1)"));
+    EXPECT_THAT(player, ::testing::HasSubstr("(slot 0 old_key 1)"));
+    ExpectLooksLikeReference(folder / "key.png", "barrow_key_under_hint.png");
+}
+
 class BarrowBarSession : public testing::Test {
 protected:
     void TearDown() override {

@@ -178,4 +178,14 @@ TEST_F(DesktopKeysSession, ABoxOverTheFullScreenLeavesTheGameOnTheScreen) {
     }
 }
 
+// On the main menu the full-screen question of Alt+F4 lies over the menu whole, as the one of
+// the menu's Quit does: none of the menu's labels shows through its panel. Looked at: "Do you
+// really want to quit?" with Yes and No on the whole panel, the menu's labels beside it. No
+// writes nothing.
+TEST_F(DesktopKeysSession, AltF4OnTheMainMenuAsksOverTheMenu) {
+    ASSERT_EQ(Run("alt_f4_on_main_menu.txt", {{480, "asked.png"}}, 560), 0);
+    ExpectLooksLikeReference(folder / "asked.png", "quit_question_main_menu.png");
+    EXPECT_FALSE(std::filesystem::exists(Saved("settings.dat"))) << "No writes nothing";
+}
+
 } // namespace

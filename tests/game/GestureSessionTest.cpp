@@ -82,9 +82,22 @@ TEST_F(GestureSession, TheWandPickedInTheSlabsGameDrawsThroughItsTutorialAndWins
     EXPECT_EQ(player.GetFlag(Here("star_sign_completed")), 0);
     // The won game's reward, once: the slab, clicked again, opens nothing.
     EXPECT_EQ(player.GetEnergy(), 1);
-    // Looked at: the slab with the sort, row and column runes lit, the flash's pop-up above, and
-    // the trail of the flash stroke glowing behind the wand's cursor.
+    // Looked at: the slab with the sort, row and column runes lit, the flash's line written on
+    // the slab under the runes, and the trail of the flash stroke glowing behind the wand's
+    // cursor.
     ExpectLooksLikeReference(Picture("gesture_trail.png"), "gesture_trail.png");
+    if (RunsDrawPixels()) {
+        // The room's round window above the slab is left clear of the line, as the room shows
+        // it: a line is too small a share of the whole picture to tell.
+        const auto window = [](const std::string& picture) {
+            return CropPicture(ReadPicture(picture), 440, 30, 160, 80);
+        };
+        const PictureDifference clear =
+            ComparePictures(window(Picture("gesture_trail.png")),
+                            window(std::string(ORVEX_TEST_REFERENCES) + "/gesture_room.png"));
+        ASSERT_TRUE(clear.sameSize);
+        EXPECT_LT(clear.shareOfDifferentPixels, 0.01);
+    }
     // The first press after the game, made while it still faded away, counts: the star sign's
     // game over the room, the chart on the wall behind it. Looked at.
     ExpectLooksLikeReference(Picture("gesture_chart.png"), "gesture_chart.png");

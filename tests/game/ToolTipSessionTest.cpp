@@ -67,6 +67,16 @@ protected:
         App = Application();
     }
 
+    // The count of the tool (the wand 0 .. the scrying orb 3) of the profile in slot 0.
+    void OwnTool(int tool, int count) {
+        App.saveFolder = Saves();
+        ASSERT_TRUE(Player::SelectProfile(0));
+        CurrentPlayer->SetPermanentCount(count, tool);
+        ASSERT_TRUE(CurrentPlayer->Save());
+        ResetWorldGlobals();
+        App = Application();
+    }
+
     std::string Saves() const { return profile + "/Saved Games/Vostrel Games/Orvex/"; }
 
     int Run(const std::string& script, const std::vector<Shot>& shots, int endPass) const {
@@ -161,6 +171,30 @@ TEST_F(ToolTipSession, TipsLieOverTheHudAndClearOfTheHeldThing) {
     StartIn("z1-puzzlegate");
     ASSERT_EQ(Run("tips_gate_map_button.txt", {{100, "tips_over_map_button.png"}}, 110), 0);
     ExpectLooksAsReference("tips_over_map_button.png", {520, 0, 504, 80});
+}
+
+// The bar's texts stay readable under its tips, and its tool slots have theirs. Looked at: "Map
+// pieces" above the display's count "1 of 10", not over it; "The wand" and "The chromatic lens"
+// at the bottom edge beside their slots, the lens's charge 1 whole; an acorn held over the first
+// slot, "An acorn" above the slot's count 2, clear of it and of the held acorn.
+TEST_F(ToolTipSession, TipsOnTheBarLeaveItsCountsReadable) {
+    StartFrom("barrow_out");
+    StartIn("z1-barrow-out");
+    for (int acorn = 0; acorn < 3; ++acorn) {
+        PutIntoSlot("acorn2", 0);
+    }
+    OwnTool(2, 1);
+    ASSERT_EQ(Run("tips_bar_counts.txt",
+                  {{70, "tips_map_pieces.png"},
+                   {130, "tips_wand_slot.png"},
+                   {190, "tips_lens_slot.png"},
+                   {290, "tips_over_count.png"}},
+                  300),
+              0);
+    ExpectLooksAsReference("tips_map_pieces.png", {0, 680, 260, 88});
+    ExpectLooksAsReference("tips_wand_slot.png", {720, 690, 160, 78});
+    ExpectLooksAsReference("tips_lens_slot.png", {840, 690, 184, 78});
+    ExpectLooksAsReference("tips_over_count.png", {100, 640, 260, 128});
 }
 
 } // namespace

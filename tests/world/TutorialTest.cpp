@@ -158,7 +158,9 @@ TEST_F(Tutorials, TheGlyphstoneHintTakesAClickOnlyAfterTwoSecondsAndThenGoes) {
     // is taken there, not where the hint was clicked away.
     EXPECT_FLOAT_EQ(Mouse.x, 900.0f);
     EXPECT_FLOAT_EQ(Mouse.y, 450.0f);
-    EXPECT_FALSE(Mouse.TakeHandedOnPress()) << "the hint was let go, not pressed through";
+    // The click that closed it is the location's too, handed on as the hint goes: the line
+    // showing over the location does not eat the click on what lies beneath it.
+    EXPECT_TRUE(Mouse.TakeHandedOnPress());
 }
 
 // While the hint goes it takes no click: a press then is the location's. The hint goes in the

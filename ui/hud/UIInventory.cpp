@@ -251,8 +251,10 @@ void UIInventorySlot::PostDraw() {
     if (record.count > 1 && MainFont != nullptr) {
         const std::string count = std::to_string(record.count);
         const TextRectangle rect = MainFont->TextRect(count, 0.0f, 0.0f, 1.0f);
-        MainFont->DrawText(count, position->x + 28.0f - (rect.right - rect.left),
-                           position->y - 40.0f, kDepth, 0xFFFFFFFFu);
+        const float x = position->x + 28.0f - (rect.right - rect.left);
+        const float y = position->y - 40.0f;
+        MainFont->DrawText(count, x, y, kDepth, 0xFFFFFFFFu);
+        ToolTips::KeepClearOf({x, x + rect.right - rect.left, y, y + rect.bottom - rect.top});
     }
 }
 
@@ -262,12 +264,11 @@ void UIInventorySlot::TopDraw() {
     if (hovered && !IsFreeItem(record.item) && TooltipFont != nullptr) {
         const std::string text = Hud::ItemToolTip(record.item);
         const TextRectangle rect = TooltipFont->TextRect(text, 0.0f, 0.0f, 1.0f);
-        float x = 0.0f;
-        float y = 0.0f;
-        PlaceToolTip(Mouse.x, Mouse.y, rect.right - rect.left, rect.bottom - rect.top, x, y);
-        ToolTips::Add([text, x, y] {
+        const ToolTipBlock wanted =
+            WantedToolTip(Mouse.x, Mouse.y, rect.right - rect.left, rect.bottom - rect.top);
+        ToolTips::Add(wanted, [text](ToolTipPlace place) {
             if (TooltipFont != nullptr) {
-                TooltipFont->DrawText(text, x, y, kToolTipDepth, 0xFFFFFFFFu);
+                TooltipFont->DrawText(text, place.x, place.y, kToolTipDepth, 0xFFFFFFFFu);
             }
         });
     }

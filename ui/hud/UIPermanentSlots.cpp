@@ -11,6 +11,7 @@
 #include "media/ParticleEmitter.h"
 #include "media/SoundManager.h"
 #include "media/SpriteRenderSystem.h"
+#include "media/ToolTips.h"
 #include "ui/InGameFlow.h"
 #include "ui/UserInterface.h"
 #include "ui/hud/HudSupport.h"
@@ -478,8 +479,11 @@ void UIPermanentSlotMngr::PostDraw() {
             if (!entry.countDrawn || slot == nullptr || slot->revealPending || Charges(tool) <= 0) {
                 continue;
             }
-            MainFont->DrawText(std::to_string(Charges(tool)), entry.countX, entry.countY,
-                               kCountDepth, 0xFFFFFFFFu);
+            const std::string count = std::to_string(Charges(tool));
+            MainFont->DrawText(count, entry.countX, entry.countY, kCountDepth, 0xFFFFFFFFu);
+            const TextRectangle rect = MainFont->TextRect(count, 0.0f, 0.0f, 1.0f);
+            ToolTips::KeepClearOf({entry.countX, entry.countX + rect.right - rect.left,
+                                   entry.countY, entry.countY + rect.bottom - rect.top});
         }
     }
     if (lensParticles != nullptr && lensShown) {

@@ -175,6 +175,10 @@ void SlyderMngr::MakeBalls(const std::string& path) {
             sprite->player.Load(ballFile);
             sprite->player.Play("idle", true, false, true, 0.0f);
             sprite->scale = kBallScale;
+            // One of the board's pieces for the fade-in below, which hides it until the board
+            // shows: drawn at once, it would stand in the blurred capture of the location taken
+            // at the scene's first frame, and show there, in its start cell, as the board fades.
+            made->code = FourCC("PUZZ");
             owner->AddObject(std::move(created));
             ball = made;
         }
@@ -406,6 +410,8 @@ void SlyderMngr::CheckHoles() {
                 fallen = true;
                 PlayBall("complete", false);
                 Sounds.PlayByName("ball_fall", false, SoundManager::kFullVolume, 0);
+                // The board tells the win until it closes; the trap's fall has no such sign.
+                ShowBackgroundWon();
                 // The win is booked like every other game's, so that the story can ask for it.
                 SetCompletionFlag();
                 if (ModalLevel != nullptr) {

@@ -18,6 +18,7 @@
 #include "puzzles/RotatingTiles.h"
 #include "world/FxBlend.h"
 #include "world/Level.h"
+#include "world/NormalLevelSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,10 +176,9 @@ void SlyderMngr::MakeBalls(const std::string& path) {
             sprite->player.Load(ballFile);
             sprite->player.Play("idle", true, false, true, 0.0f);
             sprite->scale = kBallScale;
-            // One of the board's pieces for the fade-in below, which hides it until the board
-            // shows: drawn at once, it would stand in the blurred capture of the location taken
-            // at the scene's first frame, and show there, in its start cell, as the board fades.
-            made->code = FourCC("PUZZ");
+            // Unseen until the blurred picture of the location behind the game is taken (see
+            // ShowBallOnceCaptured).
+            sprite->alpha = 0.0f;
             owner->AddObject(std::move(created));
             ball = made;
         }
@@ -470,7 +470,20 @@ void SlyderMngr::MoveBall(float dt) {
     }
 }
 
+void SlyderMngr::ShowBallOnceCaptured() {
+    const NormalLevelSystem* system = MiniGameSystem();
+    const bool capturePending = ModalLevel != nullptr && ModalLevel->renderBluredBackground &&
+                                system != nullptr && system->captureNeeded;
+    SpriteRenderChunk* sprite = ball != nullptr ? SpriteOf(*ball) : nullptr;
+    if (ballShown || capturePending || sprite == nullptr) {
+        return;
+    }
+    sprite->alpha = 1.0f;
+    ballShown = true;
+}
+
 bool SlyderMngr::Update(float dt) {
+    ShowBallOnceCaptured();
     Hover();
     arrows.Update(dt);
     if (!finished) {

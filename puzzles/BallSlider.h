@@ -98,7 +98,12 @@ private:
     void MoveBall(float dt);
     bool BallNear(float x, float y) const;
     void PlayBall(const char* animation, bool loop) const;
+    // The ball shows once the blurred picture of the location behind the game has been taken:
+    // that picture is taken as the scene's first frame is drawn, and a ball drawn in it would
+    // stand there, in its start cell, as the box fades away at the end.
+    void ShowBallOnceCaptured();
 
     bool built = false;
     bool fallen = false;
+    bool ballShown = false;
 };

@@ -18,6 +18,7 @@
 #include "puzzles/RotatingTiles.h"
 #include "world/FxBlend.h"
 #include "world/Level.h"
+#include "world/NormalLevelSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,6 +176,9 @@ void SlyderMngr::MakeBalls(const std::string& path) {
             sprite->player.Load(ballFile);
             sprite->player.Play("idle", true, false, true, 0.0f);
             sprite->scale = kBallScale;
+            // Unseen until the blurred picture of the location behind the game is taken (see
+            // ShowBallOnceCaptured).
+            sprite->alpha = 0.0f;
             owner->AddObject(std::move(created));
             ball = made;
         }
@@ -406,6 +410,8 @@ void SlyderMngr::CheckHoles() {
                 fallen = true;
                 PlayBall("complete", false);
                 Sounds.PlayByName("ball_fall", false, SoundManager::kFullVolume, 0);
+                // The board tells the win until it closes; the trap's fall has no such sign.
+                ShowBackgroundWon();
                 // The win is booked like every other game's, so that the story can ask for it.
                 SetCompletionFlag();
                 if (ModalLevel != nullptr) {
@@ -464,7 +470,20 @@ void SlyderMngr::MoveBall(float dt) {
     }
 }
 
+void SlyderMngr::ShowBallOnceCaptured() {
+    const NormalLevelSystem* system = MiniGameSystem();
+    const bool capturePending = ModalLevel != nullptr && ModalLevel->renderBluredBackground &&
+                                system != nullptr && system->captureNeeded;
+    SpriteRenderChunk* sprite = ball != nullptr ? SpriteOf(*ball) : nullptr;
+    if (ballShown || capturePending || sprite == nullptr) {
+        return;
+    }
+    sprite->alpha = 1.0f;
+    ballShown = true;
+}
+
 bool SlyderMngr::Update(float dt) {
+    ShowBallOnceCaptured();
     Hover();
     arrows.Update(dt);
     if (!finished) {

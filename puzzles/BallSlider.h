@@ -15,7 +15,7 @@ class PuzzleChunk;
 // The ball slider: a ball on a board of cells from a board file rolls, when the player clicks in
 // line with it, to the cell before the next wall. It must reach the goal hole ("D") and fall in;
 // a trap ("T") ends the game without a win. The manager makes the ball itself; the fall books
-// the game's completion flag.
+// the game's completion flag and the board shows the win (ShowBackgroundWon).
 class SlyderMngr : public MiniGameManager, public OCreator<SlyderMngr> {
 public:
     static constexpr std::string_view kClassName = "SlyderMngr";
@@ -98,7 +98,12 @@ private:
     void MoveBall(float dt);
     bool BallNear(float x, float y) const;
     void PlayBall(const char* animation, bool loop) const;
+    // The ball shows once the blurred picture of the location behind the game has been taken:
+    // that picture is taken as the scene's first frame is drawn, and a ball drawn in it would
+    // stand there, in its start cell, as the box fades away at the end.
+    void ShowBallOnceCaptured();
 
     bool built = false;
     bool fallen = false;
+    bool ballShown = false;
 };

@@ -120,6 +120,14 @@ std::optional<float> BackgroundAlpha() {
     return sprite->alpha;
 }
 
+void ShowBackgroundWon() {
+    SpriteRenderChunk* sprite = SceneBackground != nullptr ? SpriteOf(*SceneBackground) : nullptr;
+    if (sprite != nullptr) {
+        // An unknown name leaves the backdrop as it plays.
+        sprite->player.Play("won", true, false, true, 0.0f);
+    }
+}
+
 void SetCompletionFlag() {
     if (GameLevel == nullptr || ModalLevel == nullptr || CurrentPlayer == nullptr) {
         DebugLog("%s", "The completion flag is not set: no levels or no profile\n");

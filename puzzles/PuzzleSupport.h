@@ -54,6 +54,9 @@ void RequestLeave();
 std::optional<bool> MouseOnBackground(const std::string& animation, float widen);
 // The backdrop's sprite alpha; nothing without a backdrop or its sprite.
 std::optional<float> BackgroundAlpha();
+// The backdrop shows the game won: it plays its animation "won" (looping) when its file has one,
+// so that the board tells its win until it closes. Nothing otherwise.
+void ShowBackgroundWon();
 
 // "<location>:<mini-game>_completed" set to 1; skipped (logged) without the levels or a profile.
 void SetCompletionFlag();

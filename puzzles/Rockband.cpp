@@ -307,6 +307,10 @@ void RockbandMngr::PressColumn(int32_t column, bool quiet) {
 bool RockbandMngr::Update(float dt) {
     const bool leaveRequested = MiniGameManager::LeaveRequested();
     if (failed || (notesLeft < 1 && (ModalLevel == nullptr || !leaveRequested))) {
+        if (!finished && !failed) {
+            // The board tells the win through the end delay, until the game closes.
+            ShowBackgroundWon();
+        }
         finished = true;
     }
     if (finished) {

@@ -94,8 +94,9 @@ public:
     // Only "definition" (the board file) and "version"; then the scene's keys are given the
     // manager. A broken board throws, naming the file.
     void SetProperty(const ParconCursor& cursor) override;
-    // The pending column pressed, a note every 0.8 s; once finished, after the end delay, the
-    // close flag (lost) or the won flag, the leave request, and false.
+    // The pending column pressed, a note every 0.8 s; once finished (the board showing a win,
+    // see ShowBackgroundWon), after the end delay, the close flag (lost) or the won flag, the
+    // leave request, and false.
     bool Update(float dt) override;
     void OnObjectGoing(Object* going) override;
 

@@ -111,8 +111,50 @@ TEST_F(HermitageSession, ANoteMissedOnTheOrganIsToldAsTheLoss) {
     ASSERT_EQ(Run("hermitage_organ_missed.txt", "800:" + pictures + "organ_missed.png", 820), 0);
     EXPECT_THAT(ReadFileBytes(saves + "0.pla"),
                 ::testing::Not(::testing::HasSubstr("organ_game_music_sheet_completed")));
-    // Looked at: the room with the organ's word over it, that a note fell past its key.
+    // Looked at: the room with the organ's word over it, that a note reached the red line before
+    // its own key played it.
     ExpectLooksLikeReference(pictures + "organ_missed.png", "hermitage_organ_missed.png");
+}
+
+// The organ's rhythm game won: before it closes, its board shows the tune won through the end
+// delay; back in the room the win is booked.
+TEST_F(HermitageSession, TheOrgansRhythmGameShowsItsWinBeforeItCloses) {
+    ASSERT_NO_FATAL_FAILURE(StartInTheHermitage());
+    ASSERT_EQ(Run("hermitage_organ_won.txt", "680:" + pictures + "organ_won.png", 900), 0);
+    EXPECT_THAT(ReadFileBytes(saves + "0.pla"),
+                ::testing::HasSubstr("(z1-hermitage-in:organ_game_music_sheet_completed 1)"));
+    // Looked at: the board over the room, its lanes and keys lit golden under a golden note, no
+    // note left in it.
+    ExpectLooksLikeReference(pictures + "organ_won.png", "hermitage_organ_won.png");
+}
+
+// A wrong key played while the first note is alone at the top of its lane plays nothing; that
+// note then gets to the red line and the game is lost. Back in the room the organ's word is true
+// to what happened: the note's own key was not played.
+TEST_F(HermitageSession, AWrongKeyOnTheOrganIsToldAsTheNotesOwnKeyNotPlayed) {
+    ASSERT_NO_FATAL_FAILURE(StartInTheHermitage());
+    ProgramRun run =
+        ScriptedSession(game, folder / "profile", "orvex-hermitage",
+                        std::string(ORVEX_TEST_SESSIONS) + "/hermitage_organ_wrong_key.txt",
+                        "700:" + pictures + "organ_wrong_key.png", 720);
+    run.environment["ORVEX_SOUNDS"] = folder / "sounds.txt";
+    ASSERT_EQ(RunProgram(run), 0);
+    // The key's press plays nothing, and the note that gets to the line ends the game.
+    std::vector<std::string> game;
+    std::istringstream sounds(ReadFileBytes(folder / "sounds.txt"));
+    for (std::string line; std::getline(sounds, line);) {
+        for (const char* sound : {" sound cannot", " sound warning", " sound note"}) {
+            if (line.find(sound) != std::string::npos) {
+                game.push_back(line.substr(line.find(' ') + 1));
+            }
+        }
+    }
+    EXPECT_EQ(game, (std::vector<std::string>{"sound cannot", "sound warning"}));
+    EXPECT_THAT(ReadFileBytes(saves + "0.pla"),
+                ::testing::Not(::testing::HasSubstr("organ_game_music_sheet_completed")));
+    // Looked at: the room with the organ's word over it, that a note reached the red line before
+    // its own key played it, and that a key plays only the note lit above it.
+    ExpectLooksLikeReference(pictures + "organ_wrong_key.png", "hermitage_organ_wrong_key.png");
 }
 
 // Presses the game takes between two of its steps, with the pointer moving on: each acts on the

@@ -17,7 +17,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,49 @@ TEST_F(WorkshopSession, TheThreeGamesAreWonAndTheMapIsPutTogether) {
     ExpectLooksLikeReference(folder / "restored.png", "workshop_picture.png");
     ExpectLooksLikeReference(folder / "assembled.png", "workshop_map.png");
     ExpectLooksLikeReference(folder / "hud.png", "workshop_hud.png");
+}
+
+// The maze box won: the ball drops into the hole and the box shows its win until it closes; as it
+// then fades over the workshop no ball is left standing in its start cell. The win booked, the
+// fall's and the win's sounds played in their order.
+TEST_F(WorkshopSession, TheMazeBoxShowsItsWinAndFadesWithNoBallLeft) {
+    MakeProfile();
+    MakeGameFolder();
+    ProgramRun run = ScriptedSession(
+        game, folder / "profile", "orvex-workshop",
+        std::string(ORVEX_TEST_SESSIONS) + "/workshop_maze_won.txt",
+        "446:" + folder / "falling.png;500:" + folder / "won.png;596:" + folder / "fading.png",
+        610);
+    run.environment["ORVEX_SOUNDS"] = folder / "sounds.txt";
+    ASSERT_EQ(RunProgram(run), 0);
+    EXPECT_THAT(Profile(), HasSubstr("(z2-workshop:maze_completed 1)"));
+    std::vector<std::string> ending;
+    std::istringstream sounds(ReadFileBytes(folder / "sounds.txt"));
+    for (std::string line; std::getline(sounds, line);) {
+        if (line.find(" sound ball_fall") != std::string::npos ||
+            line.find(" sound game_won") != std::string::npos) {
+            ending.push_back(line.substr(line.find(' ') + 1));
+        }
+    }
+    EXPECT_EQ(ending, (std::vector<std::string>{"sound ball_fall", "sound game_won"}));
+
+    // Looked at: the ball half sunk into the hole; the box won, the hole golden under a star and
+    // a golden rim round the maze; the box fading over the workshop with its start cell empty.
+    ExpectLooksLikeReference(folder / "falling.png", "workshop_maze_falling.png");
+    ExpectLooksLikeReference(folder / "won.png", "workshop_maze_won.png");
+    ExpectLooksLikeReference(folder / "fading.png", "workshop_maze_fading.png");
+    // The start cell on its own: a ball there, faint, would be lost in the whole picture.
+    if (RunsDrawPixels()) {
+        const auto startCell = [](const Picture& picture) {
+            return CropPicture(picture, 384, 234, 64, 64);
+        };
+        const PictureDifference cell = ComparePictures(
+            startCell(ReadPicture(folder / "fading.png")),
+            startCell(ReadPicture(std::string(ORVEX_TEST_REFERENCES) +
+                                  "/workshop_maze_fading.png")));
+        ASSERT_TRUE(cell.sameSize);
+        EXPECT_LT(cell.meanChannelDifference, 2.0);
+    }
 }
 
 } // namespace

@@ -199,23 +199,39 @@ void WriteHermitageItems(const std::string& out) {
     }
 }
 
-// The organ's rhythm game: a board of four columns and six rows of 64 pixels with a row of keys
-// below, a falling note, a lit key.
-void WriteRhythmGame(const std::string& out) {
-    const std::string dir = out + "/gfx/puzzles/";
+// The organ's rhythm board: four columns and six rows of 64 pixels with a row of keys below. Won,
+// it shows so until the game closes: the columns and keys lit golden from the line up, the line
+// golden, and a golden note over the middle.
+Canvas RhythmBoard(bool won) {
     Canvas board(352, 520);
     board.VerticalGradient(Rgb(0x2A1A30), Rgb(0x120A18));
-    board.Polygon({40, 32, 312, 32, 312, 432, 40, 432}, Rgb(0x3A2A48));
+    board.Polygon({40, 32, 312, 32, 312, 432, 40, 432}, Rgb(won ? 0xC89838 : 0x3A2A48));
     for (int column = 0; column < 4; ++column) {
         const float x = 48.0f + 64.0f * static_cast<float>(column);
         board.Polygon({x + 4, 40, x + 60, 40, x + 60, 424, x + 4, 424}, Rgb(0x1C1226));
         // The last two rows, where a note can be hit.
-        board.Polygon({x + 4, 296, x + 60, 296, x + 60, 424, x + 4, 424}, Rgb(0x402A50));
+        board.Polygon({x + 4, 296, x + 60, 296, x + 60, 424, x + 4, 424},
+                      Rgb(won ? 0xB08838 : 0x402A50));
         board.Polygon({x + 4, 444, x + 60, 444, x + 60, 508, x + 4, 508}, Rgb(0xEEE6D0));
-        board.Polygon({x + 10, 450, x + 54, 450, x + 54, 502, x + 10, 502}, Rgb(0xD0C4A8));
+        board.Polygon({x + 10, 450, x + 54, 450, x + 54, 502, x + 10, 502},
+                      Rgb(won ? 0xFFD860 : 0xD0C4A8));
     }
-    board.Line(40, 432, 312, 432, 4, Rgb(0xD04040));
-    WritePng(dir + "rockband_board.png", board);
+    board.Line(40, 432, 312, 432, 4, Rgb(won ? 0xFFD860 : 0xD04040));
+    if (won) {
+        board.Glow(176, 300, 170, Rgb(0xFFD870, 0.45f));
+        board.Glow(176, 200, 80, Rgb(0xFFF0C0, 0.8f));
+        board.Ellipse(158, 232, 30, 22, Rgb(0xFFE070));
+        board.Line(185, 232, 185, 140, 9, Rgb(0xFFE070));
+        board.Line(185, 140, 220, 164, 9, Rgb(0xFFE070));
+    }
+    return board;
+}
+
+// The organ's rhythm game: the board as it plays and won, a falling note, a lit key.
+void WriteRhythmGame(const std::string& out) {
+    const std::string dir = out + "/gfx/puzzles/";
+    WritePng(dir + "rockband_board.png", RhythmBoard(false));
+    WritePng(dir + "rockband_board_won.png", RhythmBoard(true));
 
     Canvas note(64, 64);
     note.Glow(32, 32, 32, Rgb(0xFFE080, 0.6f));

@@ -253,13 +253,33 @@ void WriteSwitch(const std::string& out) {
     WritePng(out + "/gfx/minigames/workshop/switch.png", sheet);
 }
 
+// A five-pointed star around (cx, cy), its first point up.
+std::vector<float> MazeStar(float cx, float cy, float outer, float inner) {
+    std::vector<float> xy;
+    for (int i = 0; i < 10; ++i) {
+        const float r = i % 2 == 0 ? outer : inner;
+        const float a = 3.14159265f * static_cast<float>(i) / 5.0f;
+        xy.push_back(cx + r * std::sin(a));
+        xy.push_back(cy - r * std::cos(a));
+    }
+    return xy;
+}
+
 // The maze box: 6 x 5 cells of 64 pixels at (320, 170); the walls, the floor, the hole (the goal)
-// and the trap as the board file has them.
-void WriteMaze(const std::string& out) {
+// and the trap as the board file has them. Won, the box shows it until it closes: the hole the
+// ball fell into shines golden under a star, and a golden rim runs round the maze.
+Canvas MazeBox(bool won) {
     static const char* const kRows[] = {"OOOOOO", "OBEEEO", "OEOOEO", "OTEDEO", "OOOOOO"};
     Canvas back = WorkshopBackdrop(0x2A2A30, 0x4A4A52, 171);
     const float left = 320.0f - kBackLeft;
     const float top = 170.0f - kBackTop;
+    if (won) {
+        Rectangle(back, left - 10, top - 10, left + 6 * kMazeCell + 10, top + 5 * kMazeCell + 10,
+                  Rgb(0xE8C050));
+        back.Glow(left + 3 * kMazeCell, top + 2.5f * kMazeCell, 300, Rgb(0xFFD870, 0.25f));
+    }
+    float holeX = 0.0f;
+    float holeY = 0.0f;
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 6; ++column) {
             const float x = left + kMazeCell * static_cast<float>(column);
@@ -276,6 +296,8 @@ void WriteMaze(const std::string& out) {
                 back.Ellipse(cx, cy, 24, 24, Rgb(0x101010));
                 back.Ellipse(cx, cy, 26, 26, Rgb(0xD0B040, 0.5f));
                 back.Ellipse(cx, cy, 22, 22, Rgb(0x101010));
+                holeX = cx;
+                holeY = cy;
                 break;
             case 'T':
                 Rectangle(back, x, y, x + kMazeCell, y + kMazeCell, Rgb(0x5A1E18));
@@ -291,13 +313,32 @@ void WriteMaze(const std::string& out) {
             }
         }
     }
+    if (won) {
+        back.Glow(holeX, holeY, 90, Rgb(0xFFE080, 0.9f));
+        back.Ellipse(holeX, holeY, 27, 27, Rgb(0xF0C840));
+        back.Ellipse(holeX, holeY, 21, 21, Rgb(0x3A2A08));
+        back.Polygon(MazeStar(holeX, holeY, 19, 8), Rgb(0xFFE890));
+    }
     back.Grain(0.04f, 172);
-    WriteJpeg(out + "/gfx/minigames/back_maze.jpg", back);
+    return back;
+}
 
-    Canvas ball(64, 64);
-    ball.Ellipse(32, 34, 22, 22, Rgb(0x000000, 0.4f));
-    ball.Ellipse(32, 32, 22, 22, Rgb(0x8C9098));
-    ball.Ellipse(26, 25, 8, 8, Rgb(0xE8ECF4, 0.8f));
+void WriteMaze(const std::string& out) {
+    WriteJpeg(out + "/gfx/minigames/back_maze.jpg", MazeBox(false));
+    WriteJpeg(out + "/gfx/minigames/back_maze_won.jpg", MazeBox(true));
+
+    // The ball, and six frames of its fall: smaller and darker as it drops into the hole.
+    Canvas ball(7 * 64, 64);
+    for (int frame = 0; frame < 7; ++frame) {
+        const float cx = 32.0f + 64.0f * static_cast<float>(frame);
+        const float fallen = static_cast<float>(frame) / 7.0f;
+        const float r = 22.0f * (1.0f - fallen);
+        const Colour shade = Mix(Rgb(0x8C9098), Rgb(0x101010), fallen);
+        ball.Ellipse(cx, 34, r, r, Rgb(0x000000, 0.4f * (1.0f - fallen)));
+        ball.Ellipse(cx, 32, r, r, shade);
+        ball.Ellipse(cx - 6 * (1.0f - fallen), 25 + 7 * fallen, 8 * (1.0f - fallen),
+                     8 * (1.0f - fallen), Rgb(0xE8ECF4, 0.8f * (1.0f - fallen)));
+    }
     WritePng(out + "/gfx/minigames/workshop/maze_ball.png", ball);
 
     // The arrows up, right, down and left, 64 pixels each.

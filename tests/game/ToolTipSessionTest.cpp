@@ -6,6 +6,7 @@
 
 #include "engine/Application.h"
 #include "tests/game/ProgramRun.h"
+#include "tests/game/ReferencePicture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/world/WorldFixture.h"
 #include "world/Player.h"
@@ -81,7 +82,7 @@ protected:
 
     void ExpectLooksAsReference(const std::string& name, const Region& tip) const {
         SCOPED_TRACE(name);
-        if (!RunsDrawPixels()) {
+        if (!PicturesToHold(name + " and its tip")) {
             return;
         }
         const Picture shot = ReadPicture(folder / name);

@@ -32,6 +32,10 @@ std::string StartHolder(pid_t& child) {
     }
     child = ::fork();
     if (child == 0) {
+        // A test program as ctest or a terminal stops it: the signals' own action, whatever this
+        // process took over (SDL, once a test has started video, turns them into a quit event).
+        ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
         ::close(ends[0]);
         const TempFolder folder;
         folder.Write("player/0.pla", std::string(64 * 1024, 'x'));

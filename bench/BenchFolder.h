@@ -4,10 +4,9 @@
 #include <string>
 
 // A fresh folder for a benchmark's files under the temporary folder ($TMPDIR, else /tmp), removed
-// with everything in it when the object goes, when the program exits, and when it is stopped by
-// a signal (interrupt, termination, hang-up, quit, abort). A run killed outright cannot clean up:
-// the first folder the next benchmark program makes removes what runs no longer alive left, so
-// nothing builds up. Its name is "orvex-bench-PID-PURPOSE-XXXXXX".
+// with everything in it when the object goes, and by the watcher of the tests' folders however
+// the program ends (tests/support/WatchedFolder.h). Its name is
+// "orvex-bench-PID-PURPOSE-XXXXXX".
 class BenchFolder {
 public:
     // Throws std::runtime_error when the folder cannot be made.

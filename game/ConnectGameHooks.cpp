@@ -6,6 +6,7 @@
 #include "engine/XProcess.h"
 #include "game/ClassList.h"
 #include "game/GameProc.h"
+#include "game/StateSnapshot.h"
 #include "mainloop/MainLoop.h"
 #include "media/AnimPlayer.h"
 #include "media/BitmapFont.h"
@@ -66,6 +67,13 @@ bool AGameProcessRuns() {
 
 void OnFramePresented() {
     PlatformSeams& seams = Seams();
+    // The snapshots first: a test that waits for a picture finds its snapshot whole.
+    for (PlatformSeams::ScreenshotRequest& request : seams.stateSnapshots) {
+        if (!request.taken && seams.pass >= request.pass) {
+            request.taken = true;
+            WriteStateSnapshot(request.path);
+        }
+    }
     for (PlatformSeams::ScreenshotRequest& request : seams.screenshots) {
         if (!request.taken && seams.pass >= request.pass) {
             request.taken = true;

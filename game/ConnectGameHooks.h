@@ -12,6 +12,6 @@ constexpr int kScreenHeight = 768;
 // services (the layers). Safe to call again.
 void ConnectGameHooks();
 
-// What the scripted run does after each presented frame: the screenshots that are due are
-// written, and with the end after the first frame the quit message is posted.
+// What the scripted run does after each presented frame: the screenshots and state snapshots
+// that are due are written, and with the end after the first frame the quit message is posted.
 void OnFramePresented();

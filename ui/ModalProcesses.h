@@ -42,6 +42,9 @@ class ModalProcessBase : public XProcess {
 public:
     void DeviceRestored() override;
 
+    // The watched layer while the global still holds it; null once it is gone or replaced.
+    UserInterface* Layer() const;
+
     XProcess* beneath; // the covered process as it was at construction
     bool drawBeneath;
     bool drawOnce;
@@ -50,8 +53,6 @@ protected:
     explicit ModalProcessBase(const ModalOptions& options);
     // Remembers the layer in the global as the one this process runs.
     void Watch(UserInterface* const& global);
-    // The watched layer while the global still holds it; null once it is gone or replaced.
-    UserInterface* Layer() const;
     // Ends the process with result 0 when the watched layer is gone; true when it did.
     bool EndWhenLayerGone();
     // Copies the layer's non-zero result word into the process and clears it.

@@ -67,7 +67,7 @@ std::optional<Number> ParseNumber(std::string_view text, Number low, Number high
     return value;
 }
 
-// "PASS:FILE" requests separated by ';'.
+// "PASS:FILE" requests separated by ';' (screenshots, state snapshots).
 std::optional<std::vector<PlatformSeams::ScreenshotRequest>>
 ParseScreenshots(std::string_view text) {
     std::vector<PlatformSeams::ScreenshotRequest> requests;
@@ -189,6 +189,13 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
             malformed.emplace_back("ORVEX_SCREENSHOT");
         }
     }
+    if (const char* requests = std::getenv("ORVEX_STATE")) {
+        if (auto parsed = ParseScreenshots(requests)) {
+            seams.stateSnapshots = std::move(*parsed);
+        } else {
+            malformed.emplace_back("ORVEX_STATE");
+        }
+    }
     if (const char* end = std::getenv("ORVEX_END")) {
         if (std::strcmp(end, "first-frame") == 0) {
             seams.endAfterFirstFrame = true;
@@ -304,7 +311,8 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
             });
     }
     // Passes are counted whenever something is placed by them.
-    if (scripted || stepClock || seams.endPass || !seams.screenshots.empty() || killAtWrite) {
+    if (scripted || stepClock || seams.endPass || !seams.screenshots.empty() ||
+        !seams.stateSnapshots.empty() || killAtWrite) {
         InstallScriptedRun(std::move(events), stepClock);
     }
     return malformed;

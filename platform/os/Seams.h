@@ -83,6 +83,10 @@ struct PlatformSeams {
         bool taken = false;
     };
     std::vector<ScreenshotRequest> screenshots;
+    // Text snapshots of what the program has open (its screens, layers, location, the thing
+    // held), written by the game as the screenshots are taken: at the first frame presented at
+    // or after the pass. Runs that draw no pixels see through them what a screenshot shows.
+    std::vector<ScreenshotRequest> stateSnapshots;
     // The quit message is posted at this pass.
     std::optional<int> endPass;
     // The quit message is posted once the first frame has been drawn.
@@ -117,6 +121,7 @@ void ResetSeams();
 //   ORVEX_STEP_CLOCK   "1": the clock moves exactly one step (1/60 s) at every pass
 //   ORVEX_SCRIPT       an input script file (see ScriptedInput.h), its events placed by pass
 //   ORVEX_SCREENSHOT   "PASS:FILE.png", several separated by ';'
+//   ORVEX_STATE        "PASS:FILE", several separated by ';': a snapshot of what is open
 //   ORVEX_END          a pass number at which the run quits, or "first-frame"
 //   ORVEX_SOUNDS       a file that receives a line "PASS sound|music NAME" for every sound set
 //                      and music started, written as it happens

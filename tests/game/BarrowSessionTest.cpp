@@ -27,6 +27,14 @@
 
 namespace {
 
+// The in-game options over the chamber, with no mini-game left.
+void ExpectTheOptionsOverTheChamber(const std::string& picture) {
+    const OpenState state = StateBeside(picture);
+    EXPECT_EQ(state.Top(), "ModalProc menus/ingame_options_menu.txt") << state.text;
+    EXPECT_EQ(state.miniGame, "") << state.text;
+    EXPECT_THAT(state.location, ::testing::HasSubstr("z1-barrow-in")) << state.text;
+}
+
 // Three runs on one profile, each continuing the save game of the one before, so that no run is
 // long: the stone, the lock, the wall.
 TEST(BarrowSessionTest, TheStoneAndTheLockAreWonAndTheWallIsFilled) {
@@ -73,6 +81,9 @@ TEST(BarrowSessionTest, TheStoneAndTheLockAreWonAndTheWallIsFilled) {
                              "wheel_of_time_completed 1"}) {
         EXPECT_THAT(flags, ::testing::Not(::testing::HasSubstr(flag)));
     }
+    // The stone's game open over the chamber; the chamber played again after the wall.
+    ExpectMiniGameOpen(folder / "stones.png");
+    ExpectPlaying(folder / "wall.png", "z1-barrow-in");
     ExpectLooksLikeReference(folder / "stones.png", "barrow_stones.png");
     ExpectLooksLikeReference(folder / "wall.png", "barrow_wall.png");
 }
@@ -185,6 +196,9 @@ TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTh
     // emptied; the clock door with its dial, the red and green keys in their holes and circles
     // lit, the blue hole and its dark socket waiting, the blue key on the cursor; the wheel with
     // its dots counting up clockwise from straight up and its eight sparks flying out.
+    for (const char* picture : {"steam.png", "clock.png", "wheel.png"}) {
+        ExpectMiniGameOpen(folder / picture);
+    }
     ExpectLooksLikeReference(folder / "steam.png", "barrow_steam.png");
     ExpectLooksLikeReference(folder / "clock.png", "barrow_clock.png");
     ExpectLooksLikeReference(folder / "wheel.png", "barrow_wheel.png");
@@ -197,6 +211,7 @@ TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTh
 TEST_F(BarrowBarSession, TheMenuPressedAsTheStonesFadeAwayOpens) {
     StartInTheChamber();
     ASSERT_EQ(Run("barrow_stones_menu.txt", "500:" + folder / "menu.png", "520"), 0);
+    ExpectTheOptionsOverTheChamber(folder / "menu.png");
     ExpectLooksLikeReference(folder / "menu.png", "barrow_stones_menu.png");
 }
 
@@ -216,8 +231,13 @@ TEST_F(BarrowBarSession, TheMenuAfterTheStonesShowsTheChamberAsItIs) {
     ASSERT_EQ(Run("barrow_taken_stones_menu.txt",
                   "1070:" + folder / "menu.png;1280:" + folder / "resumed.png", "1300"),
               0);
+    ExpectTheOptionsOverTheChamber(folder / "menu.png");
+    ExpectPlaying(folder / "resumed.png", "z1-barrow-in");
     ExpectLooksLikeReference(folder / "menu.png", "barrow_taken_stones_menu.png");
 
+    if (!PicturesToHold("the chamber behind the menu against the chamber after Resume")) {
+        return;
+    }
     const Picture menu = ReadPicture(folder / "menu.png");
     const Picture resumed = ReadPicture(folder / "resumed.png");
     const struct {

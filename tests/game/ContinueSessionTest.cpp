@@ -61,6 +61,16 @@ protected:
         return std::filesystem::exists(folder / "asked.png");
     }
 
+    // The continued location is played (not the menu; a tip may be shown over it), with the
+    // thing on the pointer.
+    void ExpectContinuedInTheWood(const std::string& held) const {
+        const OpenState continued = StateBeside(folder / "continued.png");
+        EXPECT_TRUE(continued.HasProcess("GameProc")) << continued.text;
+        EXPECT_EQ(continued.miniGame, "") << continued.text;
+        EXPECT_THAT(continued.location, HasSubstr("z1-wood-glyphstone")) << continued.text;
+        EXPECT_EQ(continued.held, held) << continued.text;
+    }
+
     std::string PlayerFile(const std::string& name) const {
         return ReadFileBytes(profile + "/Saved Games/Vostrel Games/Orvex/" + name);
     }
@@ -112,6 +122,7 @@ TEST_F(ContinueSession, AfterASignalACloseOrTheQuitQuestionTheAcornStaysTaken) {
 
         EXPECT_EQ(Continue(), !ending.windowed) << "the next start is in full screen";
         EXPECT_THAT(PlayerFile("0.pla"), HasSubstr(kAcornTaken));
+        ExpectContinuedInTheWood("acorn");
         ExpectLooksLikeReference(folder / "continued.png", "continued.png");
     }
 }
@@ -162,7 +173,9 @@ TEST_F(ContinueSession, WithoutASaveGameThatLoadsTheLastLocationStarts) {
             EXPECT_THAT(PlayerFile(file), HasSubstr(kAcornInTheBar));
         }
         EXPECT_THAT(PlayerFile("0.sav"), HasSubstr("(levelPath\r\nlevels\\z1-wood-glyphstone.txt"));
-        if (!RunsDrawPixels()) {
+        ExpectContinuedInTheWood("");
+        EXPECT_EQ(StateBeside(folder / "continued.png").boxes.size(), 1u) << "told in a box";
+        if (!PicturesToHold("the HUD bar's line across the continued location")) {
             continue;
         }
         // The HUD bar's top line runs across the screen: the location is played, not the menu.

@@ -111,6 +111,12 @@ TEST_F(CrystalCaveSession, TheLampsAndTheThreeGamesAreWonAndAWrongCrystalIsGiven
     for (const char* item : {"candle", "crystal_red1", "crystal_blue1"}) {
         EXPECT_EQ(kept.CountItem(item), 0) << item;
     }
+    // The lit cave played; the pictures' and the mirror hall's games open over it.
+    ExpectPlaying(folder / "lit.png", "z2-crystal-cave");
+    ExpectMiniGameOpen(folder / "pictures.png");
+    ExpectMiniGameOpen(folder / "beam.png");
+    EXPECT_NE(StateBeside(folder / "pictures.png").miniGame,
+              StateBeside(folder / "beam.png").miniGame);
     ExpectLooksLikeReference(folder / "lit.png", "crystal_cave_lit.png");
     ExpectLooksLikeReference(folder / "pictures.png", "crystal_cave_pictures.png");
     ExpectLooksLikeReference(folder / "beam.png", "crystal_cave_beam.png");
@@ -125,6 +131,12 @@ TEST_F(CrystalCaveSession, ACaveGameLeftByEscapeLeavesTheLitCaveAsItWas) {
             "500:" + folder / "lit.png;700:" + folder / "left.png;860:" + folder / "later.png",
             870),
         0);
+    // The game gone at once: the cave is played, no board over it.
+    ExpectPlaying(folder / "left.png", "z2-crystal-cave");
+    ExpectPlaying(folder / "later.png", "z2-crystal-cave");
+    if (!PicturesToHold("the cave left against the lit cave")) {
+        return;
+    }
     const Picture lit = ReadPicture(folder / "lit.png");
     ASSERT_GT(lit.width, 0);
     for (const char* name : {"left.png", "later.png"}) {

@@ -6,6 +6,7 @@
 #include "tests/game/ReferencePicture.h"
 #include "tests/support/TempFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,7 +78,15 @@ TEST_F(DesktopKeysSession, EveryAltEnterSwitches) {
         pictures.emplace_back(680 + 100 * press, std::to_string(press) + ".png");
     }
     ASSERT_EQ(Run("alt_enter_in_location.txt", pictures, 1900), 0);
-    for (int press = 1; press < kPresses && RunsDrawPixels(); ++press) {
+    for (int press = 0; press < kPresses; ++press) {
+        SCOPED_TRACE(press);
+        const OpenState state = StateBeside(folder / (std::to_string(press) + ".png"));
+        // The first start's full screen, switched by each press before the picture.
+        EXPECT_EQ(state.fullScreen, press % 2 == 1) << state.text;
+        EXPECT_THAT(state.Top(), ::testing::StartsWith("GameProc")) << state.text;
+    }
+    const bool drawn = PicturesToHold("the pointer's corner after each press");
+    for (int press = 1; press < kPresses && drawn; ++press) {
         SCOPED_TRACE(press);
         const Picture after = Taken(std::to_string(press) + ".png");
         EXPECT_GT(CornerPixelsApart(Taken(std::to_string(press - 1) + ".png"), after), 40);
@@ -123,8 +132,20 @@ TEST_F(DesktopKeysSession, AltEnterOnAScreenOnlySwitches) {
         }
         ASSERT_EQ(Run(c.script, pictures, c.after + 5), 0);
         EXPECT_EQ(ReadFileBytes(Saved("settings.dat")), "0\r\n1\r\n1\r\n");
+        const OpenState after = StateBeside(folder / "after.png");
+        EXPECT_FALSE(after.fullScreen) << after.text;
         if (c.reference != nullptr) {
+            EXPECT_THAT(after.Top(), ::testing::StartsWith("MenuProc")) << after.text;
+            EXPECT_THAT(after.menu, ::testing::HasSubstr("main_menu")) << after.text;
             ExpectLooksLikeReference(folder / "after.png", c.reference);
+            continue;
+        }
+        // The same screens open before and after.
+        const OpenState before = StateBeside(folder / "before.png");
+        EXPECT_TRUE(before.fullScreen) << before.text;
+        EXPECT_EQ(before.processes, after.processes) << before.text << after.text;
+        EXPECT_EQ(before.layers, after.layers) << before.text << after.text;
+        if (!PicturesToHold("the screen before and after the press")) {
             continue;
         }
         ExpectWithinTolerance(ComparePictures(Taken("before.png"), Taken("after.png")));
@@ -139,8 +160,19 @@ TEST_F(DesktopKeysSession, AltF4AndTheDesktopsCloseRequestAskOnce) {
     ASSERT_EQ(Run("close_and_alt_f4_in_full_screen.txt",
                   {{680, "asked.png"}, {780, "answered.png"}}, 800),
               0);
+    // One question asked, none left after No.
+    const OpenState asked = StateBeside(folder / "asked.png");
+    EXPECT_EQ(asked.Top(), "ModalProc menus/ask_quit_full.txt") << asked.text;
+    EXPECT_EQ(std::count_if(asked.processes.begin(), asked.processes.end(),
+                            [](const std::string& process) {
+                                return process.starts_with("ModalProc");
+                            }),
+              1)
+        << asked.text;
+    const OpenState afterNo = StateBeside(folder / "answered.png");
+    EXPECT_EQ(afterNo.Top(), "GameProc") << afterNo.text;
     ExpectLooksLikeReference(folder / "asked.png", "quit_question_full.png");
-    if (RunsDrawPixels()) {
+    if (PicturesToHold("the location after No against the question")) {
         const PictureDifference answered =
             ComparePictures(Taken("asked.png"), Taken("answered.png"));
         ASSERT_TRUE(answered.sameSize);

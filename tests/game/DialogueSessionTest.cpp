@@ -42,6 +42,13 @@ TEST(DialogueSession, AFirstStartToursTheMenusAndClicksThroughTheBarrowsDialogue
     };
     ASSERT_EQ(RunProgram(run), 0);
 
+    const OpenState menu = StateBeside(folder / "tour_main_menu.png");
+    EXPECT_THAT(menu.menu, ::testing::HasSubstr("main_menu")) << menu.text;
+    const OpenState credits = StateBeside(folder / "tour_credits.png");
+    EXPECT_THAT(credits.menu, ::testing::HasSubstr("credits")) << credits.text;
+    const OpenState dialogue = StateBeside(folder / "tour_dialogue.png");
+    EXPECT_THAT(dialogue.Top(), ::testing::StartsWith("DialogUiProc")) << dialogue.text;
+    EXPECT_THAT(dialogue.location, ::testing::HasSubstr("z1-barrow-out")) << dialogue.text;
     for (const char* picture : {"tour_main_menu.png", "tour_credits.png", "tour_dialogue.png"}) {
         ExpectLooksLikeReference(folder / picture, picture);
     }
@@ -83,6 +90,8 @@ TEST_P(HintSession, TheFirstPressOnTheChestAfterTheHintOpensItsDialogue) {
     ASSERT_EQ(RunProgram(ScriptedSession(game, folder / "profile", "orvex-hint-session", script,
                                          "410:" + folder / "chest.png", 420)),
               0);
+    const OpenState chest = StateBeside(folder / "chest.png");
+    EXPECT_THAT(chest.Top(), ::testing::StartsWith("DialogUiProc")) << chest.text;
     ExpectLooksLikeReference(folder / "chest.png", "hint_chest.png");
 }
 

@@ -85,6 +85,11 @@ TEST_F(GestureSession, TheWandPickedInTheSlabsGameDrawsThroughItsTutorialAndWins
     // Looked at: the slab with the sort, row and column runes lit, the flash's line written on
     // the slab under the runes, and the trail of the flash stroke glowing behind the wand's
     // cursor.
+    ExpectMiniGameOpen(Picture("gesture_trail.png"));
+    ExpectMiniGameOpen(Picture("gesture_chart.png"));
+    EXPECT_NE(StateBeside(Picture("gesture_trail.png")).miniGame,
+              StateBeside(Picture("gesture_chart.png")).miniGame)
+        << "the star sign's game, not the slab's";
     ExpectLooksLikeReference(Picture("gesture_trail.png"), "gesture_trail.png");
     if (RunsDrawPixels()) {
         // The room's round window above the slab is left clear of the line, as the room shows
@@ -117,6 +122,7 @@ TEST_F(GestureSession, TheStarSignAndTheRuneInTheBeamEachRewardOnce) {
     EXPECT_EQ(player.GetEnergy(), 3);
     // Looked at: the room after, the slab and the star chart gone with their games won, and the
     // rune in the beam gone with its reward.
+    ExpectPlaying(Picture("gesture_room.png"), kRoom);
     ExpectLooksLikeReference(Picture("gesture_room.png"), "gesture_room.png");
 }
 
@@ -133,6 +139,7 @@ TEST_F(GestureSession, AStrokeStartedOnTheOrganIsNoClickOnIt) {
     EXPECT_EQ(player.GetEnergy(), 1);
     // Looked at: the room after the square, the rune gone and no box over it, the wand's cursor
     // on the organ; then the organ's "stays silent" box.
+    ExpectPlaying(Picture("gesture_organ_stroke.png"), kRoom);
     ExpectLooksLikeReference(Picture("gesture_organ_stroke.png"), "gesture_organ_stroke.png");
     ExpectLooksLikeReference(Picture("gesture_organ_click.png"), "gesture_organ_click.png");
 }

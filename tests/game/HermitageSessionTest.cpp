@@ -28,6 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kHermitage = "z1-hermitage-in";
+
 class HermitageSession : public testing::Test {
 protected:
     void TearDown() override {
@@ -81,6 +83,9 @@ TEST_F(HermitageSession, APlayerInTheHermitageWinsItsOrganForgeAndTelescopesView
     // slab's game is won); the sky through the cyan glass with the flash shown; the room at the
     // end, the anvil, telescope and glasses gone with their games won, the rod taken from the bar
     // by the hermit and nine map pieces counted.
+    ExpectPlaying(pictures + "room.png", kHermitage);
+    ExpectMiniGameOpen(pictures + "glyph.png");
+    ExpectPlaying(pictures + "rod.png", kHermitage);
     ExpectLooksLikeReference(pictures + "room.png", "hermitage_room.png");
     ExpectLooksLikeReference(pictures + "glyph.png", "hermitage_glyph.png");
     ExpectLooksLikeReference(pictures + "rod.png", "hermitage_rod.png");
@@ -100,6 +105,10 @@ TEST_F(HermitageSession, ThePlayerLeavesTheOrgansRhythmGameByItsWayOut) {
     EXPECT_THAT(flags, ::testing::Not(::testing::HasSubstr("(z1-hermitage-in:OrganGame 1)")));
     // Looked at: the room with the sheet on the pointer and no word over it, once left by
     // Escape and once by the press beside the board.
+    ExpectPlaying(pictures + "organ_left.png", kHermitage);
+    for (const char* picture : {"organ_left.png", "organ_left_again.png"}) {
+        EXPECT_EQ(StateBeside(pictures + picture).held, "music_sheet") << picture;
+    }
     ExpectLooksLikeReference(pictures + "organ_left.png", "hermitage_organ_left.png");
     ExpectLooksLikeReference(pictures + "organ_left_again.png", "hermitage_organ_left_again.png");
 }
@@ -113,6 +122,10 @@ TEST_F(HermitageSession, ANoteMissedOnTheOrganIsToldAsTheLoss) {
                 ::testing::Not(::testing::HasSubstr("organ_game_music_sheet_completed")));
     // Looked at: the room with the organ's word over it, that a note reached the red line before
     // its own key played it.
+    const OpenState missed = StateBeside(pictures + "organ_missed.png");
+    EXPECT_EQ(missed.Top(), "DialogUiProc menus\\tutorials\\OraclesHermitageInterior\\msg10.txt")
+        << missed.text;
+    EXPECT_EQ(missed.miniGame, "") << missed.text;
     ExpectLooksLikeReference(pictures + "organ_missed.png", "hermitage_organ_missed.png");
 }
 
@@ -178,6 +191,7 @@ TEST_F(HermitageSession, EveryPressOnTheOrgansKeysActsWhereItWentDown) {
     }
     EXPECT_EQ(presses, (std::vector<std::string>{"sound cannot", "sound cannot", "sound cannot"}));
     // Looked at: the rhythm game still open over the room.
+    ExpectMiniGameOpen(pictures + "organ_pressed.png");
     ExpectLooksLikeReference(pictures + "organ_pressed.png", "hermitage_organ_pressed.png");
 }
 
@@ -186,6 +200,10 @@ TEST_F(HermitageSession, TheColdLanternTellsWhatItWaitsFor) {
     ASSERT_NO_FATAL_FAILURE(StartInTheHermitage());
     ASSERT_EQ(Run("hermitage_lantern_cold.txt", "100:" + pictures + "lantern_cold.png", 120), 0);
     // Looked at: the room with the lantern's word over it.
+    const OpenState told = StateBeside(pictures + "lantern_cold.png");
+    EXPECT_EQ(told.Top(),
+              "DialogUiProc menus\\tutorials\\OraclesHermitageInterior\\lantern_cold.txt")
+        << told.text;
     ExpectLooksLikeReference(pictures + "lantern_cold.png", "hermitage_lantern_cold.png");
 }
 

@@ -84,6 +84,9 @@ TEST_F(HudSession, BarToolsMapPiecesAndTheWandsChestPlayThroughAndContinueAsLeft
                 HasSubstr("(permanentSlots\r\n(slot 0 1)(slot 1 0)(slot 2 0)(slot 3 0)"));
     EXPECT_THAT(continued, HasSubstr("(mapPieces\r\n1\r\n )"));
 
+    ExpectPlaying(folder / "hud_wood.png", "z1-wood-glyphstone");
+    ExpectPlaying(folder / "hud_session.png", "z1-barrow-out");
+    ExpectPlaying(folder / "hud_continued.png", "z1-barrow-out");
     for (const char* picture : {"hud_wood.png", "hud_session.png", "hud_continued.png"}) {
         ExpectLooksLikeReference(folder / picture, picture);
     }

@@ -79,7 +79,7 @@ Picture ReferencePicture(const std::string& name) {
 }
 
 void ExpectPointerLooksLikeReference(const std::string& taken, const std::string& reference) {
-    if (!RunsDrawPixels()) {
+    if (!PicturesToHold("the pointer's region of " + reference)) {
         return;
     }
     ExpectWithinTolerance(ComparePictures(PointerRegion(ReadPicture(taken)),
@@ -178,6 +178,9 @@ TEST_P(KillAtPickUp, AThingPickedUpIsHeldAfterAKillAtAnyStepOfItsWriteOrStillOnT
             EXPECT_THAT(save, Not(HasSubstr(std::string(" ") + find.item + " ")))
                 << "in the bar, though not counted taken";
         }
+        const OpenState continued = StateBeside(folder / "continued.png");
+        EXPECT_TRUE(continued.HasProcess("GameProc")) << continued.text;
+        EXPECT_EQ(continued.held, kill.taken ? find.item : "") << continued.text;
         const std::string reference =
             std::string(find.picture) + (kill.taken ? "_held.png" : "_on_the_ground.png");
         ExpectLooksLikeReference(folder / "continued.png", reference);

@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -23,6 +25,28 @@ constexpr uint32_t kLargestSide = 4096;
 constexpr int kFarChannel = 48;
 
 } // namespace
+
+namespace {
+
+// "PASS:NAME.png;..." as "PASS:NAME.txt;...".
+std::string StatesBeside(const std::string& screenshots) {
+    std::string states;
+    std::size_t start = 0;
+    while (start <= screenshots.size()) {
+        const std::size_t end = std::min(screenshots.find(';', start), screenshots.size());
+        const std::string one = screenshots.substr(start, end - start);
+        states += (states.empty() ? "" : ";") +
+                  std::filesystem::path(one).replace_extension(".txt").string();
+        start = end + 1;
+    }
+    return states;
+}
+
+} // namespace
+
+OpenState StateBeside(const std::string& picture) {
+    return ReadOpenState(std::filesystem::path(picture).replace_extension(".txt"));
+}
 
 int StartProgram(const ProgramRun& run) {
     std::map<std::string, std::string> variables;
@@ -52,6 +76,13 @@ int StartProgram(const ProgramRun& run) {
     } else {
         // A run that takes screenshots rasterises only the frames it reads, exactly as drawn.
         variables["ORVEX_PIXELS_ON_READ"] = "1";
+    }
+    // Every picture has its snapshot of what was open beside it ("NAME.txt"), which runs without
+    // pixels see too (StateBeside).
+    const auto screenshots = run.environment.find("ORVEX_SCREENSHOT");
+    if (screenshots != run.environment.end() && screenshots->second &&
+        !run.environment.contains("ORVEX_STATE")) {
+        variables["ORVEX_STATE"] = StatesBeside(*screenshots->second);
     }
     for (const auto& [name, value] : run.environment) {
         if (value) {
@@ -142,6 +173,70 @@ ProgramRun ScriptedSession(const std::string& gameFolder, const std::string& pro
         run.environment["ORVEX_SCREENSHOT"] = screenshots;
     }
     return run;
+}
+
+std::string PassFiles(const std::string& folder,
+                      const std::vector<std::pair<int, std::string>>& requests) {
+    std::string text;
+    for (const auto& [pass, name] : requests) {
+        text += (text.empty() ? "" : ";") + std::to_string(pass) + ":" + folder + "/" + name;
+    }
+    return text;
+}
+
+bool OpenState::HasProcess(const std::string& start) const {
+    return std::any_of(processes.begin(), processes.end(),
+                       [&start](const std::string& process) { return process.starts_with(start); });
+}
+
+OpenState ReadOpenState(const std::string& path) {
+    OpenState state;
+    std::ifstream in(path);
+    if (!in) {
+        return state;
+    }
+    state.read = true;
+    for (std::string line; std::getline(in, line);) {
+        state.text += line + "\n";
+        const std::size_t space = line.find(' ');
+        const std::string word = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+        // "NAME REST" of the rest.
+        const std::size_t split = rest.find(' ');
+        const std::string name = rest.substr(0, split);
+        const std::string after = split == std::string::npos ? "" : rest.substr(split + 1);
+        if (word == "window") {
+            std::istringstream fields(rest);
+            std::string key;
+            int value = 0;
+            while (fields >> key >> value) {
+                if (key == "visible") {
+                    state.windowShown = value != 0;
+                } else if (key == "minimised") {
+                    state.minimised = value != 0;
+                } else if (key == "fullscreen") {
+                    state.fullScreen = value != 0;
+                }
+            }
+        } else if (word == "process") {
+            state.processes.push_back(rest);
+        } else if (word == "menu") {
+            state.menu = rest;
+        } else if (word == "layer") {
+            state.layers[name] = after;
+        } else if (word == "text") {
+            state.texts[name] = after;
+        } else if (word == "location") {
+            state.location = rest;
+        } else if (word == "minigame") {
+            state.miniGame = rest;
+        } else if (word == "held") {
+            state.held = rest;
+        } else if (word == "box") {
+            state.boxes.push_back(rest);
+        }
+    }
+    return state;
 }
 
 int RunProgram(const ProgramRun& run) {

@@ -4,8 +4,10 @@
 // the test's own (a scripted run), headless, and ended by force when it outlives a time limit.
 
 #include <map>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Only a guard against a hung run: far beyond what a run takes under sanitizers on a busy
@@ -29,6 +31,38 @@ struct ProgramRun {
 ProgramRun ScriptedSession(const std::string& gameFolder, const std::string& profile,
                            const std::string& instance, const std::string& script,
                            const std::string& screenshots, int endPass);
+
+// "PASS:FILE;..." for ORVEX_STATE or ORVEX_SCREENSHOT: each (pass, name) in the folder.
+std::string PassFiles(const std::string& folder,
+                      const std::vector<std::pair<int, std::string>>& requests);
+
+// A snapshot of what the program had open at a pass (ORVEX_STATE), which every build's runs
+// write, pixels or none: what a screenshot's claim can be held to where no pixels are drawn.
+struct OpenState {
+    bool read = false;        // the snapshot was written and read
+    std::string text;         // the whole snapshot, for messages
+    bool windowShown = false; // the window's state
+    bool minimised = false;
+    bool fullScreen = false;
+    std::vector<std::string> processes; // the process stack from the top, "NAME [SCREEN]"
+    std::string menu;                   // the main menu's screen file, while a menu is open
+    std::map<std::string, std::string> layers; // each layer that exists: its screen file
+    // A layer's (or "menu"'s) message texts: "NAME", "NAME.2", "NAME.3".
+    std::map<std::string, std::string> texts;
+    std::string location; // the game level's scene file
+    std::string miniGame; // the mini-game's scene file
+    std::string held;     // the thing on the pointer
+    std::vector<std::string> boxes; // message boxes answered through the seam
+
+    // The process on top, "NAME [SCREEN]"; empty without one.
+    std::string Top() const { return processes.empty() ? std::string() : processes.front(); }
+    // Whether a process of the stack is "NAME [SCREEN]" starting with the text.
+    bool HasProcess(const std::string& start) const;
+};
+OpenState ReadOpenState(const std::string& path);
+// What was open when the picture "NAME.png" was taken: a run that takes screenshots writes the
+// snapshot "NAME.txt" beside each, unless it names ORVEX_STATE itself.
+OpenState StateBeside(const std::string& picture);
 
 // Whether this build's runs of the program draw pixels. A run that takes no screenshot draws none
 // (ORVEX_NO_PIXELS), as nobody looks at them; in the sanitized tree no run does. Without pixels

@@ -72,6 +72,8 @@ TEST_F(ProgramTest, TheSplashScreenLooksAsItsReferencePicture) {
     run.environment["ORVEX_SCREENSHOT"] = "120:" + folder / "splash.png";
     run.environment["ORVEX_END"] = "130";
     ASSERT_EQ(RunProgram(run), 0);
+    const OpenState splash = StateBeside(folder / "splash.png");
+    EXPECT_EQ(splash.Top(), "ModalProc menus/splash/splash1.txt") << splash.text;
     ExpectLooksLikeReference(folder / "splash.png", "splash.png");
 }
 
@@ -195,10 +197,24 @@ TEST_F(ProgramTest, ASecondStartContinuesTheFirstSession) {
     second.environment["ORVEX_END"] = "2000";
     ASSERT_EQ(RunProgram(second), 0);
 
+    // The menu, the location with the acorn still on the ground, then continued with the acorn
+    // on the pointer.
+    const OpenState menu = StateBeside(folder / "main_menu.png");
+    EXPECT_THAT(menu.Top(), ::testing::StartsWith("MenuProc")) << menu.text;
+    EXPECT_THAT(menu.menu, ::testing::HasSubstr("main_menu")) << menu.text;
+    for (const char* picture : {"location.png", "continued.png"}) {
+        SCOPED_TRACE(picture);
+        const OpenState location = StateBeside(folder / picture);
+        EXPECT_THAT(location.Top(), ::testing::StartsWith("GameProc")) << location.text;
+        EXPECT_THAT(location.location, ::testing::HasSubstr("z1-wood-glyphstone"))
+            << location.text;
+    }
+    EXPECT_EQ(StateBeside(folder / "location.png").held, "");
+    EXPECT_EQ(StateBeside(folder / "continued.png").held, "acorn");
     for (const char* picture : {"main_menu.png", "location.png", "continued.png"}) {
         ExpectLooksLikeReference(folder / picture, picture);
     }
-    if (!RunsDrawPixels()) {
+    if (!PicturesToHold("the HUD bar's line and the acorn gone from the ground")) {
         return;
     }
     // The HUD bar lies over the location: its top line runs whole across the screen, also over
@@ -236,6 +252,9 @@ TEST_F(ProgramTest, AfterManyLocationChangesTheMainMenuIsBackAtOnce) {
     ASSERT_EQ(RunProgram(run), 0);
     EXPECT_THAT(ReadFileBytes(SaveFolder(profile) + "0.sav"),
                 ::testing::HasSubstr("z1-wood-glyphstone"));
+    const OpenState menu = StateBeside(folder / "menu_after_sitting.png");
+    EXPECT_THAT(menu.Top(), ::testing::StartsWith("MenuProc")) << menu.text;
+    EXPECT_THAT(menu.menu, ::testing::HasSubstr("main_menu")) << menu.text;
     ExpectLooksLikeReference(folder / "menu_after_sitting.png", "menu_after_sitting.png");
 }
 

@@ -96,6 +96,9 @@ TEST_F(PuzzleGateSession, APlayerAtTheGateWinsBothGamesAndKeepsThem) {
     // Looked at: the pipes all watered in one line from the top left to the bottom left; the
     // same in the win's fade over the blurred gate, the source at the top left still full; the
     // gate with both seals gone, standing open on the daylight beyond, and no tip.
+    ExpectMiniGameOpen(folder / "pipes.png");
+    ExpectMiniGameOpen(folder / "pipes_won.png");
+    ExpectPlaying(folder / "gate.png", "z1-puzzlegate");
     ExpectLooksLikeReference(folder / "pipes.png", "puzzle_gate_pipes.png");
     ExpectLooksLikeReference(folder / "pipes_won.png", "puzzle_gate_pipes_won.png");
     ExpectLooksLikeReference(folder / "gate.png", "puzzle_gate_open.png");
@@ -121,6 +124,7 @@ TEST_F(PuzzleGateSession, WithNeitherSealWonNoClickLeadsThroughTheGate) {
 
     // Looked at: the gate shut behind its two seals, and no forward arrow in the HUD's bar (only
     // the way back), though the pointer rests where it would be.
+    ExpectPlaying(folder / "shut.png", "z1-puzzlegate");
     ExpectLooksLikeReference(folder / "shut.png", "puzzle_gate_shut.png");
 }
 

@@ -113,6 +113,8 @@ TEST_F(QuestsSession, TheChainTheFurnaceTheLibraryAndTheClearingsQuestPlayThroug
     }
     // Looked at: two pillars standing on the trodden ground with both runes lit and the map
     // piece risen between them, the stone gone; then the furnace with none of its three meters.
+    ExpectPlaying(folder / "quests_pillars.png", "z1-hermitage-out");
+    ExpectPlaying(folder / "quests_furnace.png", "z1-hermitage-out");
     ExpectLooksLike("quests_pillars.png");
     ExpectLooksLike("quests_furnace.png");
 
@@ -136,6 +138,7 @@ TEST_F(QuestsSession, TheChainTheFurnaceTheLibraryAndTheClearingsQuestPlayThroug
     // its tip counting the one gap left whole below the second book in hand, the book's name a
     // line below it; then the full shelf, the two library books in its gaps and the machine's
     // book on it, the machine gone.
+    ExpectPlaying(folder / "quests_library.png", "z1-hermitage-in");
     ExpectLooksLike("quests_library_one_book.png");
     ExpectLooksLike("quests_library.png");
 
@@ -151,6 +154,8 @@ TEST_F(QuestsSession, TheChainTheFurnaceTheLibraryAndTheClearingsQuestPlayThroug
         }
     }
     // Looked at: the bar emptied and the tip above where the mushroom lay.
+    ExpectPlaying(folder / "quests_tip.png", "z1-wood-glyphstone");
+    EXPECT_EQ(StateBeside(folder / "quests_tip.png").held, "");
     ExpectLooksLike("quests_tip.png");
 }
 
@@ -174,6 +179,12 @@ TEST_F(QuestsSession, TheGuardianTakesHisAmuletBackAndThanksThePlayerOnce) {
     // Looked at: his words over the place, the amulet fading behind them; then the place without
     // the amulet, the pointer empty and the bar empty; then the place again after the way back,
     // without his words.
+    // His words over the place, then none, and none after the way back.
+    const OpenState words = StateBeside(folder / "quests_guardian_words.png");
+    EXPECT_THAT(words.Top(), ::testing::StartsWith("DialogUiProc")) << words.text;
+    ExpectPlaying(folder / "quests_guardian_taken.png", "z1-hermitage-out");
+    EXPECT_EQ(StateBeside(folder / "quests_guardian_taken.png").held, "");
+    ExpectPlaying(folder / "quests_guardian_back.png", "z1-hermitage-out");
     ExpectLooksLike("quests_guardian_words.png");
     ExpectLooksLike("quests_guardian_taken.png");
     ExpectLooksLike("quests_guardian_back.png");

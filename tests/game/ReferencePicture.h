@@ -2,6 +2,7 @@
 
 #include "tests/game/ProgramRun.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,12 +25,42 @@ inline void ExpectWithinTolerance(const PictureDifference& difference,
         << what;
 }
 
+// Whether the pictures a check holds exist in this build's runs. Where they do not (the
+// sanitized tree's runs draw none), the test records the check as skipped, naming it: the test
+// then reports itself skipped, not passed, unless the rest of it fails.
+inline bool PicturesToHold(const std::string& check) {
+    if (RunsDrawPixels()) {
+        return true;
+    }
+    [&check] { GTEST_SKIP() << "no pixels drawn: " << check << " not held"; }();
+    return false;
+}
+
+// What was open when the picture was taken, seen in every build (StateBeside): the location
+// (a part of its scene file's name) played with no screen or mini-game over it.
+inline void ExpectPlaying(const std::string& picture, const std::string& location) {
+    const OpenState state = StateBeside(picture);
+    EXPECT_EQ(state.Top(), "GameProc") << picture << "\n" << state.text;
+    EXPECT_EQ(state.miniGame, "") << picture << "\n" << state.text;
+    EXPECT_THAT(state.location, testing::HasSubstr(location)) << picture << "\n" << state.text;
+}
+
+// A mini-game (a part of its scene file's name; empty: any) open over the location, perhaps
+// under its tutorial.
+inline void ExpectMiniGameOpen(const std::string& picture, const std::string& miniGame = "") {
+    const OpenState state = StateBeside(picture);
+    EXPECT_TRUE(state.HasProcess("GameModalProc")) << picture << "\n" << state.text;
+    EXPECT_NE(state.Top(), "GameProc") << picture << "\n" << state.text;
+    EXPECT_NE(state.miniGame, "") << picture << "\n" << state.text;
+    EXPECT_THAT(state.miniGame, testing::HasSubstr(miniGame)) << picture << "\n" << state.text;
+}
+
 // A picture the program took against its reference picture in the tests' reference folder, at
 // the program runs' one tolerance. A missing reference gets the picture beside the test binary,
 // as "new_<reference>", to be looked at and added.
-// Nothing is held where the runs draw no pixels.
+// Nothing is held where the runs draw no pixels (PicturesToHold).
 inline void ExpectLooksLikeReference(const std::string& taken, const std::string& reference) {
-    if (!RunsDrawPixels()) {
+    if (!PicturesToHold(reference)) {
         return;
     }
     namespace fs = std::filesystem;

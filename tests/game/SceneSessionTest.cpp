@@ -53,6 +53,8 @@ TEST(SceneSession, TheMapMarksTheWoodKeepsTheHermitageShutAndTheChestOpensWithIt
         EXPECT_THAT(player, ::testing::HasSubstr(flag));
     }
 
+    ExpectPlaying(folder / "map.png", "wood_map");
+    ExpectPlaying(folder / "chest_opened.png", "z1-barrow-out");
     for (const char* picture : {"map.png", "map_hermitage_shut.png", "chest_opened.png"}) {
         ExpectLooksLikeReference(folder / picture, picture);
     }

@@ -5,8 +5,10 @@
 // belongs to the panel.
 
 #include "tests/game/ProgramRun.h"
+#include "tests/game/ReferencePicture.h"
 #include "tests/support/TempFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +21,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+using ::testing::HasSubstr;
+
+// The in-game options on top.
+constexpr const char* kOptions = "ModalProc menus/ingame_options_menu.txt";
 
 class ScreensOnTopSession : public testing::Test {
 protected:
@@ -46,6 +53,13 @@ protected:
         return RunProgram(run);
     }
 
+    // What was open when the picture was taken, in every build.
+    OpenState State(const std::string& picture) const {
+        OpenState state = StateBeside(folder / picture);
+        EXPECT_TRUE(state.read) << picture;
+        return state;
+    }
+
     // How far two of the pictures taken lie apart in the region.
     PictureDifference Apart(const std::string& a, const std::string& b, int x, int y, int width,
                             int height) const {
@@ -55,7 +69,7 @@ protected:
 
     void ExpectAlike(const std::string& a, const std::string& b, int x = 0, int y = 0,
                      int width = 1024, int height = 768) const {
-        if (!RunsDrawPixels()) {
+        if (!PicturesToHold(a + " alike " + b)) {
             return;
         }
         const PictureDifference difference = Apart(a, b, x, y, width, height);
@@ -66,7 +80,7 @@ protected:
 
     void ExpectFarApart(const std::string& a, const std::string& b, int x = 0, int y = 0,
                         int width = 1024, int height = 768) const {
-        if (!RunsDrawPixels()) {
+        if (!PicturesToHold(a + " unlike " + b)) {
             return;
         }
         const PictureDifference difference = Apart(a, b, x, y, width, height);
@@ -92,6 +106,13 @@ TEST_F(ScreensOnTopSession, SaveTheGameWritesAndPlayGoesOn) {
             870),
         0);
     EXPECT_TRUE(fs::exists(Saved("0_quick.sav")));
+    // The options over the barrow, then nothing over it once saved, then the options anew.
+    EXPECT_EQ(State("before.png").Top(), "GameProc");
+    EXPECT_EQ(State("options.png").Top(), kOptions);
+    const OpenState saved = State("saved.png");
+    EXPECT_EQ(saved.Top(), "GameProc") << saved.text;
+    EXPECT_THAT(saved.location, HasSubstr("z1-barrow-out"));
+    EXPECT_EQ(State("again.png").Top(), kOptions);
     ExpectFarApart("before.png", "options.png");
     ExpectAlike("before.png", "saved.png", 384, 630, 256, 90);
     ExpectAlike("options.png", "again.png", 256, 160, 512, 360);
@@ -113,6 +134,14 @@ TEST_F(ScreensOnTopSession, TheMapTableIsLeftEveryWay) {
               0);
     for (const char* way : {"1", "2", "3"}) {
         SCOPED_TRACE(way);
+        const OpenState table = State(std::string("table_") + way + ".png");
+        EXPECT_EQ(table.Top(), "GameModalProc") << table.text;
+        EXPECT_THAT(table.miniGame, HasSubstr("minigame4")) << table.text;
+        // Left: the map played again as it was, no game over it.
+        const OpenState left = State(std::string("left_") + way + ".png");
+        EXPECT_EQ(left.processes, State("map.png").processes) << left.text;
+        EXPECT_EQ(left.miniGame, "") << left.text;
+        EXPECT_THAT(left.location, HasSubstr("wood_map")) << left.text;
         ExpectFarApart("map.png", std::string("table_") + way + ".png");
         ExpectAlike("map.png", std::string("left_") + way + ".png");
     }
@@ -131,6 +160,16 @@ TEST_F(ScreensOnTopSession, HelpThatCannotOpenTellsWhereTheFileIs) {
     const std::vector<WindowReportLine> states = ReadWindowReport(report);
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(WindowOffTheScreen(states, 1), std::vector<std::string>{});
+    // The notice over the menu tells the help file's place; its OK leaves the menu alone.
+    const OpenState told = State("told.png");
+    EXPECT_EQ(told.Top(), "ModalProc menus/message1.txt") << told.text;
+    EXPECT_EQ(told.texts.at("mui"), "str.helpnotopened") << told.text;
+    EXPECT_THAT(told.texts.at("mui.2"), ::testing::EndsWith("/help/help.htm")) << told.text;
+    EXPECT_TRUE(told.windowShown && !told.minimised) << told.text;
+    const OpenState closed = State("closed.png");
+    EXPECT_EQ(closed.processes, State("menu.png").processes) << closed.text;
+    EXPECT_EQ(closed.menu, "menus/main_menu.txt") << closed.text;
+    EXPECT_TRUE(closed.windowShown && !closed.minimised) << closed.text;
     ExpectFarApart("menu.png", "told.png", 256, 300, 512, 80);
     ExpectAlike("menu.png", "closed.png", 256, 300, 512, 80);
 }
@@ -141,6 +180,10 @@ TEST_F(ScreensOnTopSession, EnterOnTheOptionsPanelBelongsToThePanel) {
     ASSERT_EQ(Run("enter_in_options.txt",
                   {{390, "menu.png"}, {480, "panel.png"}, {600, "after.png"}}, 610),
               0);
+    EXPECT_EQ(State("panel.png").menu, "menus/options.txt");
+    const OpenState after = State("after.png");
+    EXPECT_EQ(after.menu, "menus/main_menu.txt") << after.text;
+    EXPECT_EQ(after.Top(), "MenuProc") << after.text;
     // The panel's half, below the moving clouds.
     ExpectFarApart("menu.png", "panel.png", 512, 230, 512, 420);
     ExpectAlike("menu.png", "after.png", 512, 230, 512, 420);

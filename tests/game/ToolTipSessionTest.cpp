@@ -92,7 +92,7 @@ protected:
 
     void ExpectLooksAsReference(const std::string& name, const Region& tip) const {
         SCOPED_TRACE(name);
-        if (!RunsDrawPixels()) {
+        if (!PicturesToHold(name + " and its tip")) {
             return;
         }
         const Picture shot = ReadPicture(folder / name);

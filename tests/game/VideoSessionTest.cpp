@@ -44,6 +44,10 @@ TEST_F(VideoSessionTest, TheCarvedStoneShowsTheCutSceneAndTheWandDrawsItsTrail) 
                                           folder / "wand_trail.png";
     run.environment["ORVEX_END"] = "3000"; // only when the script goes wrong
     ASSERT_EQ(RunProgram(run), 0);
+    // The cut-scene over the barrow, then the barrow played again.
+    const OpenState mid = StateBeside(folder / "cutscene_mid.png");
+    EXPECT_EQ(mid.Top(), "VideoModalProc menus/intro.txt") << mid.text;
+    ExpectPlaying(folder / "cutscene_after.png", "z1-barrow-out");
     // Mid-way: the frame across the screen (the barrow at dusk, the camera sinking towards its
     // door), the first subtitle below it and the skip hint above.
     ExpectLooksLikeReference(folder / "cutscene_mid.png", "cutscene_mid.png");

@@ -119,6 +119,13 @@ bool Writing() {
     return write != nullptr && std::string(write) == "1";
 }
 
+// Only the snapshots of what was open at each picture are written anew, from runs without
+// pixels: the pictures and the player files stay as they are kept.
+bool WritingStates() {
+    const char* write = std::getenv("ORVEX_WHOLE_GAME_WRITE");
+    return write != nullptr && std::string(write) == "states";
+}
+
 class WholeGameTest : public testing::TestWithParam<Stage> {
 protected:
     TempFolder folder;
@@ -147,6 +154,9 @@ TEST_P(WholeGameTest, Stage) {
     // A stage is some thousands of passes, each drawn by software GL: the guard against a hung
     // run stands as far beyond what a stage takes under the sanitizers on a busy machine.
     run.timeLimitSeconds = kHungStageSeconds;
+    if (WritingStates()) {
+        run.environment["ORVEX_NO_PIXELS"] = "1";
+    }
     ASSERT_EQ(RunProgram(run), 0);
     ExpectPlayerFilesWhole(profile + "/" + kSaveFolder);
     const std::string sounds = ReadFileBytes(folder / "sounds.txt");
@@ -159,9 +169,24 @@ TEST_P(WholeGameTest, Stage) {
         << "the stage did not end at the main menu";
 
     const fs::path expected = WholeFolder(stage.name);
+    // What was open at each picture, seen by every build.
+    const fs::path states = expected / "states";
+    if (Writing() || WritingStates()) {
+        fs::remove_all(states);
+        fs::create_directories(states);
+        for (const Shot& picture : stage.pictures) {
+            fs::copy_file(folder / (std::string(picture.name) + ".txt"),
+                          states / (std::string(picture.name) + ".txt"));
+        }
+        std::cout << "written: " << states.string() << "\n";
+    }
+    if (WritingStates()) {
+        return;
+    }
     if (Writing()) {
-        fs::remove_all(expected);
-        fs::create_directories(expected);
+        for (const char* kept : {"profile", "sounds.txt"}) {
+            fs::remove_all(expected / kept);
+        }
         fs::copy(profile, expected / "profile", fs::copy_options::recursive);
         fs::copy_file(folder / "sounds.txt", expected / "sounds.txt");
         for (const Shot& picture : stage.pictures) {
@@ -176,6 +201,8 @@ TEST_P(WholeGameTest, Stage) {
     }
 
     for (const Shot& picture : stage.pictures) {
+        const std::string state = std::string(picture.name) + ".txt";
+        EXPECT_EQ(ReadFileBytes(folder / state), ReadFileBytes(states / state)) << state;
         ExpectLooksLikeReference(folder / (std::string(picture.name) + ".png"),
                                  std::string("whole_") + stage.name + "_" + picture.name + ".png");
     }

@@ -125,6 +125,7 @@ TEST_F(ScriptedRunTest, TheEnvironmentSetsAScriptedRun) {
     const ScopedEnvironment end("ORVEX_END", "4");
     const ScopedEnvironment seed("ORVEX_SEED", "4242");
     const ScopedEnvironment shots("ORVEX_SCREENSHOT", "3:/tmp/menu.png;90:/tmp/level.png");
+    const ScopedEnvironment state("ORVEX_STATE", "7:/tmp/menu.txt");
     const ScopedEnvironment instance("ORVEX_INSTANCE", "orvex-e2e");
     EXPECT_TRUE(ReadSeamsFromEnvironment().empty());
 
@@ -135,6 +136,9 @@ TEST_F(ScriptedRunTest, TheEnvironmentSetsAScriptedRun) {
     EXPECT_EQ(Seams().screenshots[0].path, "/tmp/menu.png");
     EXPECT_EQ(Seams().screenshots[1].pass, 90);
     EXPECT_EQ(Seams().screenshots[1].path, "/tmp/level.png");
+    ASSERT_EQ(Seams().stateSnapshots.size(), 1u);
+    EXPECT_EQ(Seams().stateSnapshots[0].pass, 7);
+    EXPECT_EQ(Seams().stateSnapshots[0].path, "/tmp/menu.txt");
     EXPECT_EQ(Seams().endPass, 4);
 
     // The clock moves exactly one step per pass, and the quit comes at the end pass.
@@ -208,6 +212,8 @@ TEST_F(ScriptedRunTest, AMalformedVariableIsNamedAndSetsNothing) {
         {"ORVEX_SCREENSHOT", "5:", "ORVEX_SCREENSHOT"},
         {"ORVEX_SCREENSHOT", "x:menu.png", "ORVEX_SCREENSHOT"},
         {"ORVEX_SCREENSHOT", "5:a.png;", "ORVEX_SCREENSHOT"},
+        {"ORVEX_STATE", "5", "ORVEX_STATE"},
+        {"ORVEX_STATE", "x:state.txt", "ORVEX_STATE"},
         {"ORVEX_STEP_CLOCK", "2", "ORVEX_STEP_CLOCK"},
         {"ORVEX_NO_PIXELS", "yes", "ORVEX_NO_PIXELS"},
         {"ORVEX_PIXELS_ON_READ", "on", "ORVEX_PIXELS_ON_READ"},
@@ -224,6 +230,7 @@ TEST_F(ScriptedRunTest, AMalformedVariableIsNamedAndSetsNothing) {
         EXPECT_FALSE(Seams().randomSeed);
         EXPECT_FALSE(Seams().endPass);
         EXPECT_TRUE(Seams().screenshots.empty());
+        EXPECT_TRUE(Seams().stateSnapshots.empty());
         EXPECT_FALSE(Seams().eventSource);
         EXPECT_FALSE(Seams().noPixels);
         EXPECT_FALSE(Seams().pixelsOnRead);

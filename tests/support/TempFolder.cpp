@@ -1,9 +1,9 @@
 #include "tests/support/TempFolder.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "tests/support/WatchedFolder.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,12 +11,7 @@
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder(Enter enter) {
-    std::string pattern = (fs::temp_directory_path() / "orvex-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    path = pattern;
+TempFolder::TempFolder(Enter enter) : path(MakeWatchedFolder("orvex-test").string()) {
     if (enter == Enter::Yes) {
         previousFolder = fs::current_path().string();
         fs::current_path(path);

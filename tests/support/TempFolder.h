@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
-// A fresh folder under the system's temporary folder, removed with everything in it when the
-// object goes. Optionally the process works inside it while the object lives.
+// A fresh folder "orvex-test-PID-XXXXXX" under the temporary folder, removed with everything in
+// it when the object goes, and by a watcher however the test program ends (WatchedFolder.h).
+// Optionally the process works inside it while the object lives.
 class TempFolder {
 public:
     enum class Enter { No, Yes };

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// What the program has open, as text for scripted runs (ORVEX_STATE): what a screenshot shows,
+// for runs that draw no pixels. One fact a line, each a word and what follows it:
+//   window visible V minimised M fullscreen F active A   (each 0 or 1)
+//   process NAME [SCREEN]     the process stack from the top down; a modal screen's file
+//   menu SCREEN               the main menu's screen, while there is a menu
+//   layer NAME SCREEN         each of the eight layers that exists, with its screen file
+//   text NAME[.2|.3] TEXT     a layer's (or the menu's) message texts, those it has
+//   location PATH             the game level's scene, while there is one
+//   minigame PATH             the mini-game's scene, while one is open
+//   held ITEM                 the thing on the pointer, while one is held
+//   box CAPTION: TEXT         each message box answered through the seam so far
+std::string DescribeOpenState();
+
+// Writes DescribeOpenState() to the file, whole or not at all; logged when it cannot be.
+void WriteStateSnapshot(const std::string& path);

@@ -220,4 +220,37 @@ TEST_F(DesktopKeysSession, AltF4OnTheMainMenuAsksOverTheMenu) {
     EXPECT_FALSE(std::filesystem::exists(Saved("settings.dat"))) << "No writes nothing";
 }
 
+// Alt+F4, or the desktop's close request, in the step of a click on the No of "Do you want to
+// delete this profile?" asks the full-screen quit question in that question's own layer, over
+// it. The quit question's No ends the two: the profile list is back as it was before its delete
+// button (its rows, clear of the pointer), and a click where the quit question's Yes stood
+// answers no question left on the screen, so the profile is still there and the game goes on. A
+// question beneath that waited on for an answer would keep the quit question up and take that
+// Yes as its own.
+TEST_F(DesktopKeysSession, TheQuitQuestionOverAQuestionOnTheMenuEndsBothWithNo) {
+    for (const char* script : {"alt_f4_on_delete_question.txt", "close_on_delete_question.txt"}) {
+        SCOPED_TRACE(script);
+        std::filesystem::remove_all(folder / "profile");
+        ASSERT_EQ(Run(script, {{470, "list.png"}, {660, "asked.png"}, {760, "answered.png"}}, 860),
+                  0);
+        EXPECT_TRUE(std::filesystem::exists(Saved("0.pla"))) << "the profile was deleted";
+        EXPECT_FALSE(std::filesystem::exists(Saved("settings.dat"))) << "the game quit";
+        if (!RunsDrawPixels()) {
+            continue;
+        }
+        constexpr int kRowsX = 230;
+        constexpr int kRowsY = 280;
+        constexpr int kRowsWidth = 330;
+        constexpr int kRowsHeight = 250;
+        const auto rows = [&](const std::string& name) {
+            return CropPicture(Taken(name), kRowsX, kRowsY, kRowsWidth, kRowsHeight);
+        };
+        const PictureDifference asked = ComparePictures(rows("list.png"), rows("asked.png"));
+        ASSERT_TRUE(asked.sameSize);
+        EXPECT_GT(asked.shareOfDifferentPixels, 0.1) << "no quit question was asked";
+        ExpectWithinTolerance(ComparePictures(rows("list.png"), rows("answered.png")),
+                              "the profile list after No");
+    }
+}
+
 } // namespace

@@ -213,7 +213,9 @@ bool FileSystem::Exists(const std::string& name, NameOrigin origin) const {
     if (origin == NameOrigin::Data) {
         RequireDataName(name);
     }
-    return OpenPlainFile(name, origin) != nullptr || FindEntry(name) != nullptr;
+    const bool found = OpenPlainFile(name, origin) != nullptr || FindEntry(name) != nullptr;
+    missedWithoutPack = missedWithoutPack || (!found && packMissing);
+    return found;
 }
 
 uint32_t FileSystem::Size(const std::string& name) const {

@@ -86,7 +86,7 @@ private:
     std::string dataFolderName;
     std::string packPath;
     bool packMissing = false;
-    bool missedWithoutPack = false;
+    mutable bool missedWithoutPack = false; // also a look that only asks whether a file is there
 };
 
 // The file layer of the game.

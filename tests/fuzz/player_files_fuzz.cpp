@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the readers of the profile and the save game, each the way the game
 // uses it: read, write what was read, read that, write again. Whatever the first read took, the
-// file the game writes from it must read back whole and be written again byte for byte: a
-// profile or save game the game wrote itself is never damaged. Seeds: the player files the whole
-// game's stages keep (tests/game/whole/*/profile/Saved Games/Vostrel Games/Orvex/).
+// file the game writes from it must read back whole and be written again byte for byte (a free
+// slot's two forms aside): a profile or save game the game wrote itself is never damaged. Seeds:
+// the player files the whole game's stages keep (tests/game/whole/*/profile/Saved Games/Vostrel
+// Games/Orvex/).
 #include "engine/Application.h"
 #include "engine/FileSystem.h"
 #include "world/Player.h"
@@ -24,6 +25,15 @@ namespace {
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "player_files_fuzz: %s\n", what);
     std::abort();
+}
+
+// A free slot is written with its item as nothing before it is read, and as "0", which it reads
+// back as, after: the two are one free slot.
+std::string FreeSlotsAlike(std::string text) {
+    for (std::size_t at = 0; (at = text.find("  0)", at)) != std::string::npos;) {
+        text.replace(at, 4, " 0 0)");
+    }
+    return text;
 }
 
 // The profile: written into a folder of the fuzzer's own, read as profile 0.
@@ -50,7 +60,7 @@ void FuzzProfile(const std::string& bytes) {
     }
     std::string again;
     ReadPlayerFile(PlayerFilePath("0.pla"), again);
-    if (again != written) {
+    if (FreeSlotsAlike(again) != FreeSlotsAlike(written)) {
         Fail("a profile read back is written otherwise");
     }
 }
@@ -81,6 +91,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                                            : std::filesystem::temp_directory_path();
     const std::filesystem::path folder = base / ("player_files_fuzz_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    static const std::filesystem::path players = folder;
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(players, error);
+    });
     App.saveFolder = folder.string() + "/";
     std::filesystem::current_path(ORVEX_DEMO_FOLDER);
     Files.SetDataFolder("data");

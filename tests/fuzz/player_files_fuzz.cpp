@@ -97,8 +97,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::filesystem::remove_all(players, error);
     });
     App.saveFolder = folder.string() + "/";
-    std::filesystem::current_path(ORVEX_DEMO_FOLDER);
-    Files.SetDataFolder("data");
+    // The file layer's data folder is named from the current folder, which stays where the
+    // fuzzer writes what it finds.
+    Files.SetDataFolder(std::filesystem::relative(ORVEX_DEMO_FOLDER "/data").string());
     return 0;
 }
 

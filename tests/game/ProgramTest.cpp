@@ -119,6 +119,7 @@ TEST_F(ProgramTest, ASecondGameOnAPlayerFolderInUseIsRefusedWithTheFolderNamed) 
     second.environment["ORVEX_INSTANCE"] =
         "orvex-program-test-second-" + std::to_string(::getpid());
     second.environment["ORVEX_SCRIPT"] = std::string(ORVEX_TEST_SESSIONS) + "/first_start.txt";
+    second.environment["ORVEX_END"] = "2000"; // only when it is let in
     second.errorOutput = folder / "second.txt";
     EXPECT_EQ(RunProgram(second), 0);
     const std::string told = ReadFileBytes(folder / "second.txt");

@@ -77,7 +77,9 @@ void FileSystem::MountPack(const std::string& packName) {
     packPath = packName;
     const std::string path = NativePath(packName);
     // A missing pack is no error: files are then found only in the folders.
-    if (!IsRegularFile(path)) {
+    packMissing = !IsRegularFile(path);
+    missedWithoutPack = false;
+    if (packMissing) {
         return;
     }
     std::ifstream pack(path, std::ios::binary | std::ios::ate);
@@ -168,7 +170,9 @@ std::istream* FileSystem::Open(const std::string& name, NameOrigin origin) {
     if (std::unique_ptr<std::istream> file = OpenPlainFile(name, origin)) {
         return file.release();
     }
-    return OpenEntry(name);
+    std::istream* const entry = OpenEntry(name);
+    missedWithoutPack = missedWithoutPack || (entry == nullptr && packMissing);
+    return entry;
 }
 
 std::istream* FileSystem::OpenPacked(const std::string& name) {
@@ -209,7 +213,9 @@ bool FileSystem::Exists(const std::string& name, NameOrigin origin) const {
     if (origin == NameOrigin::Data) {
         RequireDataName(name);
     }
-    return OpenPlainFile(name, origin) != nullptr || FindEntry(name) != nullptr;
+    const bool found = OpenPlainFile(name, origin) != nullptr || FindEntry(name) != nullptr;
+    missedWithoutPack = missedWithoutPack || (!found && packMissing);
+    return found;
 }
 
 uint32_t FileSystem::Size(const std::string& name) const {

@@ -67,6 +67,10 @@ public:
 
     const std::string& BaseFolder() const { return baseFolder; }
     const std::string& PackPath() const { return packPath; }
+    // The last MountPack found no file at the pack's path, and a file has been looked for in
+    // vain since: it may be missing with the pack, and an error that names only that file would
+    // not say why.
+    bool MissedWithoutPack() const { return missedWithoutPack; }
 
 private:
     // A stream on the pack entry, or null.
@@ -81,6 +85,8 @@ private:
     std::string baseFolder;
     std::string dataFolderName;
     std::string packPath;
+    bool packMissing = false;
+    mutable bool missedWithoutPack = false; // also a look that only asks whether a file is there
 };
 
 // The file layer of the game.

@@ -49,6 +49,8 @@ private:
     const char* data = nullptr;
 };
 
+} // namespace
+
 // atoi of the C locale, clamped to the 32-bit range instead of undefined. fits is false when the
 // text is not wholly an integer within that range.
 int32_t TextToInt(std::string_view text, bool& fits) {
@@ -79,8 +81,6 @@ float TextToFloat(std::string_view text, bool& fits) {
     }
     return static_cast<float>(value);
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Tree storage

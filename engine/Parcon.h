@@ -172,3 +172,10 @@ void ForEachParconKey(const ParconCursor& cursor, Read read) {
         read(name, key);
     }
 }
+
+// The numbers of the data files, read in the C locale: atoi clamped to the 32-bit range, and atof
+// narrowed to a float with overflow going where IEEE rounding takes it. fits is false when the
+// text is not wholly a number of the type (an integer beyond 32 bits, a float that is not finite).
+// Every reader of numbers in the game's files reads them so.
+int32_t TextToInt(std::string_view text, bool& fits);
+float TextToFloat(std::string_view text, bool& fits);

@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Config.h"
+#include "engine/ErrorBox.h"
 #include "engine/Exception.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
@@ -15,6 +16,7 @@
 #include "media/Renderer.h"
 #include "media/SoundManager.h"
 #include "media/StringTable.h"
+#include "platform/os/FolderLock.h"
 #include "platform/os/NativePath.h"
 #include "platform/os/Seams.h"
 #include "platform/os/Shell.h"
@@ -33,6 +35,7 @@ constexpr double kStepsPerSecond = 60.0;
 constexpr const char* kPausePictureName = "gfx/interface/pause.jpg";
 
 SingleInstance instance;
+FolderLock playerFolderLock;
 
 bool IsFolder(const std::string& path) {
     struct stat info;
@@ -47,6 +50,32 @@ bool MakeFolder(const std::string& path) {
 
 void ThrowNoDataDirectory() {
     throw Exception("Could not create data directory!");
+}
+
+// One game per player folder: two games writing one folder would each overwrite the other's
+// progress. False, with the player told which folder is in use, when another game holds it; a
+// folder whose file system gives no locks is played without one (logged).
+bool LockPlayerFileFolder() {
+    if (!CreatePlayerFileFolder()) {
+        ThrowNoDataDirectory();
+    }
+    std::string error;
+    switch (playerFolderLock.Take(NativePath(PlayerFilePath(kPlayerFolderLockName)), error)) {
+    case FolderLock::Result::Held:
+        return true;
+    case FolderLock::Result::Unavailable:
+        Warn("The player folder is not locked: %s\n", error.c_str());
+        return true;
+    case FolderLock::Result::InUse:
+        break;
+    }
+    const std::string folder = App.GetDataDir().empty() ? CurrentFolder() : App.GetDataDir();
+    ShowErrorBox(nullptr,
+                 "Another game is running with the player folder \"" + NativePath(folder) +
+                     "\".\nOnly one game at a time can keep its progress there: close the "
+                     "other game and start this one again.",
+                 "Player folder in use", MessageBoxIcon::Warning);
+    return false;
 }
 
 } // namespace
@@ -74,6 +103,7 @@ std::string ChooseSaveFolder() {
 
 void ReleaseSingleInstance() {
     instance.Release();
+    playerFolderLock.Release();
 }
 
 bool InitApplication(const std::vector<std::string>& gameFolderPlaces) {
@@ -107,8 +137,12 @@ bool InitApplication(const std::vector<std::string>& gameFolderPlaces) {
     DebugLog("Loading version and application config..");
     ReadVersionFile(App, "version.txt");
     ReadConfigFile(App, "../config.txt", priority);
+    if (!LockPlayerFileFolder()) {
+        return false;
+    }
     DebugLog("done\n");
-    // A write cut short by a kill leaves its temporary copy; none may linger or be read.
+    // A write cut short by a kill leaves its temporary copy; none may linger or be read. Only
+    // with the folder locked: another game's temporaries would be its writes under way.
     SweepPlayerFileFolder();
 
     DebugLog("Loading player info and strings..");

@@ -4,8 +4,9 @@
 #include <vector>
 
 // The application's start-up (Application::Init), up to the window, the device, the sound and
-// the pause picture: false only when another copy of the game runs; every other failure throws
-// Exception. It lives with the program, since start-up wires every layer of the game together.
+// the pause picture: false only when another copy of the game runs, or another game holds the
+// player folder (the player is told which); every other failure throws Exception. It lives with
+// the program, since start-up wires every layer of the game together.
 // It works in the current folder, or in the first of the places that holds the game when the
 // current folder does not.
 bool InitApplication(const std::vector<std::string>& gameFolderPlaces = {});
@@ -23,6 +24,6 @@ bool CreateDirectoryPath(const std::string& path);
 // current folder's "store/" when there is no profile folder.
 std::string ChooseSaveFolder();
 
-// Lets go of the single-instance name that start-up claimed (tests, which start the game more
-// than once in one process).
+// Lets go of the single-instance name and the player folder's lock that start-up claimed (tests,
+// which start the game more than once in one process).
 void ReleaseSingleInstance();

@@ -3,11 +3,13 @@
 #include "engine/Application.h"
 #include "engine/ErrorBox.h"
 #include "engine/Exception.h"
+#include "engine/FileSystem.h"
 #include "game/ApplicationInit.h"
 #include "game/Shutdown.h"
 #include "game/StartGame.h"
 #include "platform/os/Messages.h"
 #include "platform/os/Window.h"
+#include "world/PlayerFile.h"
 
 #include <exception>
 #include <string>
@@ -24,7 +26,12 @@ void ShutdownQuietly() {
     }
 }
 
-int ReportFatal(const std::string& text) {
+int ReportFatal(std::string text) {
+    // Without the pack the first file the game misses is any of its files: the pack is the news.
+    if (Files.MissedWithoutPack()) {
+        text += "\nThe pack " + MessagePart(Files.PackPath()) +
+                " is missing from the game folder: the game's files are not all there.";
+    }
     ShutdownQuietly();
     if (IsWindow(App.window)) {
         App.window->Hide();
@@ -42,6 +49,8 @@ int RunApplication(const std::vector<std::string>& gameFolderPlaces) {
     try {
         if (InitApplication(gameFolderPlaces)) {
             StartGame();
+            // Quit or close: the last writes are made; what they could not write goes now.
+            TellUnwrittenProgress(ProgressAt::GameEnd);
         }
         Shutdown();
         return 0;

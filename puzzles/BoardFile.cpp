@@ -2,9 +2,9 @@
 
 #include "engine/Exception.h"
 #include "engine/FileSystem.h"
+#include "engine/Parcon.h"
 
 #include <cctype>
-#include <charconv>
 #include <istream>
 #include <memory>
 
@@ -47,17 +47,33 @@ std::string_view FirstWord(std::string_view line, std::string_view& rest) {
     return line.substr(at, end - at);
 }
 
-// Scans a number at the start of text as a scanf conversion would: the longest prefix that is
-// one; nothing changes when there is none.
-template <typename Number>
-void ScanNumber(std::string_view text, Number& value) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
+// The header's number, read as every number of the game's files is: a line without one leaves
+// the field as it was; anything else that is not wholly a number of the field's type (a fraction
+// for a whole number, "1e39", a word after the number) is no board the game can play.
+void ReadNumber(const std::string& path, std::string_view word, std::string_view text,
+                std::variant<int32_t*, float*> value) {
+    while (!text.empty() && IsSpace(text.back())) {
+        text.remove_suffix(1);
     }
-    Number scanned{};
-    const auto [stop, failure] = std::from_chars(text.data(), text.data() + text.size(), scanned);
-    if (failure == std::errc() && stop != text.data()) {
-        value = scanned;
+    if (text.empty()) {
+        return;
+    }
+    bool fits = false;
+    if (int32_t* const* whole = std::get_if<int32_t*>(&value)) {
+        const int32_t read = TextToInt(text, fits);
+        if (fits) {
+            **whole = read;
+        }
+    } else {
+        const float read = TextToFloat(text, fits);
+        if (fits) {
+            *std::get<float*>(value) = read;
+        }
+    }
+    if (!fits) {
+        throw Exception("%s: \"%s\" %s is not a %s", MessagePart(path).c_str(),
+                        MessagePart(word).c_str(), MessagePart(text).c_str(),
+                        std::holds_alternative<int32_t*>(value) ? "whole number" : "number");
     }
 }
 
@@ -71,7 +87,7 @@ void ReadHeader(const std::string& path, std::istream& in, std::string_view word
         throw Exception("%s: Expected: \"%s\". %s found instead.", MessagePart(path).c_str(),
                         MessagePart(word).c_str(), MessagePart(seen).c_str());
     }
-    std::visit([rest](auto* field) { ScanNumber(rest, *field); }, value);
+    ReadNumber(path, word, rest, value);
 }
 
 void CheckSize(const std::string& path, const char* what, int32_t size) {

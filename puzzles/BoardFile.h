@@ -12,8 +12,7 @@
 // gives only its own header words and letters.
 
 // A header line a game adds after "Rows:": its word with the colon, and the field its number
-// goes to (an integer or a decimal number). A number that is missing or not a number leaves the
-// field as it was.
+// goes to (an integer or a decimal number). A line without a number leaves the field as it was.
 struct BoardHeaderWord {
     std::string_view word;
     std::variant<int32_t*, float*> value;
@@ -45,6 +44,7 @@ struct Board {
 // a line gives no number. Lines are read whole, a carriage return at their end dropped. Throws
 // Exception, each naming the file: "Can't find file %s"; "%s: Expected: \"%s\". %s found
 // instead." with the word found; "%s: Wrong map tile definition" for a letter the game does not
-// know; for Columns or Rows outside 1 to 64 and for a row that is missing or shorter than
-// Columns.
+// know; for a header number that is not wholly a number of its field's type (a whole number for
+// the integers, a finite one for the decimals); for Columns or Rows outside 1 to 64 and for a row
+// that is missing or shorter than Columns.
 void ReadBoardFile(const std::string& path, const BoardLayout& layout, Board& board);

@@ -458,6 +458,9 @@ void Menu::PrepareGame() {
 void Menu::OnGameEnded(int32_t result) {
     switch (result) {
     case kResultClose:
+        // Progress that could not be written is lost at the game's end: the player hears of it
+        // while the game still holds it.
+        TellUnwrittenProgress(ProgressAt::MainMenu);
         LoadScene(kMainMenuScreen, true);
         break;
     case kResultForward:

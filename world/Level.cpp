@@ -51,6 +51,13 @@ void Level::SetProperty(const std::string& key, const std::string& value) {
         name = value;
     }
     if (key == "levelPath") {
+        // The scene the save games of this level name: one that the next Continue could not
+        // load is refused now, while the refusal can name the scene that gives it.
+        FileSystem::RequireDataName(value);
+        if (!value.empty() && (!IsStorableName(value) || !Files.Exists(value))) {
+            throw Exception("The levelPath %s is no file of the game's data",
+                            MessagePart(value).c_str());
+        }
         levelPath = value;
     }
     if (key == "levelId") {

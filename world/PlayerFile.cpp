@@ -7,11 +7,33 @@
 
 #include <charconv>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace {
 
 bool writeFailureTold = false;
+
+// The player files whose latest text could not be written, with that text and the reason: the
+// progress they hold lives only in memory until a later write of the file succeeds.
+struct UnwrittenFile {
+    std::string text;
+    std::string reason;
+};
+std::map<std::string, UnwrittenFile> unwrittenFiles;
+
+// The text with every "\n" written as CR LF.
+std::string OnDiskBytes(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n') {
+            bytes += '\r';
+        }
+        bytes += c;
+    }
+    return bytes;
+}
 
 bool IsControl(char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
@@ -28,6 +50,34 @@ bool IsPlainWord(std::string_view name) {
         }
     }
     return true;
+}
+
+// The file whose temporary copy the name is: "<file>.tmp", or "<file>.<digits>.<digits>.tmp" as
+// each writer names its own; nothing for any other name.
+std::optional<std::string_view> TemporaryCopyOf(std::string_view name) {
+    constexpr std::string_view kTemporary = ".tmp";
+    if (!name.ends_with(kTemporary)) {
+        return std::nullopt;
+    }
+    name.remove_suffix(kTemporary.size());
+    std::string_view file = name;
+    // The writer's part: two numbers, each after a dot.
+    for (int part = 0; part < 2; ++part) {
+        const std::size_t dot = file.find_last_of('.');
+        if (dot == std::string_view::npos || dot + 1 == file.size() ||
+            file.find_first_not_of("0123456789", dot + 1) != std::string_view::npos) {
+            file = {};
+            break;
+        }
+        file = file.substr(0, dot);
+    }
+    if (file.empty()) {
+        file = name;
+    }
+    if (file.empty()) {
+        return std::nullopt;
+    }
+    return file;
 }
 
 } // namespace
@@ -58,14 +108,9 @@ void SweepPlayerFileFolder() {
     }
     for (const auto& entry : entries) {
         const std::string name = entry.path().filename().string();
-        // The writer's temporary name is the player file's own with ".tmp" after it.
-        constexpr std::string_view kTemporary = ".tmp";
-        if (name.size() <= kTemporary.size() || !name.ends_with(kTemporary)) {
-            continue;
-        }
-        const std::string_view playerFile(name.data(), name.size() - kTemporary.size());
-        if (!playerFile.ends_with(".pla") && !playerFile.ends_with(".sav") &&
-            playerFile != "settings.dat") {
+        const std::optional<std::string_view> playerFile = TemporaryCopyOf(name);
+        if (!playerFile || (!playerFile->ends_with(".pla") && !playerFile->ends_with(".sav") &&
+                            *playerFile != "settings.dat")) {
             continue;
         }
         if (entry.is_regular_file(error) || entry.is_symlink(error)) {
@@ -78,17 +123,10 @@ void SweepPlayerFileFolder() {
 }
 
 bool WritePlayerFile(const std::string& path, std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size() + text.size() / 16);
-    for (const char c : text) {
-        if (c == '\n') {
-            bytes += '\r';
-        }
-        bytes += c;
-    }
     std::string error;
-    if (!ReplaceFileAtomically(NativePath(path), bytes, error)) {
+    if (!ReplaceFileAtomically(NativePath(path), OnDiskBytes(text), error)) {
         Warn("Player file not saved: %s\n", error.c_str());
+        unwrittenFiles[path] = {std::string(text), error};
         // A full disk or a read-only folder loses the player's progress: say so, once, rather
         // than leave it to a log nobody reads.
         if (!writeFailureTold) {
@@ -101,11 +139,53 @@ bool WritePlayerFile(const std::string& path, std::string_view text) {
         }
         return false;
     }
+    unwrittenFiles.erase(path);
     return true;
 }
 
 void ForgetPlayerFileWriteFailures() {
     writeFailureTold = false;
+    unwrittenFiles.clear();
+}
+
+std::vector<std::string> UnwrittenPlayerFiles() {
+    std::vector<std::string> paths;
+    for (const auto& [path, unwritten] : unwrittenFiles) {
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+bool TellUnwrittenProgress(ProgressAt when) {
+    // Room may have been made since: what can be written now is no longer at risk.
+    for (auto file = unwrittenFiles.begin(); file != unwrittenFiles.end();) {
+        std::string error;
+        if (ReplaceFileAtomically(NativePath(file->first), OnDiskBytes(file->second.text), error)) {
+            file = unwrittenFiles.erase(file);
+        } else {
+            file->second.reason = error;
+            ++file;
+        }
+    }
+    if (unwrittenFiles.empty()) {
+        return false;
+    }
+    std::string text = "Your progress could not be saved:";
+    for (const auto& [path, unwritten] : unwrittenFiles) {
+        text += "\n" + unwritten.reason;
+    }
+    if (when == ProgressAt::GameEnd) {
+        text += "\nWhat was not saved is lost when the game ends.";
+    } else {
+        text += "\nIt is kept only while the game runs: make room on the disk or let the game "
+                "write to the folder \"" +
+                NativePath(App.GetDataDir().empty() ? "." : App.GetDataDir()) +
+                "\", and it is saved at the next change.";
+    }
+    Warn("Progress not saved at the %s\n",
+         when == ProgressAt::GameEnd ? "game's end" : "return to the main menu");
+    ShowErrorBox(App.window, text, "Saving failed", MessageBoxIcon::Warning);
+    return true;
 }
 
 FileRead ReadPlayerFile(const std::string& path, std::string& text) {
@@ -123,6 +203,7 @@ bool DeletePlayerFile(const std::string& path) {
         Warn("%s\n", error.c_str());
         return false;
     }
+    unwrittenFiles.erase(path); // nothing of it is to be kept any more
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The player files: the profiles, "last.pla", "settings.dat" and the save games. They lie in the
 // player-file folder and are read there by their exact path, never through the data folders or
@@ -23,9 +24,14 @@ std::string PlayerFilePath(std::string_view name);
 // the profiles can be written from the first change on; a failure is logged.
 bool CreatePlayerFileFolder();
 
+// The file in the player-file folder whose lock the running game holds (one game per folder).
+constexpr const char* kPlayerFolderLockName = "orvex.lock";
+
 // Removes what a write cut short (a kill, a power loss) can leave in the player-file folder: the
-// temporary copies "<player file>.tmp" of the profiles, "last.pla", "settings.dat" and the save
-// games. Start-up calls it before anything reads the folder; other files are left alone.
+// temporary copies of the profiles, "last.pla", "settings.dat" and the save games, named as
+// ReplaceFileAtomically names them ("<player file>.<writer>.tmp", or "<player file>.tmp" from
+// older builds). Start-up calls it once it holds the folder's lock, before anything reads the
+// folder; other files are left alone.
 void SweepPlayerFileFolder();
 
 // Replaces the file at path with the text, every "\n" written as CR LF. A failure keeps the old
@@ -34,8 +40,20 @@ void SweepPlayerFileFolder();
 // result says whether the new text is in place.
 bool WritePlayerFile(const std::string& path, std::string_view text);
 
-// The next write failure is told to the player again (a new run; tests).
+// The next write failure is told to the player again, and no file counts as unwritten (a new
+// run; tests).
 void ForgetPlayerFileWriteFailures();
+
+// The player files whose latest text could not be written (a later write of the same file, or
+// its deletion, takes it off), by path.
+std::vector<std::string> UnwrittenPlayerFiles();
+
+// When progress that could not be written is told.
+enum class ProgressAt { MainMenu, GameEnd };
+// Writes once more the latest text of each player file that could not be written; when some
+// still cannot be, tells the player in a message box which files and why, and that the progress
+// is kept only while the game runs (MainMenu) or is lost now (GameEnd). True when told.
+bool TellUnwrittenProgress(ProgressAt when);
 
 // Reads the file at path whole (CR LF kept). Missing when there is none; Failed (logged) when
 // something is there that cannot be read as a player file.

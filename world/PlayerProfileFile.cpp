@@ -324,7 +324,11 @@ bool Player::ParseProfile(std::string_view text) {
             continue;
         }
         const std::string sectionName = ParconCursor(section, 0).GetListName();
-        found.insert(sectionName);
+        const bool ownList = std::any_of(std::begin(kProfileSections), std::end(kProfileSections),
+                                         [&](const char* own) { return sectionName == own; });
+        if (ownList && !found.insert(sectionName).second) {
+            reader.Problem("the list (" + sectionName + ") appears twice");
+        }
         if (sectionName == "inventory") {
             reader.ReadSlots(*section, inventory);
         } else if (sectionName == "inventoryBack") {
@@ -339,6 +343,9 @@ bool Player::ParseProfile(std::string_view text) {
             // More acts than there are energy maxima cannot be played.
             actWorld = std::clamp(reader.ReadNumber(*section).value_or(0), 0, kActs - 1);
         } else if (sectionName == "lastLevelId") {
+            if (section->elements.size() < 2) {
+                reader.Problem("(lastLevelId) holds no name");
+            }
             lastLevelId = reader.ReadName(*section).value_or("unknown");
         } else {
             reader.ReadFlag(*section, flags);

@@ -4,6 +4,8 @@
 #include "engine/Parcon.h"
 #include "world/PlayerFile.h"
 
+#include <vector>
+
 namespace {
 
 bool IsValue(const ParconNode* node) {
@@ -87,8 +89,20 @@ std::optional<int32_t> SectionReader::Number(std::string_view text, const char* 
     return value;
 }
 
+// Each slot's list once: a slot listed twice or not at all is no file the game wrote.
+void SectionReader::CheckEverySlotOnce(const std::vector<int>& listed, const char* what) {
+    for (std::size_t index = 0; index < listed.size(); ++index) {
+        if (listed[index] > 1) {
+            Problem(std::string(what) + " slot " + std::to_string(index) + " is listed twice");
+        } else if (listed[index] == 0) {
+            Problem(std::string(what) + " slot " + std::to_string(index) + " is missing");
+        }
+    }
+}
+
 void SectionReader::ReadSlots(const ParconList& section,
                               std::array<InventorySlot, Player::kInventorySlots>& slots) {
+    std::vector<int> listed(slots.size(), 0);
     for (std::size_t e = 1; e < section.elements.size(); ++e) {
         const ParconNode* node = &section.elements[e];
         if (node->kind != ParconNode::kList || ListName(section.List(*node)) != "slot") {
@@ -113,9 +127,16 @@ void SectionReader::ReadSlots(const ParconList& section,
             Problem("inventory slot " + std::to_string(*index) + " does not exist");
             continue;
         }
+        ++listed[static_cast<std::size_t>(*index)];
         const std::string item(count >= 2 ? (*values)[1] : std::string_view("0"));
         if (!IsFreeItem(item) && !IsSafeItemName(item)) {
             Problem("the item \"" + MessagePart(item) + "\" cannot be held");
+            continue;
+        }
+        // "(slot i item count)"; a free slot's empty item is written as nothing, so that its
+        // count reads as the item "0". Any shorter list was not written so.
+        if (count == 1 || (count == 2 && !IsFreeItem(item))) {
+            Problem("inventory slot " + std::to_string(*index) + " has no count");
             continue;
         }
         int32_t itemCount = 0;
@@ -129,10 +150,12 @@ void SectionReader::ReadSlots(const ParconList& section,
         }
         slots[static_cast<std::size_t>(*index)] = {item, itemCount};
     }
+    CheckEverySlotOnce(listed, "inventory");
 }
 
 void SectionReader::ReadPermanentSlots(const ParconList& section,
                                        std::array<int32_t, Player::kPermanentSlots>& counts) {
+    std::vector<int> listed(counts.size(), 0);
     for (std::size_t e = 1; e < section.elements.size(); ++e) {
         const ParconNode* node = &section.elements[e];
         if (node->kind != ParconNode::kList || ListName(section.List(*node)) != "slot") {
@@ -156,16 +179,19 @@ void SectionReader::ReadPermanentSlots(const ParconList& section,
             Problem("tool slot " + std::to_string(*index) + " does not exist");
             continue;
         }
-        int32_t toolCount = 0;
-        if (slot.elements.size() == 3) {
-            const std::optional<int32_t> parsed = Number((*values)[1], "the tool count");
-            if (!parsed) {
-                continue;
-            }
-            toolCount = *parsed;
+        ++listed[static_cast<std::size_t>(*index)];
+        // "(slot i count)"
+        if (slot.elements.size() < 3) {
+            Problem("tool slot " + std::to_string(*index) + " has no count");
+            continue;
         }
-        counts[static_cast<std::size_t>(*index)] = toolCount;
+        const std::optional<int32_t> toolCount = Number((*values)[1], "the tool count");
+        if (!toolCount) {
+            continue;
+        }
+        counts[static_cast<std::size_t>(*index)] = *toolCount;
     }
+    CheckEverySlotOnce(listed, "tool");
 }
 
 void SectionReader::ReadFlag(const ParconList& flag, GameStateFlags& flags) {
@@ -188,20 +214,27 @@ void SectionReader::ReadFlag(const ParconList& flag, GameStateFlags& flags) {
     if (!values) {
         return;
     }
-    int32_t value = 0;
-    if (flag.elements.size() == 2) {
-        const std::optional<int32_t> parsed = Number((*values)[0], "the flag value");
-        if (!parsed) {
-            return;
-        }
-        value = *parsed;
+    // "(key value)": the flags are written from a map, each once and with its value.
+    if (flag.elements.size() < 2) {
+        Problem("the flag \"" + MessagePart(*key) + "\" has no value");
+        return;
     }
-    flags[std::string(*key)] = value;
+    const std::optional<int32_t> value = Number((*values)[0], "the flag value");
+    if (!value) {
+        return;
+    }
+    if (!flags.emplace(std::string(*key), *value).second) {
+        Problem("the flag \"" + MessagePart(*key) + "\" is listed twice");
+    }
 }
 
 std::optional<int32_t> SectionReader::ReadNumber(const ParconList& section) {
     const std::optional<std::array<std::string_view, 3>> values = Values(section, 1);
-    if (!values || section.elements.size() < 2) {
+    if (!values) {
+        return std::nullopt;
+    }
+    if (section.elements.size() < 2) {
+        Problem("(" + std::string(ListName(section).value_or("")) + ") holds no number");
         return std::nullopt;
     }
     return Number((*values)[0], std::string(ListName(section).value_or("")).c_str());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct ParconList;
 
@@ -28,9 +29,10 @@ void AppendPermanentSlots(std::string& text,
 void AppendFlag(std::string& text, const std::string& key, int32_t value);
 
 // Reads sections of a parsed player file. Each reader takes what it can and notes the first
-// thing it could not take (a number that is none, an index out of range, a name that cannot be
-// stored or that would leave its folder, an element where none belongs). Missing values are no
-// problem: they keep their defaults.
+// thing it could not take: anything the writers above never write (a number that is none, an
+// index out of range, a slot listed twice or missing, a slot, flag or counter without its value,
+// a flag listed twice), a name that cannot be stored or that would leave its folder, an element
+// where none belongs.
 class SectionReader {
 public:
     explicit SectionReader(std::string fileName) : fileName(std::move(fileName)) {}
@@ -43,9 +45,9 @@ public:
     // One "(key value)" list into the flags. A key named like one of the profile's own lists is
     // refused: written into a profile it would be read back as that list.
     void ReadFlag(const ParconList& flag, GameStateFlags& flags);
-    // The value of a section of one number; nothing when it has none.
+    // The value of a section of one number; nothing (a problem) when it has none.
     std::optional<int32_t> ReadNumber(const ParconList& section);
-    // The value of a section of one name; nothing when it has none.
+    // The value of a section of one name; nothing (no problem) when it has none.
     std::optional<std::string> ReadName(const ParconList& section);
 
     // Notes a problem of the file (the first one is kept).
@@ -58,6 +60,8 @@ private:
     // The list's elements after its name must be values, at most `most` of them; the values.
     std::optional<std::array<std::string_view, 3>> Values(const ParconList& list, std::size_t most);
     std::optional<int32_t> Number(std::string_view text, const char* what);
+    // listed[i]: how often slot i was listed; a problem for any other count than one.
+    void CheckEverySlotOnce(const std::vector<int>& listed, const char* what);
 
     std::string fileName;
     std::string firstProblem;

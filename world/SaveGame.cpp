@@ -175,6 +175,11 @@ std::optional<SaveGame> ParseSaveGame(std::string_view text, const std::string& 
             continue;
         }
         const std::string name = ParconCursor(section, 0).GetListName();
+        for (std::size_t i = 0; i < std::size(kSectionNames); ++i) {
+            if (name == kSectionNames[i] && (found & (1u << i)) != 0) {
+                reader.Problem("the list (" + name + ") appears twice");
+            }
+        }
         if (name == "levelPath") {
             found |= kLevelPath;
             save.levelPath = reader.ReadName(*section).value_or("");

@@ -78,11 +78,16 @@ void SetFileWriteObserver(
     writeObserver = std::move(observer);
 }
 
+std::string TemporaryNameFor(const std::string& path) {
+    static uint64_t writes = 0;
+    return path + "." + std::to_string(::getpid()) + "." + std::to_string(++writes) + ".tmp";
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = TemporaryNameFor(path);
     NoteFileWriteStep(path, FileWriteStep::Before);
-    // Whatever an earlier crash left under the temporary name goes first, so that the new file is
-    // ours alone (never a link that leads elsewhere).
+    // Whatever an earlier crash left under the temporary name (a process of the same number)
+    // goes first, so that the new file is ours alone (never a link that leads elsewhere).
     ::unlink(temporary.c_str());
     Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (file.Get() < 0) {

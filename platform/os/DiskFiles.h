@@ -11,10 +11,14 @@
 
 // Replaces the file at path with exactly these bytes, so that at every moment the path holds
 // either the whole old file or the whole new one: the bytes go to a temporary file beside it
-// (path + ".tmp"), which is flushed to the disk and renamed over the old file; then the folder is
-// synced. On failure (a full disk, a folder that cannot be written) the old file stays as it was,
-// the temporary file is removed, error says why, and the result is false.
+// (TemporaryNameFor), which is flushed to the disk and renamed over the old file; then the folder
+// is synced. On failure (a full disk, a folder that cannot be written) the old file stays as it
+// was, the temporary file is removed, error says why, and the result is false.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+
+// A new temporary name beside the file, this writer's own: path + ".<process id>.<write>.tmp",
+// so that two processes writing one file never write or rename each other's copy.
+std::string TemporaryNameFor(const std::string& path);
 
 // The steps of ReplaceFileAtomically: before anything is written; the temporary file written in
 // full beside the old one, not yet renamed; the new file in place.

@@ -65,12 +65,16 @@ public:
         std::string error;  // standard error, with one separator
         std::string sounds; // what ORVEX_SOUNDS received
     };
+    // With removed, the file is taken away for the run instead.
     Result Run(const Start& start, const std::string& where = "",
-               const std::optional<std::string>& bytes = std::nullopt) {
+               const std::optional<std::string>& bytes = std::nullopt, bool removed = false) {
         const std::string path = folder + "/" + where;
-        const std::optional<std::string> before =
-            bytes && fs::exists(path) ? std::optional(ReadFileBytes(path)) : std::nullopt;
-        if (bytes) {
+        const std::optional<std::string> before = (bytes || removed) && fs::exists(path)
+                                                      ? std::optional(ReadFileBytes(path))
+                                                      : std::nullopt;
+        if (removed) {
+            fs::remove(path);
+        } else if (bytes) {
             Write(path, *bytes);
         }
         // The start level, unless the configuration is what is damaged.
@@ -200,7 +204,11 @@ enum class Way {
     NonFinite,
     DeepNesting,
     NameOutside,
-    NameMissing
+    NameMissing,
+    LevelPathOutside,
+    LevelPathMissing,
+    NotWhole,
+    Removed
 };
 
 const char* WayName(Way way) {
@@ -221,6 +229,14 @@ const char* WayName(Way way) {
         return "naming a file outside the data";
     case Way::NameMissing:
         return "naming a file that does not exist";
+    case Way::LevelPathOutside:
+        return "its levelPath outside the data";
+    case Way::LevelPathMissing:
+        return "its levelPath a file that does not exist";
+    case Way::NotWhole:
+        return "its first number not whole";
+    case Way::Removed:
+        return "removed";
     }
     return "";
 }
@@ -233,6 +249,7 @@ const char* const kOutside = R"(..\..\..\etc\passwd)";
 struct Damaged {
     std::string bytes;
     std::vector<std::string> told; // the names the player must be told of, besides the file
+    bool removed = false;          // the file is not there at all
 };
 
 // The file's bytes damaged that way; none when the way does not fit them.
@@ -272,6 +289,31 @@ std::optional<Damaged> Damage(Way way, const std::string& bytes) {
     }
     case Way::DeepNesting:
         return Damaged{std::string(100000, '(') + std::string(100000, ')') + "\n" + bytes, {}};
+    case Way::LevelPathOutside:
+    case Way::LevelPathMissing: {
+        // The scene its save games would name.
+        std::smatch match;
+        if (!std::regex_search(bytes, match, std::regex(R"(\(levelPath ([^) ]+)\))"))) {
+            return std::nullopt;
+        }
+        const std::string named =
+            way == Way::LevelPathOutside ? std::string(kOutside) : "levels\\nowhere.txt";
+        const std::size_t at = static_cast<std::size_t>(match.position(1));
+        return Damaged{bytes.substr(0, at) + named + bytes.substr(at + match[1].length()),
+                       {way == Way::LevelPathOutside ? std::string("etc/passwd") : Slashed(named)}};
+    }
+    case Way::NotWhole: {
+        // The first number of the file, as "1e39": read by its longest start it would be 1.
+        std::smatch match;
+        if (!std::regex_search(bytes, match, std::regex(R"((^|\s)([0-9]+)(?=\s))"))) {
+            return std::nullopt;
+        }
+        const std::size_t at = static_cast<std::size_t>(match.position(2));
+        return Damaged{bytes.substr(0, at) + "1e39" + bytes.substr(at + match[2].length()),
+                       {"1e39"}};
+    }
+    case Way::Removed:
+        return Damaged{"", {}, true};
     case Way::NameOutside:
     case Way::NameMissing: {
         // The first name among the objects of a scene, where there are any.
@@ -345,7 +387,12 @@ constexpr Told W = Told::Warned;
 // start-up, and the particles of a hidden thing's highlight ("showHighlightEffect" in the data).
 const Kind kKinds[] = {
     {"Location", [](GameCopy& game) { return game.Location(); }, InLocation,
-     DefinitionRows(R, R, R, R, R, W, R, R)},
+     [] {
+         std::vector<Row> rows = DefinitionRows(R, R, R, R, R, W, R, R);
+         rows.push_back({Way::LevelPathOutside, R});
+         rows.push_back({Way::LevelPathMissing, R});
+         return rows;
+     }()},
     {"Dialogue",
      [](GameCopy& game) {
          return FirstMatch(game.Bytes(game.Location()),
@@ -408,7 +455,8 @@ const Kind kKinds[] = {
       {Way::CutThird, R},
       {Way::CutTwoThirds, R},
       {Way::Random, R},
-      {Way::NonFinite, R}}},
+      {Way::NonFinite, R},
+      {Way::NotWhole, R}}},
     {"Gestures",
      [](GameCopy&) { return std::string("gestures.txt"); },
      InLocation,
@@ -429,7 +477,13 @@ const Kind kKinds[] = {
     {"Music", [](GameCopy& game) { return game.FirstHeard("music"); }, InLocation, ByteRows(W)},
     {"Video", [](GameCopy& game) { return game.FirstVideo(); },
      [](GameCopy& game) { return game.AtTheVideo(); }, ByteRows(W)},
-    {"Pack", [](GameCopy&) { return std::string("pack.boo"); }, InLocation, ByteRows(R), true},
+    {"Pack", [](GameCopy&) { return std::string("pack.boo"); }, InLocation,
+     [] {
+         std::vector<Row> rows = ByteRows(R);
+         rows.push_back({Way::Removed, R});
+         return rows;
+     }(),
+     true},
 };
 
 class DamagedGameData : public testing::TestWithParam<Kind> {
@@ -466,7 +520,8 @@ TEST_P(DamagedGameData, IsRefusedOrWarnedOfByName) {
             continue;
         }
         SCOPED_TRACE(std::string(WayName(r.way)) + ": " + file);
-        const auto [status, error, sounds] = copy.Run(start, where, damaged->bytes);
+        const auto [status, error, sounds] =
+            copy.Run(start, where, damaged->bytes, damaged->removed);
         std::vector<std::string> names = damaged->told;
         names.push_back(Slashed(file));
         const auto namesAll = [&names](const std::string& text) {

@@ -157,8 +157,8 @@ TEST_P(KillAtPickUp, AThingPickedUpIsHeldAfterAKillAtAnyStepOfItsWriteOrStillOnT
     for (const Kill& kill : kKills) {
         SCOPED_TRACE(std::string(find.name) + ", killed " + kill.step);
         ASSERT_EQ(RunKilledAtPickUp(find, kill), -1) << "the run was not killed";
-        EXPECT_EQ(fs::exists(profile + kSaveFolder + "0.pla.tmp"),
-                  std::string(kill.step) == "temporary");
+        EXPECT_EQ(TemporaryCopies(profile + kSaveFolder + "0.pla").size(),
+                  std::string(kill.step) == "temporary" ? 1u : 0u);
         if (kill.taken) {
             ASSERT_THAT(PlayerFile("0.pla"), HasSubstr(find.takenFlag));
         } else {
@@ -166,7 +166,7 @@ TEST_P(KillAtPickUp, AThingPickedUpIsHeldAfterAKillAtAnyStepOfItsWriteOrStillOnT
         }
 
         Continue();
-        EXPECT_FALSE(fs::exists(profile + kSaveFolder + "0.pla.tmp"));
+        EXPECT_TRUE(TemporaryCopies(profile + kSaveFolder + "0.pla").empty());
         const std::string save = PlayerFile("0.sav");
         const std::string held = std::string("(itemspr\r\n") + find.item + "\r\n )";
         if (kill.taken) {

@@ -4,6 +4,7 @@
 #include "tests/game/ProgramRun.h"
 #include "tests/game/ReferencePicture.h"
 #include "tests/support/TempFolder.h"
+#include "world/PlayerFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace {
@@ -61,9 +63,10 @@ TEST_F(ProgramTest, AScriptedRunCanEndAfterTheFirstFrame) {
     const Picture first = ReadPicture(folder / "first.png");
     EXPECT_EQ(first.width, 1024);
     EXPECT_EQ(first.height, 768);
-    // Nobody has played: the save folder is there, and empty.
+    // Nobody has played: the save folder is there, holding only the lock of the game that ran.
     EXPECT_TRUE(fs::is_directory(SaveFolder(folder / "profile")));
-    EXPECT_THAT(FilesUnder(folder / "profile"), ::testing::IsEmpty());
+    EXPECT_THAT(FilesUnder(SaveFolder(folder / "profile")),
+                ::testing::ElementsAre(kPlayerFolderLockName));
 }
 
 TEST_F(ProgramTest, TheSplashScreenLooksAsItsReferencePicture) {
@@ -91,6 +94,78 @@ TEST_F(ProgramTest, ASecondCopyEndsAtOnceWithoutAWordOrAFile) {
 
     ::kill(firstPid, SIGKILL);
     WaitForProgram(firstPid, kHungRunSeconds);
+}
+
+// Two games on one player folder, as from two machines sharing the home folder: the second, which
+// the single-instance name does not stop, finds the folder in use, tells the player which one and
+// ends; the first's files stay as they were, and the first plays on and writes them.
+TEST_F(ProgramTest, ASecondGameOnAPlayerFolderInUseIsRefusedWithTheFolderNamed) {
+    const std::string profile = folder / "profile";
+    const std::string saves = SaveFolder(profile);
+    ProgramRun first = Run(profile);
+    first.environment["ORVEX_SCRIPT"] =
+        std::string(ORVEX_TEST_SESSIONS) + "/terminate_in_location.txt";
+    // The picture marks the pass after the acorn was taken, the profile and the save game
+    // written; the first then waits in the location, writing nothing, for the signal.
+    first.environment["ORVEX_SCREENSHOT"] = "600:" + folder / "taken.png";
+    const int firstPid = StartProgram(first);
+    ASSERT_GT(firstPid, 0);
+    ASSERT_TRUE(WaitForFile(folder / "taken.png"));
+    std::map<std::string, std::string> before;
+    for (const std::string& name : FilesUnder(saves)) {
+        before[name] = ReadFileBytes(saves + name);
+    }
+    ASSERT_TRUE(before.count("0.pla") == 1 && before.count("0.sav") == 1);
+
+    ProgramRun second = Run(profile);
+    second.environment["ORVEX_INSTANCE"] =
+        "orvex-program-test-second-" + std::to_string(::getpid());
+    second.environment["ORVEX_SCRIPT"] = std::string(ORVEX_TEST_SESSIONS) + "/first_start.txt";
+    second.environment["ORVEX_END"] = "2000"; // only when it is let in
+    second.errorOutput = folder / "second.txt";
+    EXPECT_EQ(RunProgram(second), 0);
+    const std::string told = ReadFileBytes(folder / "second.txt");
+    EXPECT_THAT(told, ::testing::HasSubstr("Player folder in use: "));
+    EXPECT_THAT(told, ::testing::HasSubstr(saves.substr(0, saves.size() - 1)));
+    for (const auto& [name, bytes] : before) {
+        EXPECT_EQ(ReadFileBytes(saves + name), bytes) << name;
+    }
+    EXPECT_EQ(FilesUnder(saves).size(), before.size());
+
+    // The first still holds its folder and ends as ever.
+    ASSERT_EQ(::kill(firstPid, SIGTERM), 0);
+    EXPECT_EQ(WaitForProgram(firstPid, kHungRunSeconds), 0);
+    EXPECT_THAT(ReadFileBytes(saves + "0.pla"), ::testing::HasSubstr("acorn"));
+}
+
+// Progress that cannot be written is told when it matters: once at the first failed write, again
+// when the player goes back to the main menu with it unsaved, and at the game's end, before it is
+// lost. The save game cannot be written where a folder stands in its place, whoever runs the game
+// (permissions would not stop root).
+TEST_F(ProgramTest, ProgressThatCannotBeSavedIsToldAtTheMainMenuAndAtTheEnd) {
+    const std::string profile = folder / "profile";
+    fs::create_directories(SaveFolder(profile) + "0.sav");
+    ProgramRun run = Run(profile);
+    run.environment["ORVEX_SCRIPT"] = std::string(ORVEX_TEST_SESSIONS) + "/first_start.txt";
+    run.environment["ORVEX_END"] = "2000"; // only when the script goes wrong
+    run.errorOutput = folder / "stderr.txt";
+    ASSERT_EQ(RunProgram(run), 0);
+    const std::string told = ReadFileBytes(folder / "stderr.txt");
+    const std::size_t first = told.find("Saving failed: Your progress could not be saved in");
+    const std::size_t menu = told.find("It is kept only while the game runs", first);
+    const std::size_t end = told.find("What was not saved is lost when the game ends", menu);
+    EXPECT_NE(first, std::string::npos) << told;
+    EXPECT_NE(menu, std::string::npos) << told;
+    EXPECT_NE(end, std::string::npos) << told;
+    // The two later boxes name the file and why it was not written.
+    for (const std::size_t at : {menu, end}) {
+        const std::size_t box = told.rfind("Saving failed: ", at);
+        ASSERT_NE(box, std::string::npos);
+        EXPECT_NE(
+            told.substr(box, at - box).find("Cannot rename over " + SaveFolder(profile) + "0.sav"),
+            std::string::npos)
+            << told.substr(box, at - box);
+    }
 }
 
 TEST_F(ProgramTest, AFatalErrorEndsWithAFailureStatus) {
@@ -155,7 +230,8 @@ TEST_F(ProgramTest, ATerminateSignalInALocationSavesAndEndsNormally) {
 
     const std::string saves = SaveFolder(profile);
     EXPECT_THAT(FilesUnder(saves),
-                ::testing::UnorderedElementsAre("0.pla", "0.sav", "last.pla", "settings.dat"));
+                ::testing::UnorderedElementsAre("0.pla", "0.sav", "last.pla", "settings.dat",
+                                                kPlayerFolderLockName));
     EXPECT_THAT(ReadFileBytes(saves + "0.pla"), ::testing::HasSubstr("acorn"));
 }
 
@@ -183,7 +259,8 @@ TEST_F(ProgramTest, ASecondStartContinuesTheFirstSession) {
     EXPECT_THAT(sounds, ::testing::ContainsRegex("\n6[0-9][0-9] music snd/music/main_menu.ogg\n"));
     const std::string saves = SaveFolder(profile);
     EXPECT_THAT(FilesUnder(saves),
-                ::testing::UnorderedElementsAre("0.pla", "0.sav", "last.pla", "settings.dat"));
+                ::testing::UnorderedElementsAre("0.pla", "0.sav", "last.pla", "settings.dat",
+                                                kPlayerFolderLockName));
     EXPECT_EQ(ReadFileBytes(saves + "last.pla"), "0");
     // The name field takes letters as typed, without Shift.
     EXPECT_THAT(ReadFileBytes(saves + "0.pla"), ::testing::HasSubstr("ann"));

@@ -3,10 +3,12 @@
 #include "game/RunApplication.h"
 #include "game/Shutdown.h"
 #include "media/Renderer.h"
+#include "platform/os/FolderLock.h"
 #include "platform/os/Seams.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/Window.h"
 #include "tests/game/GameFixture.h"
+#include "world/PlayerFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -77,13 +79,17 @@ TEST_F(StartUpTest, StartUpRemovesTheTemporaryCopiesOfPlayerFilesOnly) {
     fs::remove_all(ProfileFolder());
     fs::create_directories(SaveFolder());
     const std::string saves = "profile/Saved Games/Vostrel Games/Orvex/";
-    for (const char* name : {"0.pla.tmp", "4.pla.tmp", "last.pla.tmp", "0.sav.tmp",
-                             "settings.dat.tmp", "0.pla", "notes.tmp", "0.pla.damaged", ".tmp"}) {
+    // Each writer's own temporary names, and the one name of older builds.
+    for (const char* name : {"0.pla.tmp", "4.pla.1234.7.tmp", "last.pla.tmp", "0.sav.99.1.tmp",
+                             "settings.dat.5.12.tmp", "0.pla", "notes.tmp", "notes.1.2.tmp",
+                             "0.pla.damaged", ".tmp", "0.pla.x.1.tmp"}) {
         folder.Write(saves + name, "1");
     }
     ASSERT_TRUE(InitApplication());
     EXPECT_THAT(FilesUnder(SaveFolder()),
-                ::testing::UnorderedElementsAre("0.pla", "notes.tmp", "0.pla.damaged", ".tmp"));
+                ::testing::UnorderedElementsAre("0.pla", "notes.tmp", "notes.1.2.tmp",
+                                                "0.pla.damaged", ".tmp", "0.pla.x.1.tmp",
+                                                kPlayerFolderLockName));
     Shutdown();
 }
 
@@ -131,6 +137,33 @@ TEST_F(StartUpTest, ASecondInstanceEndsAtOnceWithoutAWordOrAFile) {
     // Once the first copy is gone the game starts.
     first.Release();
     EXPECT_TRUE(InitApplication());
+}
+
+// Another game on the same player folder (another machine or container, which the single-instance
+// name does not reach) holds the folder's lock: this one tells the player which folder is in use
+// and ends, having written nothing there and removed nothing of the other's.
+TEST_F(StartUpTest, AGameOnAPlayerFolderInUseTellsWhichAndEndsWithoutAFile) {
+    fs::remove_all(ProfileFolder());
+    fs::create_directories(SaveFolder());
+    folder.Write("profile/Saved Games/Vostrel Games/Orvex/0.pla.1.1.tmp", "the other's write");
+    FolderLock other;
+    std::string error;
+    ASSERT_EQ(other.Take(SaveFolder() + "/" + kPlayerFolderLockName, error),
+              FolderLock::Result::Held);
+
+    EXPECT_EQ(RunApplication(), 0);
+    ASSERT_EQ(Seams().messageBoxesShown.size(), 1u);
+    EXPECT_THAT(Seams().messageBoxesShown[0], StartsWith("Player folder in use: "));
+    EXPECT_THAT(Seams().messageBoxesShown[0], HasSubstr("Saved Games/Vostrel Games/Orvex"));
+    EXPECT_EQ(App.window, nullptr);
+    EXPECT_THAT(FilesUnder(SaveFolder()),
+                ::testing::UnorderedElementsAre("0.pla.1.1.tmp", kPlayerFolderLockName));
+
+    other.Release();
+    Seams().messageBoxesShown.clear();
+    EXPECT_TRUE(InitApplication());
+    EXPECT_TRUE(Seams().messageBoxesShown.empty());
+    Shutdown();
 }
 
 TEST_F(StartUpTest, TheSaveFolderIsUnderTheProfileFolderOrTheCurrentFoldersStore) {

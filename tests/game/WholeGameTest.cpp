@@ -47,7 +47,8 @@ std::vector<std::string> FilesUnder(const fs::path& folder) {
     std::vector<std::string> names;
     if (fs::is_directory(folder)) {
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            if (entry.is_regular_file()) {
+            // The running game's lock on its player folder holds no progress.
+            if (entry.is_regular_file() && entry.path().filename() != kPlayerFolderLockName) {
                 names.push_back(fs::relative(entry.path(), folder).string());
             }
         }
@@ -188,6 +189,7 @@ TEST_P(WholeGameTest, Stage) {
             fs::remove_all(expected / kept);
         }
         fs::copy(profile, expected / "profile", fs::copy_options::recursive);
+        fs::remove(expected / "profile" / kSaveFolder / kPlayerFolderLockName);
         fs::copy_file(folder / "sounds.txt", expected / "sounds.txt");
         for (const Shot& picture : stage.pictures) {
             const std::string reference = std::string(ORVEX_TEST_REFERENCES) + "/whole_" +

@@ -22,6 +22,7 @@
 #include "tests/game/SweepState.h"
 #include "tests/game/WholeStages.h"
 #include "tests/support/TempFolder.h"
+#include "world/PlayerFile.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -188,7 +189,8 @@ std::vector<std::string> FilesUnder(const fs::path& folder) {
     std::vector<std::string> files;
     if (fs::is_directory(folder)) {
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            if (entry.is_regular_file()) {
+            // The running game's lock on its player folder holds no progress.
+            if (entry.is_regular_file() && entry.path().filename() != kPlayerFolderLockName) {
                 files.push_back(fs::relative(entry.path(), folder).string());
             }
         }

@@ -162,9 +162,10 @@ TEST_F(SeamsTest, AKillAtAWriteEndsTheRunThereFromThePassOn) {
             ::testing::KilledBySignal(SIGKILL), "");
         EXPECT_EQ(ReadFileBytes(profile), c.inPlace);
         EXPECT_EQ(ReadFileBytes(folder / "0.sav"), "other");
-        EXPECT_EQ(std::filesystem::exists(profile + ".tmp"), c.temporary != nullptr);
-        if (c.temporary != nullptr) {
-            EXPECT_EQ(ReadFileBytes(profile + ".tmp"), c.temporary);
+        const std::vector<std::string> left = TemporaryCopies(profile);
+        EXPECT_EQ(left.size(), c.temporary != nullptr ? 1u : 0u);
+        if (c.temporary != nullptr && left.size() == 1) {
+            EXPECT_EQ(ReadFileBytes(left[0]), c.temporary);
         }
     }
 }
@@ -192,7 +193,9 @@ TEST_F(SeamsTest, AKillAtTheNthWriteFallsAtTheWriteTheRecordNumbersSo) {
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(ReadFileBytes(record), "1 4 0.pla\n2 7 0.sav\n3 7 0.pla\n");
     EXPECT_EQ(ReadFileBytes(folder / "0.pla"), "first");
-    EXPECT_EQ(ReadFileBytes(folder / "0.pla.tmp"), "third");
+    const std::vector<std::string> left = TemporaryCopies(folder / "0.pla");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(left[0]), "third");
 }
 
 TEST_F(SeamsTest, AKillAtAWriteNeedsAPassAFileNameAndAStep) {

@@ -107,6 +107,17 @@ TEST_F(BoardFileTest, FaultsStopWithTheirTexts) {
          "board.txt: Rows -1 outside 1 to 64"},
         {"a huge board", "offsetX: 1\noffsetY: 1\nColumns: 100000\nRows: 2\nBOARD_SHAPE:\n",
          "board.txt: Columns 100000 outside 1 to 64"},
+        // A number is read whole or not at all: its longest start would be another board.
+        {"columns past every number", "offsetX: 1\noffsetY: 1\nColumns: 1e39\nRows: 2\n",
+         "board.txt: \"Columns:\" 1e39 is not a whole number"},
+        {"a fraction of a row", "offsetX: 1\noffsetY: 1\nColumns: 2\nRows: 2.5\n",
+         "board.txt: \"Rows:\" 2.5 is not a whole number"},
+        {"an offset past 32 bits", "offsetX: 4294967297\noffsetY: 1\nColumns: 2\nRows: 2\n",
+         "board.txt: \"offsetX:\" 4294967297 is not a whole number"},
+        {"a word after the number", "offsetX: 1\noffsetY: 1 px\nColumns: 2\nRows: 2\n",
+         "board.txt: \"offsetY:\" 1 px is not a whole number"},
+        {"a word for a number", "offsetX: one\noffsetY: 1\nColumns: 2\nRows: 2\n",
+         "board.txt: \"offsetX:\" one is not a whole number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,6 +152,14 @@ TEST_F(BoardFileTest, AGameAddsItsOwnHeaderWordsInOrder) {
     ASSERT_EQ(ErrorOf(notes, board), "");
     EXPECT_EQ(patternSize, 3);
     EXPECT_FLOAT_EQ(speed, 1.25f);
+
+    // A game's numbers are read as whole as the others: a decimal one finite.
+    for (const char* speedLine : {"Speed: 1e39", "Speed: nan", "Speed: inf", "Speed: 1.5s"}) {
+        SCOPED_TRACE(speedLine);
+        WriteBoard(std::string(kHeader) + "PatternSize: 3\n" + speedLine + "\n");
+        EXPECT_EQ(ErrorOf(notes, board),
+                  std::string("board.txt: \"Speed:\" ") + (speedLine + 7) + " is not a number");
+    }
 }
 
 } // namespace

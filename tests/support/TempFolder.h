@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A fresh folder "orvex-test-PID-XXXXXX" under the temporary folder, removed with everything in
 // it when the object goes, and by a watcher however the test program ends (WatchedFolder.h).
@@ -30,3 +31,7 @@ private:
 
 // The whole content of a file; fails the current test when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+
+// The temporary copies that writes of the file at path left beside it: each writer's own name,
+// path + ".<process>.<write>.tmp", sorted.
+std::vector<std::string> TemporaryCopies(const std::string& path);

@@ -3,17 +3,20 @@
 #include "engine/Application.h"
 #include "engine/Parcon.h"
 #include "platform/os/DiskFiles.h"
+#include "platform/os/Seams.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -142,7 +145,7 @@ TEST_F(PlayerFileIo, WritingReplacesTheFileWholeWithCrLfAndLeavesNothingBeside) 
     ASSERT_TRUE(WritePlayerFile(PlayerFilePath("a.pla"), "old\nfile\n"));
     ASSERT_TRUE(WritePlayerFile(PlayerFilePath("a.pla"), "1\nnew\n(x\n )"));
     EXPECT_EQ(ReadFileBytes(folder / "players/a.pla"), "1\r\nnew\r\n(x\r\n )");
-    EXPECT_FALSE(std::filesystem::exists(folder / "players/a.pla.tmp"));
+    EXPECT_TRUE(TemporaryCopies(folder / "players/a.pla").empty());
     std::string text;
     EXPECT_EQ(ReadPlayerFile(PlayerFilePath("a.pla"), text), FileRead::Read);
     EXPECT_EQ(text, "1\r\nnew\r\n(x\r\n )");
@@ -159,14 +162,75 @@ TEST_F(PlayerFileIo, WhatACrashLeftUnderTheTemporaryNameIsReplacedNotFollowed) {
 
 TEST_F(PlayerFileIo, AFailedWriteKeepsTheOldFileAndIsLogged) {
     ASSERT_TRUE(CreatePlayerFileFolder());
-    ASSERT_TRUE(WritePlayerFile(PlayerFilePath("a.pla"), "old"));
-    // The temporary file cannot be made where a folder of its name stands.
-    folder.MakeFolder("players/a.pla.tmp");
+    // A name with room for itself but not for the writer's temporary name beside it: the
+    // temporary file cannot be made, whoever runs the test.
+    const std::string name = std::string(240, 'a') + ".pla";
+    folder.Write("players/" + name, "old");
     LogCapture log;
-    EXPECT_FALSE(WritePlayerFile(PlayerFilePath("a.pla"), "new"));
-    EXPECT_EQ(ReadFileBytes(folder / "players/a.pla"), "old");
+    EXPECT_FALSE(WritePlayerFile(PlayerFilePath(name), "new"));
+    EXPECT_EQ(ReadFileBytes(folder / ("players/" + name)), "old");
     EXPECT_NE(log.Text().find("Player file not saved: Cannot create"), std::string::npos)
         << log.Text();
+    EXPECT_TRUE(TemporaryCopies(folder / ("players/" + name)).empty());
+}
+
+// Each writer names its temporary copy its own way, so that two processes writing one folder
+// never write into or rename each other's copy.
+TEST_F(PlayerFileIo, EveryWriteHasATemporaryNameOfItsOwn) {
+    const std::string path = folder / "players/a.pla";
+    const std::string first = TemporaryNameFor(path);
+    const std::string second = TemporaryNameFor(path);
+    EXPECT_NE(first, second);
+    for (const std::string& name : {first, second}) {
+        EXPECT_TRUE(name.starts_with(path + "." + std::to_string(::getpid()) + "."));
+        EXPECT_TRUE(name.ends_with(".tmp"));
+    }
+}
+
+// A write that fails keeps its text: the player is told, when the game ends or goes back to the
+// main menu, of every file still unwritten then, after one more try of each; a file written since,
+// or written at that try, is not told.
+TEST_F(PlayerFileIo, ProgressThatCouldNotBeWrittenIsTriedOnceMoreAndToldWithTheFile) {
+    ASSERT_TRUE(CreatePlayerFileFolder());
+    ForgetPlayerFileWriteFailures();
+    Seams().messageBoxAnswer = MessageBoxAnswer::Ok;
+    Seams().messageBoxesShown.clear();
+    EXPECT_FALSE(TellUnwrittenProgress(ProgressAt::MainMenu));
+    // A folder in place of a player file: the new file cannot be renamed over it.
+    folder.MakeFolder("players/a.sav");
+    folder.MakeFolder("players/b.sav");
+    folder.MakeFolder("players/c.pla");
+    EXPECT_FALSE(WritePlayerFile(PlayerFilePath("a.sav"), "a1"));
+    EXPECT_FALSE(WritePlayerFile(PlayerFilePath("b.sav"), "b1\n"));
+    EXPECT_FALSE(WritePlayerFile(PlayerFilePath("c.pla"), "c1"));
+    EXPECT_EQ(Seams().messageBoxesShown.size(), 1u); // the first failure only
+    EXPECT_EQ(UnwrittenPlayerFiles().size(), 3u);
+    // Written after all, and room made for another: neither is at risk any more.
+    std::filesystem::remove(folder / "players/c.pla");
+    ASSERT_TRUE(WritePlayerFile(PlayerFilePath("c.pla"), "c2"));
+    std::filesystem::remove(folder / "players/b.sav");
+
+    Seams().messageBoxesShown.clear();
+    EXPECT_TRUE(TellUnwrittenProgress(ProgressAt::MainMenu));
+    EXPECT_EQ(ReadFileBytes(folder / "players/b.sav"), "b1\r\n");
+    EXPECT_EQ(UnwrittenPlayerFiles(), std::vector<std::string>{PlayerFilePath("a.sav")});
+    ASSERT_EQ(Seams().messageBoxesShown.size(), 1u);
+    const std::string& menu = Seams().messageBoxesShown[0];
+    EXPECT_TRUE(menu.starts_with("Saving failed: Your progress could not be saved")) << menu;
+    EXPECT_NE(menu.find("a.sav"), std::string::npos) << menu;
+    EXPECT_EQ(menu.find("b.sav"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("kept only while the game runs"), std::string::npos) << menu;
+
+    EXPECT_TRUE(TellUnwrittenProgress(ProgressAt::GameEnd));
+    ASSERT_EQ(Seams().messageBoxesShown.size(), 2u);
+    EXPECT_NE(Seams().messageBoxesShown[1].find("lost when the game ends"), std::string::npos);
+    // A deleted file's progress is no one's any more.
+    std::filesystem::remove(folder / "players/a.sav");
+    EXPECT_TRUE(DeletePlayerFile(PlayerFilePath("a.sav")));
+    EXPECT_FALSE(TellUnwrittenProgress(ProgressAt::GameEnd));
+    EXPECT_EQ(Seams().messageBoxesShown.size(), 2u);
+    ForgetPlayerFileWriteFailures();
+    ResetSeams();
 }
 
 TEST_F(PlayerFileIo, ReadingFindsOnlyARegularFileAtTheExactPath) {

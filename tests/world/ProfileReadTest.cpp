@@ -13,6 +13,10 @@
 
 namespace {
 
+// Eight free slots as the writer writes them.
+constexpr const char* kFreeSlots =
+    "(slot 0  0)(slot 1  0)(slot 2  0)(slot 3  0)(slot 4  0)(slot 5  0)(slot 6  0)(slot 7  0)";
+
 class ProfileReadTest : public WorldTest {
 protected:
     // A profile with flags, items, tools and counters, as written by the game.
@@ -41,7 +45,9 @@ protected:
     }
 };
 
-TEST_F(ProfileReadTest, MissingValuesTakeTheirDefaults) {
+// What the writer never leaves out (a slot, a count, a flag's value, a counter's number) makes
+// the profile damaged when it is missing; what could not be read keeps its default.
+TEST_F(ProfileReadTest, MissingValuesAreDamageAndTakeTheirDefaults) {
     const Player player = Read(OnDisk("5\nDee\n1\n0\n1\n1\n"
                                       "(z1:a)\n"
                                       "(inventory\n(slot 0 key)(slot 1)\n )"
@@ -49,24 +55,28 @@ TEST_F(ProfileReadTest, MissingValuesTakeTheirDefaults) {
                                       "(permanentSlots\n(slot 1)\n )"
                                       "(mapPieces\n )(energy\n )(actWorld\n )(lastLevelId\n )"));
     EXPECT_EQ(player.GetName(), "Dee");
-    EXPECT_EQ(player.Flags().at("z1:a"), 0);
-    EXPECT_EQ(player.GetInventorySlot(0), (InventorySlot{"key", 0}));
+    EXPECT_EQ(player.Flags().count("z1:a"), 0u);
+    EXPECT_TRUE(player.IsInventorySlotEmpty(0));
     EXPECT_EQ(player.GetMapPieces(), 0);
     EXPECT_EQ(player.GetEnergy(), 0);
     EXPECT_EQ(player.GetLastLevelId(), "unknown");
-    EXPECT_EQ(player.GetFileCondition(), Player::FileCondition::Whole);
-    EXPECT_FALSE(PlayerFileExists("3.pla.damaged"));
+    EXPECT_EQ(player.GetFileCondition(), Player::FileCondition::KeptAside);
+    EXPECT_TRUE(PlayerFileExists("3.pla.damaged"));
 }
 
 // A free slot's item is written as nothing, so a count written after it would read back as an
 // item of that name: whatever count a free slot was given, it reads back free and holding nothing.
 TEST_F(ProfileReadTest, FreeSlotsReadBackFreeAndAreWrittenSoAgain) {
-    for (const char* written : {"(slot 1  0)", "(slot 1)", "(slot 1 0 3)", "(slot 1 \"\" 3)"}) {
+    for (const char* written : {"(slot 1  0)", "(slot 1 0 3)", "(slot 1 \"\" 3)"}) {
         SCOPED_TRACE(written);
         Player player = Read(OnDisk(std::string("5\nDee\n1\n0\n1\n1\n"
                                                 "(inventory\n(slot 0 key 2)") +
                                     written +
-                                    "\n )(inventoryBack\n\n )(permanentSlots\n\n )"
+                                    "(slot 2 0 0)(slot 3 0 0)(slot 4 0 0)(slot 5 0 0)(slot 6 0 0)"
+                                    "(slot 7 0 0)\n )(inventoryBack\n" +
+                                    kFreeSlots +
+                                    "\n )(permanentSlots\n"
+                                    "(slot 0 0)(slot 1 0)(slot 2 0)(slot 3 0)\n )"
                                     "(mapPieces\n0\n )(energy\n0\n )(actWorld\n0\n )"
                                     "(lastLevelId\nz1\n )"));
         ASSERT_EQ(player.GetFileCondition(), Player::FileCondition::Whole);
@@ -143,12 +153,30 @@ TEST_F(ProfileReadTest, DamageOtherThanCuttingIsFoundToo) {
         {"(energy\r\n", "stray (energy\r\n"},
         {"16838", "x16838"},
         {"(inventoryBack", "(inventoryBak"},
+        // Records the writer never writes so: each slot once, with its count; each flag once,
+        // with its value; each list once, with its value.
+        {"(slot 0  0)", "(slot 0 acorn 2)(slot 0 feather 1)"},
+        {"(slot 3  0)", ""},
+        {"(slot 3  0)", "(slot 3)"},
+        {"(slot 2 coin2 2)", "(slot 2 coin2)"},
+        {"(slot 3 4)", "(slot 3 4)(slot 3 1)"},
+        {"(slot 3 4)", ""},
+        {"(slot 3 4)", "(slot 3)"},
+        {"(z1-swamp:door_killed 1)", "(z1-swamp:door_killed 1)\r\n(z1-swamp:door_killed 0)"},
+        {"(z1-swamp:door_killed 1)", "(z1-swamp:door_killed)"},
+        {"(mapPieces\r\n6", "(mapPieces\r\n"},
+        {"(energy\r\n", "(energy\r\n1\r\n )(energy\r\n"},
+        {"(lastLevelId\r\n\"z1 swamp\"", "(lastLevelId\r\n"},
     };
     for (const auto& [from, to] : damage) {
         SCOPED_TRACE(to);
         const std::string bytes = replaced(from, to);
+        Player::TakeKeptAsideNotices();
+        std::filesystem::remove(Players("3.pla.damaged"));
         EXPECT_EQ(Read(bytes).GetFileCondition(), Player::FileCondition::KeptAside);
         EXPECT_EQ(PlayerBytes("3.pla.damaged"), bytes);
+        // Told as any damage is.
+        EXPECT_EQ(Player::TakeKeptAsideNotices().size(), 1u);
     }
 }
 
@@ -239,7 +267,7 @@ TEST_F(ProfileReadTest, ADamagedProfileKeepsWhatItCouldReadAndIsSavedWholeAgain)
     WritePlayerBytes("3.pla", cut);
     LogCapture log;
     ASSERT_TRUE(Player::SelectProfile(3));
-    EXPECT_NE(log.Text().find("Damaged profile 3.pla: it has no (inventoryBack) list"),
+    EXPECT_NE(log.Text().find("Damaged profile 3.pla: inventory slot 3 is missing"),
               std::string::npos)
         << log.Text();
     EXPECT_NE(log.Text().find("kept as"), std::string::npos);

@@ -45,8 +45,12 @@ TEST_F(ProfilesTest, NamesAreLoadedForEverySlotWithTheLastPlayer) {
 
 TEST_F(ProfilesTest, OnlyAProfileWithANameCanBeSelected) {
     MakeProfile(0, "Ann");
-    WritePlayerBytes("1.pla", OnDisk("7\n\n0\n0\n1\n1\n(inventory\n )(inventoryBack\n )"
-                                     "(permanentSlots\n )(mapPieces\n0\n )(energy\n0\n )"
+    const std::string freeSlots =
+        "(slot 0  0)(slot 1  0)(slot 2  0)(slot 3  0)(slot 4  0)(slot 5  0)(slot 6  0)(slot 7  0)";
+    WritePlayerBytes("1.pla", OnDisk("7\n\n0\n0\n1\n1\n(inventory\n" + freeSlots +
+                                     "\n )(inventoryBack\n" + freeSlots +
+                                     "\n )(permanentSlots\n(slot 0 0)(slot 1 0)(slot 2 0)(slot 3 0)"
+                                     "\n )(mapPieces\n0\n )(energy\n0\n )"
                                      "(actWorld\n0\n )(lastLevelId\nunknown\n )"));
     ResetWorldGlobals();
     EXPECT_TRUE(Player::SelectProfile(0));

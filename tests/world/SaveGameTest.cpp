@@ -1,5 +1,6 @@
 #include "world/SaveGame.h"
 
+#include "engine/Exception.h"
 #include "tests/support/LogCapture.h"
 #include "tests/world/WorldFixture.h"
 #include "world/Level.h"
@@ -187,10 +188,13 @@ TEST_F(SaveGameTest, TheInventoryEndsAsTheBackupWithItsCounts) {
     KnownState();
     const std::string save = OnDisk("(levelPath\nlevels\\z1-swamp.txt\n )\n"
                                     "(inventory\n(slot 0 key 1)(slot 1 gear 1)(slot 2 rope 1)"
+                                    "(slot 3  0)(slot 4  0)(slot 5  0)(slot 6  0)(slot 7  0)"
                                     "\n ) \n"
-                                    "(inventoryBack\n(slot 0 key 3)(slot 1  0)(slot 5 coin2 4)"
+                                    "(inventoryBack\n(slot 0 key 3)(slot 1  0)(slot 2  0)"
+                                    "(slot 3  0)(slot 4  0)(slot 5 coin2 4)(slot 6  0)(slot 7  0)"
                                     "\n )\n"
-                                    "(permanentSlots\n\n )\n(gamestates\n\n )\n(itemspr\n\n )\n"
+                                    "(permanentSlots\n(slot 0 0)(slot 1 0)(slot 2 0)(slot 3 0)"
+                                    "\n )\n(gamestates\n\n )\n(itemspr\n\n )\n"
                                     "(mapPieces\n0\n )(energy\n0\n )(actWorld\n0\n )"
                                     "(lastLevelId\nunknown\n )");
     ASSERT_EQ(LoadText(save), "");
@@ -266,6 +270,17 @@ TEST_F(SaveGameTest, ASaveGameThatIsMissingOrDamagedChangesNothing) {
          "is not a file of the game's data"},
         {damaged("levels\\z1-swamp.txt", "levels\\nowhere.txt"), "does not exist"},
         {damaged("(gamestates", "(gamestate"), "it has no (gamestates) list"},
+        // Records the writer never writes so.
+        {damaged("(slot 0 key 1)", "(slot 0 key 1)(slot 0 acorn 2)"),
+         "inventory slot 0 is listed twice"},
+        {damaged("(slot 0 key 1)", ""), "inventory slot 0 is missing"},
+        {damaged("(slot 1 coin2 2)", "(slot 1 coin2)"), "inventory slot 1 has no count"},
+        {damaged("(slot 3 2)", ""), "tool slot 3 is missing"},
+        {damaged("(z1-swamp:door_killed 1)", "(z1-swamp:door_killed 1)(z1-swamp:door_killed 0)"),
+         "the flag \"z1-swamp:door_killed\" is listed twice"},
+        {damaged("(z1-swamp:door_killed 1)", "(z1-swamp:door_killed)"),
+         "the flag \"z1-swamp:door_killed\" has no value"},
+        {damaged("(energy", "(energy\r\n1\r\n )(energy"), "the list (energy) appears twice"},
         {damaged("(itemspr", "stray (itemspr"), "a word outside the lists"},
         {good + "(", "it is cut short"},
         {"", "it has no (levelPath) list"},
@@ -534,7 +549,7 @@ TEST_F(SaveGameTest, ASceneLoadedUnderAMiniGameOnlyBacksUpTheInventory) {
 TEST_F(SaveGameTest, TheLevelTakesItsKeysFromTheScene) {
     Level level;
     const std::pair<const char*, const char*> meta[] = {
-        {"Name", "z1"},          {"levelPath", "levels\\z1.txt"},
+        {"Name", "z1"},          {"levelPath", "levels\\z1-swamp.txt"},
         {"Type", "puzzle"},      {"exitForward", "f.txt"},
         {"exitBack", "b.txt"},   {"levelId", "id1"},
         {"miniGame1Path", "m1"}, {"miniGame6Path", "m6"},
@@ -544,7 +559,7 @@ TEST_F(SaveGameTest, TheLevelTakesItsKeysFromTheScene) {
         level.SetProperty(key, value);
     }
     EXPECT_EQ(level.GetName(), "z1");
-    EXPECT_EQ(level.levelPath, "levels\\z1.txt");
+    EXPECT_EQ(level.levelPath, "levels\\z1-swamp.txt");
     EXPECT_EQ(level.type, "puzzle");
     EXPECT_EQ(level.exitForward, "f.txt");
     EXPECT_EQ(level.exitBack, "b.txt");
@@ -553,6 +568,26 @@ TEST_F(SaveGameTest, TheLevelTakesItsKeysFromTheScene) {
     EXPECT_EQ(level.miniGamePaths[5], "m6");
     EXPECT_EQ(level.miniGamePaths[2], "");
     EXPECT_TRUE(level.renderBluredBackground);
+}
+
+// The scene that the level's save games name must be one that Continue can load: one outside the
+// game's data, or missing, is refused as the level is read, naming it.
+TEST_F(SaveGameTest, ALevelPathThatNoSaveGameCouldLoadIsRefusedNamingIt) {
+    for (const char* path : {"..\\..\\levels\\z1-swamp.txt", "C:\\levels\\z1-swamp.txt",
+                             "levels\\nowhere.txt", "levels"}) {
+        SCOPED_TRACE(path);
+        Level level;
+        try {
+            level.SetProperty("levelPath", path);
+            ADD_FAILURE() << "not refused";
+        } catch (const Exception& error) {
+            EXPECT_NE(std::string(error.Text()).find(path), std::string::npos) << error.Text();
+        }
+        EXPECT_EQ(level.levelPath, "");
+    }
+    Level level;
+    level.SetProperty("levelPath", ""); // a level no save game names, as a mini-game's
+    EXPECT_EQ(level.levelPath, "");
 }
 
 } // namespace

@@ -124,6 +124,8 @@ void ResetSeams();
 //   ORVEX_PIXELS_ON_READ "1": draws and clears rasterise when the frame is read (pixelsOnRead)
 //   ORVEX_WRITES       a file that receives a line "N PASS NAME" as each write of a file
 //                      begins: its number in the run (as "#N" counts), the pass, the file's name
+//   ORVEX_WRITTEN      an existing folder that receives a copy of each file as its write ends,
+//                      named "N.NAME" by the write's number in the run and the file's name
 // A variable that is present but malformed sets nothing and its name is returned in the error
 // list (with the reason for a script).
 std::vector<std::string> ReadSeamsFromEnvironment();

@@ -254,17 +254,22 @@ StageRun RunWhole(const Stage& stage) {
     return result;
 }
 
-// The rest of the stage after a kill and Continue, which goes on in the location of the last save
-// game the kill left: Continue, then the stage's events from a start, moved to follow Continue's
-// scene load. Continue comes back to the location, never into a game or a menu, so the start is
-// tried in turn until the rest finds its way to the stage's end:
-//   0. after the last save game the kill left, written as the location's scene loaded;
-//   1. after the last write the kill left, such as a game's win, the game since gone;
-//   2. at the event that made that write (with the seeds just before it, by which a game lays
+// The rest of the stage after a kill and Continue, played on as a player would: from where
+// Continue puts them, with what the profile kept (every change is written), going on with the
+// stage's events from a start, moved to follow Continue's scene load. Continue comes back to the
+// location, never into a game or a menu, so the start is tried in turn until the rest finds its
+// way to the stage's end:
+//   0. after the last write the kill left (the player goes on from there, the scene shown first),
+//      or after the last save game when it is the last write, written as the scene loaded;
+//   1. after the last save game the kill left, the location's clicks since its scene load played
+//      again;
+//   2. at the event that made the last write (with the seeds just before it, by which a game lays
 //      itself out): the click that opened the game or the menu, played again in the location;
 //   3. and 4. at the event that made the last save game written before the last write, or the
 //      one before that: the in-game menu's button, when the last write was the menu's leaving for
 //      the main menu or the quit after it.
+// A start at which the session is in another location than Continue's goes back the way the
+// session went, from the event by which it last left Continue's location.
 // A stage that writes no save game, or a kill that left no profile, is played whole again (try
 // 0 only). The script's path, or empty when the try has no start; *from is the start's pass.
 std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
@@ -344,9 +349,12 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
     };
     int to = kContinueSceneLoad + 1;
     if (attempt == 0) {
-        from = saves.back() + 1;
-    } else if (attempt == 1) {
         from = std::max(lastWrite, saves.back()) + 1;
+        if (lastWrite > saves.back()) {
+            to = kContinueSceneLoad + kSettlePasses;
+        }
+    } else if (attempt == 1) {
+        from = saves.back() + 1;
     } else {
         const int last = std::max(lastWrite, saves.back());
         std::vector<int> before; // the save games written before the last write, latest first
@@ -573,28 +581,34 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
     return options;
 }
 
-// The kills of a stage: at every write and step, or (all false) at the first write of each file
-// at each step and every write of the stage's game that gives things one by one, each of those
-// played on. Each kind of write, its file and step, is played on at least once.
-void AddKills(const StageRun& run, bool everyWrite, bool finishAll, const Options& options,
-              std::vector<Kill>& kills) {
+// The kills of a stage, and which of them are played on. With everyWrite a kill at every write
+// and step; without, at the first write of each file at each step, and at every write of the
+// stage's game that gives things one by one, after it (the files a kill before it leaves are
+// those after the write before). Played on: every kill with finishAll; else the first of each
+// kind (its file and step) and the giving game's; but in the suite's part (ci) a stage not swept
+// whole does not play on its kills at a temporary, which leave the files of the kill before the
+// write and a temporary that the next start sets aside: the whole stage plays on each file's.
+void AddKills(const StageRun& run, bool everyWrite, bool finishAll, bool ci,
+              const Options& options, std::vector<Kill>& kills) {
     std::set<std::string> kinds;
+    const auto [givingFrom, givingTo] = GivingGamePasses(*run.stage);
     for (const Write& write : run.writes) {
         if (write.number < options.firstWrite || write.number > options.lastWrite) {
             continue;
         }
-        const auto [givingFrom, givingTo] = GivingGamePasses(*run.stage);
-        const bool giving = write.pass >= givingFrom && write.pass <= givingTo;
         for (const char* step : kSteps) {
             const std::string kind = write.file + ":" + step;
-            const bool first = kinds.insert(kind).second || giving;
-            if (everyWrite || first) {
+            const bool first = kinds.insert(kind).second;
+            const bool giving = write.pass >= givingFrom && write.pass <= givingTo &&
+                                step == std::string("after");
+            if (everyWrite || first || giving) {
                 Kill kill;
                 kill.stage = run.stage;
                 kill.writes = &run.writes;
                 kill.write = write;
                 kill.step = step;
-                kill.finish = finishAll || first;
+                const bool leftUnplayed = ci && !everyWrite && step == std::string("temporary");
+                kill.finish = finishAll || giving || (first && !leftUnplayed);
                 kills.push_back(std::move(kill));
             }
         }
@@ -709,7 +723,7 @@ int main(int argc, char** argv) {
             continue;
         }
         const bool everyWrite = !options->ci || run.stage->name == std::string(kCiStage);
-        AddKills(run, everyWrite, options->finishAll, *options, kills);
+        AddKills(run, everyWrite, options->finishAll, options->ci, *options, kills);
     }
     if (options->list) {
         for (const StageRun& run : stages) {

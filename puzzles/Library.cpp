@@ -97,6 +97,10 @@ void LibraryShelf::OnMessage(const void*, uint32_t id, uint32_t param) {
     if (std::find(activators.begin(), activators.end(), held) == activators.end()) {
         return;
     }
+    // The book off the cursor, the count, the book's own flag and, with the last book, the full
+    // shelf, in one write of the profile: a hard end after the count alone would leave a shelf
+    // that counts every book but is never done, with no book left to put.
+    const Player::WriteGroup write(CurrentPlayer);
     Holder()->DropHeldItem();
     placed = std::min(placed + 1, activatorCount);
     Sounds.PlayByName("paper_place", false, SoundManager::kFullVolume, 0);

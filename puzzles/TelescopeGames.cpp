@@ -44,6 +44,13 @@ void Show(Object* object, bool shown) {
     }
 }
 
+// The profile records the search's piece of this name taken. Read without entering the flag, so
+// that opening the search adds nothing to the profile.
+bool PieceTaken(const std::string& piece) {
+    return !piece.empty() && GameLevel != nullptr && CurrentPlayer != nullptr &&
+           CurrentPlayer->ReadFlag(GameLevel->GetName() + ":" + piece + "_killed") != 0;
+}
+
 bool Enabled(const Object* object) {
     const auto* sceneObject = dynamic_cast<const BaseGameObject*>(object);
     return sceneObject != nullptr && sceneObject->enabled;
@@ -172,9 +179,18 @@ void TelescopeGameMngr::SetProperty(const ParconCursor&) {
         return;
     }
     for (const std::unique_ptr<Object>& slot : owner->Objects()) {
-        if (slot != nullptr && slot->GetClassName() == "MapPiece") {
-            pieces.emplace_back(slot.get());
+        if (slot == nullptr || slot->GetClassName() != "MapPiece") {
+            continue;
         }
+        // A piece the profile counts taken stays taken: its count and its "_killed" flag were
+        // written together, and a search that a hard end cut short would otherwise count it
+        // again. The sky's pieces carry no keys of their own, so their definitions never read
+        // the flag.
+        if (PieceTaken(slot->visName)) {
+            slot->dead = true;
+            continue;
+        }
+        pieces.emplace_back(slot.get());
     }
 }
 

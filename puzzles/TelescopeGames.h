@@ -64,7 +64,8 @@ public:
     explicit TelescopeGameMngr(ObjectsManager* owner);
 
     void OnMessage(const void* sender, uint32_t id, uint32_t param) override;
-    // Takes the scene's map pieces listed before it; reads no keys.
+    // Takes the scene's map pieces listed before it, but for those the profile records taken
+    // (their "_killed" flags), which leave the scene; reads no keys.
     void SetProperty(const ParconCursor& cursor) override;
     bool Update(float dt) override;
 

@@ -169,8 +169,16 @@ void TreeGamesManager::OpenNextGame() {
     const int32_t index = count < 2 || gamesWon >= count ? 0 : gamesWon;
     const ObjectLink self(this);
     ObjectsManager* const scene = owner;
-    const int32_t result = RunInGameProcess(GameModalProc::Create(
-        miniGames[static_cast<std::size_t>(index)], {.drawBeneath = true, .drawOnce = false}));
+    std::unique_ptr<GameModalProc> game = GameModalProc::Create(
+        miniGames[static_cast<std::size_t>(index)], {.drawBeneath = true, .drawOnce = false});
+    // The game's win books it here, in the write of its reward, and not only on the way back.
+    if (ModalLevel != nullptr) {
+        ModalLevel->winFlags = {GameFlag(visName, gamesWon + 1)};
+        if (gamesWon + 1 >= gameCount) {
+            ModalLevel->winFlags.push_back(visName + "_completed");
+        }
+    }
+    const int32_t result = RunInGameProcess(std::move(game));
     DeleteModalLevel();
     // The run may have ended the location itself (the program quit, another location loaded):
     // then there is nothing left to book on.

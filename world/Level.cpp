@@ -109,6 +109,7 @@ void Level::Load() {
     won = false;
     rewardGiven = false;
     rewardToHold.clear();
+    winFlags.clear();
     crystalsPlaced = 0;
     blendOutPending = false;
 }

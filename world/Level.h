@@ -109,10 +109,14 @@ public:
     std::string levelId;
     bool renderBluredBackground = false;
     bool blendFinished = true;
-    bool returnFlag = false;    // the mini-game was left without its reward
-    bool won = false;           // the mini-game was won
-    bool rewardGiven = false;   // the mini-game's reward is counted (GiveMiniGameReward)
-    std::string rewardToHold;   // a reward that no slot took, for the cursor on the way back
+    bool returnFlag = false;  // the mini-game was left without its reward
+    bool won = false;         // the mini-game was won
+    bool rewardGiven = false; // the mini-game's reward is counted (GiveMiniGameReward)
+    std::string rewardToHold; // a reward that no slot took, for the cursor on the way back
+    // Flags of the game level that the object which opened the mini-game books for its win, set
+    // to 1 in the write of the win's reward (GiveMiniGameReward): a hard end before the way back
+    // then leaves no won game unbooked, to be won and rewarded again.
+    std::vector<std::string> winFlags;
     int32_t crystalsPlaced = 0; // the crystals set into their slots in this mini-game
     float blurredBackgroundAlpha = 0.0f;
     bool sceneLoaded = false;     // the first scene load has ended

@@ -249,6 +249,11 @@ void GiveMiniGameReward() {
     ModalLevel->rewardGiven = true;
     Player::WriteGroup write(CurrentPlayer);
     CurrentPlayer->AddEnergy(1, false);
+    if (GameLevel != nullptr) {
+        for (const std::string& flag : ModalLevel->winFlags) {
+            CurrentPlayer->SetFlag(GameLevel->GetName(), flag, 1);
+        }
+    }
     if (entry->extra == ReturnExtra::ClockDoor) {
         for (const char* key : {"librarian_key_blue", "librarian_key_red", "librarian_key_green"}) {
             CurrentPlayer->RemoveInventoryItem(key);

@@ -127,7 +127,8 @@ private:
 
 // What winning the mini-game on ModalLevel gives (a point of energy; at the clock door the
 // librarian's keys go; the whack-a-mole gives the rod into the bar, or with the bar full onto the
-// game level's cursor), given once, in one write of the profile, unless the game was left
+// game level's cursor; the opener's flags of the win, Level::winFlags, are set), given once, in
+// one write of the profile, unless the game was left
 // without its reward. A win gives it with its completion
 // flag, in the same write, so that a hard end before the way back loses nothing; the way back
 // gives what no win gave and shows the sparks.

@@ -1,7 +1,8 @@
 // A kill of the real program (headless, on the demo data) at each step of the profile's write
 // around a pick-up, then Continue: the thing picked up is never lost. Either the profile does not
 // count it taken yet and it still lies where it was found, or Continue brings it back on the
-// cursor. A change of several parts is written whole in one write: a kill leaves all or none.
+// cursor. A change of several parts is written whole in one write: a kill leaves all or none. A
+// game that gives its things one by one, played again after Continue, gives each thing once.
 
 #include "tests/game/ProgramRun.h"
 #include "tests/game/ReferencePicture.h"
@@ -11,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -201,14 +204,17 @@ TEST_F(KillSession, WithoutASaveGameTheThingRecordedHeldIsHeldAgain) {
 }
 
 // One change a player makes that has several parts, which the profile must hold all or none of:
-// its write as the kill seam names it ("PASS:0.pla", the first write of the profile from the pass
-// on, or "#N", the run's Nth write), a flag the change sets and a part counted with it, as the
-// profile's text has it before and after the change.
+// its write (the first pass at or after the given one that writes the profile, and which of that
+// pass's writes of the profile it is, counted from 1), a flag the change sets and a part counted
+// with it, as the profile's text has it before and after the change. The write is keyed to its
+// pass, not to its number in the run, so that a write added earlier in the play leaves the case on
+// its change.
 struct Change {
     const char* name;
     const char* startProfile;
     const char* script;
-    const char* write;
+    int pass;
+    int ofPass;
     const char* flag;
     const char* partBefore;
     const char* partAfter;
@@ -216,27 +222,33 @@ struct Change {
 
 const Change kChanges[] = {
     // The piece marked taken from the wall and counted on the HUD.
-    {"map piece", "puzzle_gate", "whole_workshop.txt", "550:0.pla",
-     "(z2-workshop:map_piece2_killed 1)", "(mapPieces\r\n1\r\n )", "(mapPieces\r\n2\r\n )"},
+    {"map piece", "puzzle_gate", "whole_workshop.txt", 550, 1, "(z2-workshop:map_piece2_killed 1)",
+     "(mapPieces\r\n1\r\n )", "(mapPieces\r\n2\r\n )"},
     // The block chest won and its point of energy.
-    {"block chest", "puzzle_gate", "whole_workshop.txt", "1255:0.pla",
+    {"block chest", "puzzle_gate", "whole_workshop.txt", 1255, 1,
      "(z2-workshop:minigame1_completed 1)", "(energy\r\n11\r\n )", "(energy\r\n12\r\n )"},
     // The clock door won, its point of energy and the librarian's keys taken back.
-    {"clock door", "barrow_in", "whole_barrow_machines.txt", "2486:0.pla",
+    {"clock door", "barrow_in", "whole_barrow_machines.txt", 2486, 1,
      "(z1-barrow-in:clock_door_completed 1)", "(energy\r\n7\r\n )", "(energy\r\n8\r\n )"},
     // The organ's game won, its flags and its point of energy, given before the way back.
-    {"organ", "hermitage_out", "whole_hermitage_in.txt", "2600:0.pla",
-     "(z1-hermitage-in:OrganGame 1)", "(energy\r\n25\r\n )", "(energy\r\n26\r\n )"},
-    // The barrow's wall of screens filled, its point of energy with the flag that records it (the
-    // last screen's filling is the write before, in the same pass).
-    {"wall of screens", "barrow_out", "whole_barrow_in.txt", "#35",
+    {"organ", "hermitage_out", "whole_hermitage_in.txt", 2600, 1, "(z1-hermitage-in:OrganGame 1)",
+     "(energy\r\n25\r\n )", "(energy\r\n26\r\n )"},
+    // The barrow's wall of screens filled, its point of energy with the flag that records it:
+    // the last screen's filling is the first write of its pass, this the second.
+    {"wall of screens", "barrow_out", "whole_barrow_in.txt", 802, 2,
      "(z1-barrow-in:barrow_wall_done 1)", "(energy\r\n3\r\n )", "(energy\r\n4\r\n )"},
-    // The cave's lamps all lit, their point of energy with their flag.
-    {"light points", "workshop_map", "whole_crystal_cave.txt", "#79",
+    // The cave's lamps all lit, their point of energy with their flag: the last of the four
+    // writes of the pass of the last lamp's click.
+    {"light points", "workshop_map", "whole_crystal_cave.txt", 1425, 4,
      "(z2-crystal-cave:cave_lamps_killed 1)", "(energy\r\n15\r\n )", "(energy\r\n16\r\n )"},
+    // The library shelf's second book put: the book off the cursor, the count, the book's flag and
+    // the shelf done.
+    {"library shelf", "hermitage_out", "whole_hermitage_in.txt", 652, 1,
+     "(z1-hermitage-in:library_shelf_killed 1)", "(z1-hermitage-in:library_shelf_actBooks 1)",
+     "(z1-hermitage-in:library_shelf_actBooks 2)"},
     // The card machine's only tune won: the card counted, the machine's point of energy and the
     // game's, given as the tune ends and not on the way back.
-    {"card machine", "hermitage_out", "whole_hermitage_in.txt", "#43",
+    {"card machine", "hermitage_out", "whole_hermitage_in.txt", 1108, 1,
      "(z1-hermitage-in:library_machine_actCards 1)", "(energy\r\n22\r\n )", "(energy\r\n24\r\n )"},
 };
 
@@ -246,11 +258,55 @@ void PrintTo(const Change& change, std::ostream* out) {
 }
 
 // Each change a case of its own, so that the long runs of the table go side by side.
-class KillChange : public KillSession, public testing::WithParamInterface<Change> {};
+class KillChange : public KillSession, public testing::WithParamInterface<Change> {
+protected:
+    // The kill seam's name of the change's write: "PASS:0.pla" for the first write of its pass,
+    // or "#N" for a later one, found in the listing of the writes (its lines "N PASS NAME") of a
+    // run of the script that ends just after the pass. Empty when the run has no such write.
+    std::string WriteOfChange(const Change& change) {
+        if (change.ofPass == 1) {
+            return std::to_string(change.pass) + ":0.pla";
+        }
+        profile = folder / "listed";
+        fs::create_directories(profile);
+        fs::copy(fs::path(ORVEX_TEST_WHOLE) / change.startProfile / "profile", profile,
+                 fs::copy_options::recursive);
+        const std::string listing = folder / "writes.txt";
+        ProgramRun run = Run(change.script, change.pass + 1);
+        run.environment["ORVEX_NO_PIXELS"] = "1";
+        run.environment["ORVEX_WRITES"] = listing;
+        if (RunProgram(run) != 0) {
+            return {};
+        }
+        std::istringstream lines(ReadFileBytes(listing));
+        int number = 0;
+        int pass = 0;
+        std::string name;
+        int passOfWrite = -1;
+        int ofPass = 0;
+        while (lines >> number >> pass >> name) {
+            if (name != "0.pla" || pass < change.pass) {
+                continue;
+            }
+            if (passOfWrite < 0) {
+                passOfWrite = pass;
+            }
+            if (pass != passOfWrite) {
+                break;
+            }
+            if (++ofPass == change.ofPass) {
+                return "#" + std::to_string(number);
+            }
+        }
+        return {};
+    }
+};
 
 TEST_P(KillChange, IsWholeOrNotMadeAfterAKillAtAnyStepOfItsWrite) {
     const Change& change = GetParam();
     filesOnly = true;
+    const std::string write = WriteOfChange(change);
+    ASSERT_FALSE(write.empty()) << "the run has no such write";
     for (const Kill& kill : kKills) {
         SCOPED_TRACE(std::string("killed ") + kill.step);
         profile = folder / kill.step;
@@ -259,7 +315,7 @@ TEST_P(KillChange, IsWholeOrNotMadeAfterAKillAtAnyStepOfItsWrite) {
                  fs::copy_options::recursive);
         ProgramRun run = Run(change.script, 5000); // the end pass only when no kill comes
         run.environment["ORVEX_NO_PIXELS"] = "1";
-        run.environment["ORVEX_KILL_AT_WRITE"] = std::string(change.write) + ":" + kill.step;
+        run.environment["ORVEX_KILL_AT_WRITE"] = write + ":" + kill.step;
         ASSERT_EQ(RunProgram(run), -1) << "the run was not killed";
         const char* part = kill.taken ? change.partAfter : change.partBefore;
         const std::string killed = PlayerFile("0.pla");
@@ -278,6 +334,99 @@ TEST_P(KillChange, IsWholeOrNotMadeAfterAKillAtAnyStepOfItsWrite) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, KillChange, testing::ValuesIn(kChanges),
                          [](const testing::TestParamInfo<Change>& param) {
+                             std::string name = param.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+// A game that gives its things one by one, each counted and marked taken (or booked) in one write
+// of the profile: where the play starts, the script and the write killed (of a gift), the script
+// that Continues and plays the game again, the profile's counter of the gifts and the prefix of
+// the flags that mark them, and how many gifts the play and the replay give in all, after which
+// the uninterrupted run counts the given number.
+struct Handout {
+    const char* name;
+    const char* startProfile;
+    const char* script;
+    const char* write;
+    const char* playAgain;
+    const char* counter;
+    const char* takenFlagPrefix;
+    int things;
+    int uninterruptedCount;
+};
+
+const Handout kHandouts[] = {
+    // The telescope's search in the hermitage, killed at its sixth map piece's write; the
+    // uninterrupted run ends the search with 10 map pieces (the stage's kept player files).
+    {"telescope search", "hermitage_out", "whole_hermitage_in.txt", "3300:0.pla",
+     "telescope_search_again.txt", "mapPieces", "(z1-hermitage-in:sky_piece", 9, 10},
+    // The old stone's chain before the hermitage, killed at the write on the way back from its
+    // first game, the pipes: their point of energy is the one the uninterrupted run has after
+    // them. The replay plays the pipes again, when the chain offers them.
+    {"chain of games", "crystal_cave", "whole_hermitage_out.txt", "1289:0.pla",
+     "pillars_games_again.txt", "energy", "(z1-hermitage-out:PillarsGamesManager_", 1, 20},
+};
+
+void PrintTo(const Handout& handout, std::ostream* out) {
+    *out << handout.name;
+}
+
+// The number of the profile's counter ("(NAME\r\nN\r\n )"), or -1 when it has none.
+int Counter(const std::string& profile, const std::string& name) {
+    const std::string head = "(" + name + "\r\n";
+    const std::size_t at = profile.find(head);
+    return at == std::string::npos ? -1 : std::atoi(profile.c_str() + at + head.size());
+}
+
+// How many of the game's things the profile marks taken: its flags of the prefix set to 1.
+int TakenFlags(const std::string& profile, const std::string& prefix) {
+    int taken = 0;
+    for (std::size_t at = profile.find(prefix); at != std::string::npos;
+         at = profile.find(prefix, at + 1)) {
+        const std::size_t end = profile.find(')', at);
+        taken += end != std::string::npos && profile.compare(end - 2, 2, " 1") == 0 ? 1 : 0;
+    }
+    return taken;
+}
+
+class KillHandout : public KillSession, public testing::WithParamInterface<Handout> {};
+
+// Each gift counted at the kill is marked with it; after Continue the game offers only the gifts
+// not taken, so that played again it counts each once, as the uninterrupted run does.
+TEST_P(KillHandout, CountsEachThingOnceAfterAKillAtAnyStepOfAGiftsWrite) {
+    const Handout& handout = GetParam();
+    filesOnly = true;
+    const int before =
+        Counter(ReadFileBytes(std::string(ORVEX_TEST_WHOLE) + "/" + handout.startProfile +
+                              "/profile" + kSaveFolder + "0.pla"),
+                handout.counter);
+    ASSERT_EQ(before + handout.things, handout.uninterruptedCount);
+    for (const Kill& kill : kKills) {
+        SCOPED_TRACE(std::string("killed ") + kill.step);
+        profile = folder / kill.step;
+        fs::create_directories(profile);
+        fs::copy(fs::path(ORVEX_TEST_WHOLE) / handout.startProfile / "profile", profile,
+                 fs::copy_options::recursive);
+        ProgramRun run = Run(handout.script, 5000); // the end pass only when no kill comes
+        run.environment["ORVEX_NO_PIXELS"] = "1";
+        run.environment["ORVEX_KILL_AT_WRITE"] = std::string(handout.write) + ":" + kill.step;
+        ASSERT_EQ(RunProgram(run), -1) << "the run was not killed";
+        const std::string killed = PlayerFile("0.pla");
+        const int taken = TakenFlags(killed, handout.takenFlagPrefix);
+        EXPECT_EQ(Counter(killed, handout.counter), before + taken) << "counted and marked as one";
+
+        ProgramRun again = Run(handout.playAgain, 1500);
+        again.environment["ORVEX_NO_PIXELS"] = "1";
+        EXPECT_EQ(RunProgram(again), 0);
+        const std::string played = PlayerFile("0.pla");
+        EXPECT_EQ(Counter(played, handout.counter), handout.uninterruptedCount);
+        EXPECT_EQ(TakenFlags(played, handout.takenFlagPrefix), handout.things);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Handouts, KillHandout, testing::ValuesIn(kHandouts),
+                         [](const testing::TestParamInfo<Handout>& param) {
                              std::string name = param.param.name;
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;

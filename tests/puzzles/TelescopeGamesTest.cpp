@@ -181,6 +181,37 @@ TEST_F(TelescopeGamesTest, TheSearchIsWonWhenEveryMapPieceHasLeftTheScene) {
     EXPECT_EQ(CurrentPlayer->GetFlag("gate:minigame1_completed"), 1);
 }
 
+// The pieces taken before a hard end cut the search short are counted and marked in the profile:
+// the search opened again offers only the others, and is won at once when none is left. The
+// pieces carry no keys, as the sky's do.
+TEST_F(TelescopeGamesTest, TheSearchOffersNoPieceTheProfileRecordsTaken) {
+    const char* definitions = "(Piece MapPiece (POSI) (SPRT))\n(Search TelescopeGameMngr (Data))\n";
+    const std::string scene = "(Piece (visName sky1)) (Piece (visName sky2)) "
+                              "(Piece (visName sky3)) (Search)";
+    CurrentPlayer->SetFlag("gate", "sky2_killed", 1);
+    LoadMiniGame(definitions, scene);
+    TelescopeGameMngr& search = *All<TelescopeGameMngr>().at(0);
+    EXPECT_EQ(search.PiecesLeft(), 2u);
+    Step();
+    std::vector<std::string> offered;
+    for (MapPiece* piece : All<MapPiece>()) {
+        offered.push_back(piece->visName);
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"sky1", "sky3"}));
+    EXPECT_FALSE(ModalLevel->won);
+    // Opening the search enters no flag of a piece not taken.
+    EXPECT_FALSE(CurrentPlayer->Flags().contains("gate:sky1_killed"));
+
+    for (const char* piece : {"sky1", "sky3"}) {
+        CurrentPlayer->SetFlag("gate", std::string(piece) + "_killed", 1);
+    }
+    LoadMiniGame(definitions, scene);
+    Step();
+    EXPECT_TRUE(All<MapPiece>().empty());
+    EXPECT_TRUE(ModalLevel->won) << "every piece taken: won at once";
+    EXPECT_EQ(CurrentPlayer->GetFlag("gate:minigame1_completed"), 1);
+}
+
 TEST_F(TelescopeGamesTest, TheTelescopeGestureGameIsWonOnlyByAGestureElementOfItsName) {
     const char* definitions = "(GestureGameElement (POSI) (SPRT))\n(Other GameAnim (POSI) (SPRT))\n"
                               "(Stars TelescopeGestureGameMngr (Data))\n";

@@ -335,6 +335,46 @@ TEST_F(TreeGames, ComingBackRestoresTheGamesWon) {
     EXPECT_EQ(Chain()->gameCount, 3);
 }
 
+// The chain books a game in the write of the game's win and reward, while the game still shows:
+// a hard end before the way back leaves no won game to be won and rewarded again. The last game
+// books the chain's end with it.
+TEST_F(TreeGames, AWonGameIsBookedWithItsRewardBeforeTheWayBack) {
+    const ChainCase chain{.name = "booked", .games = 2};
+    Prepare(chain);
+    const int32_t energy = CurrentPlayer->GetEnergy();
+    struct Seen {
+        bool open = false;
+        bool won = false;
+        int32_t game = 0;
+        int32_t chainDone = 0;
+        int32_t energy = 0;
+    };
+    std::vector<Seen> seen;
+    for (int game = 1; game <= 2; ++game) {
+        Seed(kWinSeed);
+        Click(150, 150);
+        Wait(30);
+        TurnTile(0.0f);
+        Wait(3);
+        Then([this, game, &seen] {
+            seen.push_back({ModalLevel != nullptr, ModalLevel != nullptr && ModalLevel->won,
+                            Flag("chain_" + std::to_string(game) + "_completed"),
+                            Flag("chain_completed"), CurrentPlayer->GetEnergy()});
+        });
+        WaitGameOver();
+    }
+    RunLocation(PlannedPasses() + kSettle);
+    ASSERT_EQ(seen.size(), 2u);
+    for (std::size_t game = 0; game < seen.size(); ++game) {
+        SCOPED_TRACE("game " + std::to_string(game + 1));
+        EXPECT_TRUE(seen[game].open && seen[game].won) << "seen before the way back";
+        EXPECT_EQ(seen[game].game, 1);
+        EXPECT_EQ(seen[game].chainDone, game == 1 ? 1 : 0);
+        EXPECT_EQ(seen[game].energy - energy, static_cast<int32_t>(game) + 1);
+    }
+    EXPECT_EQ(CurrentPlayer->GetEnergy() - energy, 2) << "each game rewarded once";
+}
+
 // A game of the chain is opened by a click, long after the location was read: a name that leads
 // outside the data is refused as the location loads, with the file that holds it.
 TEST_F(TreeGames, AGameNamedOutsideTheDataIsRefusedWithTheLocation) {

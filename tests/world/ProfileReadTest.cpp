@@ -153,7 +153,8 @@ TEST_F(ProfileReadTest, DamageOtherThanCuttingIsFoundToo) {
 }
 
 // The record of the thing on the cursor puts it there only when the profile counts it taken and
-// the bar does not hold it (nor, for a kind that stacks, all the things of its kind taken), and a damaged or hostile record costs its own line and no more.
+// the bar does not hold it (nor, for a kind that stacks, all the things of its kind taken), and a
+// damaged or hostile record costs its own line and no more.
 TEST_F(ProfileReadTest, TheHeldRecordHoldsOnlyATakenThingAndCostsNoMoreThanItsLine) {
     const std::string full = FullProfile();
     const std::string after = "(z1-swamp:door_killed 1)\r\n";

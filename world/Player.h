@@ -176,8 +176,8 @@ private:
     std::string FormatProfile() const;
     // Reads the profile text into the record; false when it did not read to its end.
     bool ParseProfile(std::string_view text);
-    // The profile marks a thing of this name taken (its "_killed" flag in some place) and no slot
-    // of the bar holds it: it can only be on the cursor.
+    // The profile marks a thing of this name taken (its "_killed" flag in some place) and the bar
+    // holds fewer things of its kind than the profile marks taken: one can be on the cursor.
     bool IsTakenAndUnplaced(const std::string& item) const;
     static std::vector<std::string>& KeptAsideNotices();
     // Keeps a damaged file's bytes as "N.pla.damaged"; sets the file condition.

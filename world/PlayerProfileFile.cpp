@@ -192,12 +192,29 @@ std::vector<std::string> Player::TakeKeptAsideNotices() {
 }
 
 bool Player::IsTakenAndUnplaced(const std::string& item) const {
-    const std::string taken = ":" + item + "_killed";
-    const bool counted = std::any_of(flags.begin(), flags.end(), [&](const auto& flag) {
-        return flag.second != 0 && flag.first.ends_with(taken);
-    });
-    return counted && std::none_of(inventory.begin(), inventory.end(),
-                                   [&](const InventorySlot& slot) { return slot.item == item; });
+    // Things of one kind stack in one slot under the name of one of them, which may be the
+    // cursor's: the cursor holds one more of the kind, which the things of it taken must allow.
+    const std::string_view kind = ItemBaseName(item);
+    constexpr std::string_view kTaken = "_killed";
+    bool counted = false;
+    int32_t takenOfKind = 0;
+    for (const auto& [key, value] : flags) {
+        const std::size_t colon = key.find(':');
+        if (value == 0 || colon == std::string::npos || !key.ends_with(kTaken)) {
+            continue;
+        }
+        const std::string_view name = std::string_view(key).substr(
+            colon + 1, key.size() - colon - 1 - kTaken.size());
+        counted = counted || name == item;
+        takenOfKind += ItemBaseName(name) == kind ? 1 : 0;
+    }
+    int32_t heldOfKind = 0;
+    for (const InventorySlot& slot : inventory) {
+        if (!IsFreeItem(slot.item) && ItemBaseName(slot.item) == kind) {
+            heldOfKind += std::max(slot.count, 1);
+        }
+    }
+    return counted && heldOfKind < takenOfKind;
 }
 
 bool Player::IsValidProfileName(std::string_view profileName) {

@@ -248,8 +248,15 @@ bool GuardianQuest::Update(float dt) {
     if (GetLevelFlag("guardian_task_killed") == 0) {
         return true;
     }
-    Sounds.PlayByName("game_won", false, SoundManager::kFullVolume, 0);
-    OpenNamedDialogue(owner, "dialog4", kDialogue, 1.0f);
+    if (!spoken) {
+        spoken = true;
+        Sounds.PlayByName("game_won", false, SoundManager::kFullVolume, 0);
+        OpenNamedDialogue(owner, "dialog4", kDialogue, 1.0f);
+        return true;
+    }
+    if (GetLevelFlag("dialog4_killed") == 0) {
+        return true;
+    }
     Kill();
     return false;
 }

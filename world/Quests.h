@@ -99,7 +99,8 @@ public:
 };
 
 // The gardens' guardian: once the "guardian_task" object is gone, "game_won" and the guardian's
-// dialogue, and the quest ends.
+// dialogue ("dialog4"), and the quest ends when the dialogue is recorded shown: a hard end
+// between the task's write and the dialogue's leaves the quest to open it again.
 class GuardianQuest : public BaseGameObject, public OCreator<GuardianQuest> {
 public:
     static constexpr std::string_view kClassName = "GuardianQuest";
@@ -113,4 +114,5 @@ public:
     bool Update(float dt) override;
 
     float delay = 1.0f;
+    bool spoken = false; // the dialogue is opened in this visit
 };

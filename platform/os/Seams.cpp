@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -286,11 +287,29 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
             malformed.emplace_back("ORVEX_WRITES");
         }
     }
+    std::string written;
+    if (const char* folder = std::getenv("ORVEX_WRITTEN")) {
+        written = folder;
+        std::error_code error;
+        if (written.empty() || !std::filesystem::is_directory(written, error)) {
+            malformed.emplace_back("ORVEX_WRITTEN");
+            written.clear();
+        }
+    }
     const bool killAtWrite = kill.has_value();
-    if (kill || writes) {
+    if (kill || writes || !written.empty()) {
         SetFileWriteObserver(
-            [kill, writes, number = 0](const std::string& path, FileWriteStep step) mutable {
+            [kill, writes, written, number = 0](const std::string& path,
+                                                FileWriteStep step) mutable {
                 const std::string_view name = FileNameOf(path);
+                if (step == FileWriteStep::After && !written.empty()) {
+                    // A copy that cannot be made is missing from the folder, which its reader
+                    // tells; the run goes on as ever.
+                    std::error_code error;
+                    std::filesystem::copy_file(
+                        path, written + "/" + std::to_string(number) + "." + std::string(name),
+                        std::filesystem::copy_options::overwrite_existing, error);
+                }
                 if (step == FileWriteStep::Before) {
                     ++number;
                     if (writes) {

@@ -137,6 +137,8 @@ void ResetSeams();
 //   ORVEX_WINDOW_STATE a file that receives a line "PASS STATE" at every change of the game
 //                      window's state ("full-screen shown", "window minimised", "none", ...) and
 //                      "PASS box CAPTION" for every message box, written as it happens
+//   ORVEX_WRITTEN      an existing folder that receives a copy of each file as its write ends,
+//                      named "N.NAME" by the write's number in the run and the file's name
 // A variable that is present but malformed sets nothing and its name is returned in the error
 // list (with the reason for a script).
 std::vector<std::string> ReadSeamsFromEnvironment();

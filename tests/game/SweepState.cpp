@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -449,12 +450,23 @@ PlayerState ReadPlayerState(const std::string& saveFolder) {
     }
     if (ReadPlayerFile(PlayerFilePath("0.sav"), text) == FileRead::Read) {
         std::string failure;
-        if (!ParseSaveGame(text, "0.sav", failure)) {
+        if (const std::optional<SaveGame> save = ParseSaveGame(text, "0.sav", failure)) {
+            state.location = save->levelPath;
+        } else {
             state.problems.push_back("the save game 0.sav is not whole: " + failure);
         }
     }
     App = kept;
     return state;
+}
+
+std::string SaveGameLocation(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string failure;
+    const std::optional<SaveGame> save = ParseSaveGame(text.str(), path, failure);
+    return save ? save->levelPath : "";
 }
 
 void NoteGiven(const PlayerState& state, const DemoFacts& facts,

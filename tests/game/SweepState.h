@@ -74,12 +74,17 @@ struct PlayerState {
     int mapPieces = 0;
     int energy = 0;
     int act = 0;
-    bool profile = false; // the profile file exists
+    bool profile = false;  // the profile file exists
+    std::string location;  // the level the save game names, "" for none
 };
 
 // Reads the player-file folder with the game's readers. Not to be called from two threads at
 // once: the readers use the game's globals.
 PlayerState ReadPlayerState(const std::string& saveFolder);
+
+// The level the save game in a file names; "" when the file is missing or not whole. Not to be
+// called from two threads at once, as ReadPlayerState.
+std::string SaveGameLocation(const std::string& path);
 
 // The invariants a state breaks, each a line; none when it holds them all:
 // - every player file reads back whole and no temporary is left;

@@ -1,5 +1,7 @@
 #include "tests/game/WholeStages.h"
 
+#include <string_view>
+
 // A failure names the stage, not the bytes of its row.
 void PrintTo(const Stage& stage, std::ostream* out) {
     *out << stage.name;
@@ -64,4 +66,11 @@ const std::vector<Stage>& Stages() {
         {"greedy_hermitage", "hermitage_out", 8980, {{780, "bar"}, {7780, "lantern"}}},
     };
     return stages;
+}
+
+std::pair<int, int> GivingGamePasses(const Stage& stage) {
+    if (std::string_view(stage.name) == "hermitage_in") {
+        return {3200, 3360};
+    }
+    return {0, -1};
 }

@@ -5,6 +5,7 @@
 // quits there.
 
 #include <ostream>
+#include <utility>
 #include <vector>
 
 struct Shot {
@@ -24,3 +25,9 @@ void PrintTo(const Stage& stage, std::ostream* out);
 
 // The walkthrough's order, then the second order's stages.
 const std::vector<Stage>& Stages();
+
+// The first and last pass of the stage's game that gives things one by one while it is played
+// (the telescope's search, a write for each map piece taken): the sweep's suite part kills each
+// of their writes, played on, and not only the first of each kind. The first after the last for
+// a stage without one.
+std::pair<int, int> GivingGamePasses(const Stage& stage);

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -68,6 +69,7 @@ struct Write {
     int number = 0;
     int pass = 0;
     std::string file;
+    std::string location; // a save game's, in the uninterrupted run: the level it names
 };
 
 struct Kill {
@@ -83,6 +85,13 @@ struct Kill {
     std::optional<PlayerState> end;       // after the rest of the stage
     bool endReached = false;              // the rest went back to the main menu, as the stage does
     bool run = false; // false: the sweep was stopped before it
+    // A kill before a write leaves the files of the kill after the write before it, which is its
+    // twin: the files the killed run left are held to the twin's byte for byte, and when they are
+    // the same the next start and the rest, which go by nothing else, are the twin's.
+    const Kill* twin = nullptr;
+    bool shared = false;
+    std::map<std::string, std::string> killedFiles; // an "after" kill's, by path
+    int tries = 0;                                  // the runs of the rest of the stage
     // The CPU time of its runs (the killed one, the next start, the rest), exact with one job.
     double seconds[3] = {0.0, 0.0, 0.0};
 };
@@ -227,25 +236,42 @@ StageRun RunWhole(const Stage& stage) {
     TempFolder folder;
     const std::string profile = folder / "profile";
     StartFiles(stage, profile);
-    const int status = RunProgram(StageRunOf(stage, folder, profile, stage.name));
+    // A copy of every file written, for the locations its save games name.
+    const std::string written = folder / "written";
+    fs::create_directories(written);
+    ProgramRun run = StageRunOf(stage, folder, profile, stage.name);
+    run.environment["ORVEX_WRITTEN"] = written;
+    const int status = RunProgram(run);
     result.writes = ReadWrites(folder / "writes.txt");
+    for (Write& write : result.writes) {
+        if (write.file == "0.sav") {
+            const std::lock_guard lock(readers);
+            write.location =
+                SaveGameLocation(written + "/" + std::to_string(write.number) + ".0.sav");
+        }
+    }
     result.ended = status == 0 && EndedAtTheMainMenu(folder / "sounds.txt");
     result.end = Read(profile);
     result.differences = DifferencesFromKept(stage, profile, folder / "sounds.txt");
     return result;
 }
 
-// The rest of the stage after a kill and Continue, which goes on in the location of the last save
-// game the kill left: Continue, then the stage's events from a start, moved to follow Continue's
-// scene load. Continue comes back to the location, never into a game or a menu, so the start is
-// tried in turn until the rest finds its way to the stage's end:
-//   0. after the last save game the kill left, written as the location's scene loaded;
-//   1. after the last write the kill left, such as a game's win, the game since gone;
-//   2. at the event that made that write (with the seeds just before it, by which a game lays
+// The rest of the stage after a kill and Continue, played on as a player would: from where
+// Continue puts them, with what the profile kept (every change is written), going on with the
+// stage's events from a start, moved to follow Continue's scene load. Continue comes back to the
+// location, never into a game or a menu, so the start is tried in turn until the rest finds its
+// way to the stage's end:
+//   0. after the last write the kill left (the player goes on from there, the scene shown first),
+//      or after the last save game when it is the last write, written as the scene loaded;
+//   1. after the last save game the kill left, the location's clicks since its scene load played
+//      again;
+//   2. at the event that made the last write (with the seeds just before it, by which a game lays
 //      itself out): the click that opened the game or the menu, played again in the location;
 //   3. and 4. at the event that made the last save game written before the last write, or the
 //      one before that: the in-game menu's button, when the last write was the menu's leaving for
 //      the main menu or the quit after it.
+// A start at which the session is in another location than Continue's goes back the way the
+// session went, from the event by which it last left Continue's location.
 // A stage that writes no save game, or a kill that left no profile, is played whole again (try
 // 0 only). The script's path, or empty when the try has no start; *from is the start's pass.
 std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
@@ -302,11 +328,35 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
         }
         return event;
     };
+    // Where the session is at each pass: its save games name the location of each scene load, and
+    // the session left a location by the event that made the first save game naming another (a
+    // game's save games name its location). Each change is at that event, which is played in
+    // the location left.
+    std::vector<std::pair<int, std::string>> changes; // from the event after the pass on
+    for (const Write& write : writes) {
+        if (write.file == "0.sav" && !write.location.empty() &&
+            (changes.empty() || changes.back().second != write.location)) {
+            changes.emplace_back(changes.empty() ? 0 : eventOf(write.pass), write.location);
+        }
+    }
+    const std::string continued = kill.continued ? kill.continued->location : "";
+    const auto locationAt = [&changes](int pass) {
+        std::string location;
+        for (const auto& [change, where] : changes) {
+            if (change < pass || location.empty()) {
+                location = where;
+            }
+        }
+        return location;
+    };
     int to = kContinueSceneLoad + 1;
     if (attempt == 0) {
-        from = saves.back() + 1;
-    } else if (attempt == 1) {
         from = std::max(lastWrite, saves.back()) + 1;
+        if (lastWrite > saves.back()) {
+            to = kContinueSceneLoad + kSettlePasses;
+        }
+    } else if (attempt == 1) {
+        from = saves.back() + 1;
     } else {
         const int last = std::max(lastWrite, saves.back());
         std::vector<int> before; // the save games written before the last write, latest first
@@ -322,6 +372,17 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
     }
     if (from < 0 || attempt >= kRestTries) {
         return "";
+    }
+    // Continue puts the player in the location its save game names. A start at which the session
+    // is elsewhere would play that location's clicks in this one: the player goes back the way
+    // the session went instead, from the event by which it last left Continue's location.
+    if (!continued.empty() && !changes.empty() && locationAt(from) != continued) {
+        for (std::size_t i = 1; i < changes.size(); ++i) {
+            if (changes[i].first <= from && changes[i - 1].second == continued) {
+                from = changes[i].first;
+                to = kContinueSceneLoad + kSettlePasses;
+            }
+        }
     }
     std::ostringstream rest;
     std::istringstream header(ReadAll(Sessions("second_start.txt")));
@@ -361,6 +422,26 @@ void RunKill(Kill& kill) {
         return;
     }
     kill.killed = Read(profile);
+    std::map<std::string, std::string> files;
+    for (const std::string& name : FilesUnder(profile)) {
+        files[name] = ReadAll(profile + "/" + name);
+    }
+    if (const Kill* twin = kill.twin; twin != nullptr && twin->run && twin->killed &&
+                                      (twin->finish || !kill.finish) &&
+                                      twin->killedFiles == files) {
+        kill.shared = true;
+        kill.continued = twin->continued;
+        kill.end = twin->end;
+        kill.endReached = twin->endReached;
+        kill.tries = twin->tries;
+        for (const std::string& failure : twin->failures) {
+            kill.failures.push_back(failure);
+        }
+        return;
+    }
+    if (kill.step == std::string("after")) {
+        kill.killedFiles = std::move(files);
+    }
 
     ProgramRun second = SweepSession(profile, "orvex-sweep-c-" + label,
                                      Sessions("second_start.txt"), kContinueEndPass);
@@ -395,6 +476,7 @@ void RunKill(Kill& kill) {
         }
         rest.environment["ORVEX_SCRIPT"] = script;
         rest.environment["ORVEX_END"] = std::to_string(endPass);
+        ++kill.tries;
         if (const int restStatus = TimedRun(rest, kill.seconds[2]); restStatus != 0) {
             kill.failures.push_back("the rest of the stage ended with status " +
                                     std::to_string(restStatus));
@@ -409,6 +491,18 @@ void RunKill(Kill& kill) {
 }
 
 std::atomic<bool> stopping{false};
+
+void RunFirstKills(Kill& kill) {
+    if (kill.twin == nullptr) {
+        RunKill(kill);
+    }
+}
+
+void RunTwinKills(Kill& kill) {
+    if (kill.twin != nullptr) {
+        RunKill(kill);
+    }
+}
 
 // Runs the jobs on as many threads; each job is a child process at a time. A terminate or
 // interrupt signal lets the runs under way end and starts no more.
@@ -489,11 +583,17 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
     return options;
 }
 
-// The kills of a stage: at every write and step, or (all false) at the first write of each file
-// at each step. Each kind of write, its file and step, is played on at least once.
-void AddKills(const StageRun& run, bool everyWrite, bool finishAll, const Options& options,
-              std::vector<Kill>& kills) {
+// The kills of a stage, and which of them are played on. With everyWrite a kill at every write
+// and step; without, at the first write of each file at each step, and at every write of the
+// stage's game that gives things one by one, after it (the files a kill before it leaves are
+// those after the write before). Played on: every kill with finishAll; else the first of each
+// kind (its file and step) and the giving game's; but in the suite's part (ci) a stage not swept
+// whole does not play on its kills at a temporary, which leave the files of the kill before the
+// write and a temporary that the next start sets aside: the whole stage plays on each file's.
+void AddKills(const StageRun& run, bool everyWrite, bool finishAll, bool ci,
+              const Options& options, std::vector<Kill>& kills) {
     std::set<std::string> kinds;
+    const auto [givingFrom, givingTo] = GivingGamePasses(*run.stage);
     for (const Write& write : run.writes) {
         if (write.number < options.firstWrite || write.number > options.lastWrite) {
             continue;
@@ -501,13 +601,16 @@ void AddKills(const StageRun& run, bool everyWrite, bool finishAll, const Option
         for (const char* step : kSteps) {
             const std::string kind = write.file + ":" + step;
             const bool first = kinds.insert(kind).second;
-            if (everyWrite || first) {
+            const bool giving = write.pass >= givingFrom && write.pass <= givingTo &&
+                                step == std::string("after");
+            if (everyWrite || first || giving) {
                 Kill kill;
                 kill.stage = run.stage;
                 kill.writes = &run.writes;
                 kill.write = write;
                 kill.step = step;
-                kill.finish = finishAll || first;
+                const bool leftUnplayed = ci && !everyWrite && step == std::string("temporary");
+                kill.finish = finishAll || giving || (first && !leftUnplayed);
                 kills.push_back(std::move(kill));
             }
         }
@@ -553,6 +656,7 @@ extern "C" void Stop(int) {
 }
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     std::signal(SIGINT, Stop);
     std::signal(SIGTERM, Stop);
     const std::optional<Options> options = ReadOptions(argc, argv);
@@ -621,7 +725,7 @@ int main(int argc, char** argv) {
             continue;
         }
         const bool everyWrite = !options->ci || run.stage->name == std::string(kCiStage);
-        AddKills(run, everyWrite, options->finishAll, *options, kills);
+        AddKills(run, everyWrite, options->finishAll, options->ci, *options, kills);
     }
     if (options->list) {
         for (const StageRun& run : stages) {
@@ -634,7 +738,20 @@ int main(int argc, char** argv) {
         return findings.empty() ? 0 : 1;
     }
     std::cerr << "write_sweep: " << kills.size() << " kills\n";
-    RunAll(kills, options->jobs, RunKill);
+    // The kills with a twin run after all the others, so that they find its files.
+    for (Kill& kill : kills) {
+        if (kill.step != std::string("before")) {
+            continue;
+        }
+        for (const Kill& other : kills) {
+            if (other.stage == kill.stage && other.write.number == kill.write.number - 1 &&
+                other.step == std::string("after")) {
+                kill.twin = &other;
+            }
+        }
+    }
+    RunAll(kills, options->jobs, RunFirstKills);
+    RunAll(kills, options->jobs, RunTwinKills);
     const std::size_t planned = kills.size();
     if (stopping) {
         // The figures of the kills run so far.
@@ -664,6 +781,8 @@ int main(int argc, char** argv) {
     }
     int lost = 0;
     int doubled = 0;
+    int other = 0; // kills with a finding that is neither a loss nor a doubling
+    int shared = 0;
     int finishes = 0;
     int ends = 0;
     std::size_t writes = 0;
@@ -702,6 +821,8 @@ int main(int argc, char** argv) {
         }
         lost += killLost ? 1 : 0;
         doubled += killDoubled ? 1 : 0;
+        other += !killLost && !killDoubled && !found.empty() ? 1 : 0;
+        shared += kill.shared ? 1 : 0;
         for (const std::string& what : found) {
             findings.push_back(Name(kill) + ": " + what);
         }
@@ -718,15 +839,30 @@ int main(int argc, char** argv) {
             next += kill.seconds[1];
             rest += kill.seconds[2];
         }
+        int tries = 0;
+        for (const Kill& kill : kills) {
+            tries += kill.shared ? 0 : kill.tries;
+        }
         const double count = static_cast<double>(kills.size());
         std::printf("CPU seconds per kill: %.2f killed run, %.2f next start, %.2f rest "
-                    "(%.2f per kill played on), %.2f in all\n",
+                    "(%.2f per kill played on, %d runs of the rest), %.2f in all\n",
                     killed / count, next / count, rest / count,
-                    finishes > 0 ? rest / finishes : 0.0, (killed + next + rest) / count);
+                    finishes > 0 ? rest / finishes : 0.0, tries, (killed + next + rest) / count);
     }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "stages " << stages.size() << ", writes " << writes << ", kills " << kills.size()
-              << ", lost " << lost << ", doubled " << doubled << ", stage ends reached " << ends
-              << " of " << finishes << " played on, findings " << findings.size() << "\n";
+              << " (" << (options->ci ? "the suite's part" : options->finishAll
+                                                               ? "every kill played on"
+                                                               : "the first of each kind played on")
+              << "), lost " << lost << ", doubled " << doubled << ", other differences " << other
+              << ", stage ends reached " << ends << " of " << finishes << " played on, findings "
+              << findings.size() << ", wall time " << static_cast<int>(wall) << " s, CPU time "
+              << static_cast<int>(ChildSeconds()) << " s\n";
+    if (shared > 0) {
+        std::cout << shared << " kills before a write left the files of the kill after the write "
+                     "before it and share its next start and rest\n";
+    }
     if (stopping) {
         std::cout << "stopped: " << kills.size() << " of " << planned << " kills run\n";
         return 2;

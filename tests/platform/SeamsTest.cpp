@@ -24,6 +24,7 @@ protected:
         unsetenv("ORVEX_KILL_AT_WRITE");
         unsetenv("ORVEX_WRITES");
         unsetenv("ORVEX_WINDOW_STATE");
+        unsetenv("ORVEX_WRITTEN");
         ResetSeams();
     }
 };
@@ -196,6 +197,34 @@ TEST_F(SeamsTest, AKillAtTheNthWriteFallsAtTheWriteTheRecordNumbersSo) {
     const std::vector<std::string> left = TemporaryCopies(folder / "0.pla");
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(ReadFileBytes(left[0]), "third");
+}
+
+// Each write's file as it ended, kept by the write's number: the later writes of one file do not
+// replace the earlier copies, and a write that never ends leaves no copy.
+TEST_F(SeamsTest, TheWrittenFolderKeepsEveryWriteByItsNumber) {
+    TempFolder folder;
+    const std::string copies = folder / "copies";
+    std::filesystem::create_directory(copies);
+    EXPECT_EXIT(
+        {
+            setenv("ORVEX_KILL_AT_WRITE", "#3:temporary", 1);
+            setenv("ORVEX_WRITTEN", copies.c_str(), 1);
+            if (!ReadSeamsFromEnvironment().empty()) {
+                std::_Exit(2);
+            }
+            std::string error;
+            ReplaceFileAtomically(folder / "0.pla", "first", error);
+            ReplaceFileAtomically(folder / "0.pla", "second", error);
+            ReplaceFileAtomically(folder / "0.sav", "third", error);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(ReadFileBytes(copies + "/1.0.pla"), "first");
+    EXPECT_EQ(ReadFileBytes(copies + "/2.0.pla"), "second");
+    EXPECT_FALSE(std::filesystem::exists(copies + "/3.0.sav"));
+
+    setenv("ORVEX_WRITTEN", (folder / "missing").c_str(), 1);
+    EXPECT_THAT(ReadSeamsFromEnvironment(), ::testing::ElementsAre("ORVEX_WRITTEN"));
 }
 
 TEST_F(SeamsTest, AKillAtAWriteNeedsAPassAFileNameAndAStep) {

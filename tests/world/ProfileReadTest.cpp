@@ -181,7 +181,8 @@ TEST_F(ProfileReadTest, DamageOtherThanCuttingIsFoundToo) {
 }
 
 // The record of the thing on the cursor puts it there only when the profile counts it taken and
-// the bar does not hold it, and a damaged or hostile record costs its own line and no more.
+// the bar does not hold it (nor, for a kind that stacks, all the things of its kind taken), and a
+// damaged or hostile record costs its own line and no more.
 TEST_F(ProfileReadTest, TheHeldRecordHoldsOnlyATakenThingAndCostsNoMoreThanItsLine) {
     const std::string full = FullProfile();
     const std::string after = "(z1-swamp:door_killed 1)\r\n";
@@ -200,6 +201,13 @@ TEST_F(ProfileReadTest, TheHeldRecordHoldsOnlyATakenThingAndCostsNoMoreThanItsLi
         {"(itemspr:acorn 1)\r\n", "", 2},
         // Taken, but in the bar.
         {"(z1:key_killed 1)\r\n(itemspr:key 1)\r\n", "", 3},
+        // One of a stack taken off the bar: the stack of two coins bears the cursor's name, and
+        // three coins are taken.
+        {"(z1:coin1_killed 1)\r\n(z1:coin2_killed 1)\r\n(z1:coin3_killed 1)\r\n"
+         "(itemspr:coin2 1)\r\n",
+         "coin2", 5},
+        // With two coins taken, both in the bar, a third on the cursor would be one too many.
+        {"(z1:coin1_killed 1)\r\n(z1:coin2_killed 1)\r\n(itemspr:coin2 1)\r\n", "", 4},
         // Any value but 1 holds nothing.
         {"(itemspr:door -5)\r\n", "", 2},
         {"(itemspr:door 2)\r\n", "", 2},

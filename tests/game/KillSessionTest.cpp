@@ -129,6 +129,20 @@ protected:
         EXPECT_EQ(RunProgram(run), 0);
     }
 
+    // A run of the script from the kept stage's player files, in a profile folder of the kill's
+    // step, killed at that step of the named write ("PASS:NAME" or "#N"): -1 when it was killed.
+    int RunKilledAt(const char* startProfile, const std::string& script, const std::string& write,
+                    const Kill& kill) {
+        profile = folder / kill.step;
+        fs::create_directories(profile);
+        fs::copy(fs::path(ORVEX_TEST_WHOLE) / startProfile / "profile", profile,
+                 fs::copy_options::recursive);
+        ProgramRun run = Run(script, 5000); // the end pass only when no kill comes
+        run.environment["ORVEX_NO_PIXELS"] = "1";
+        run.environment["ORVEX_KILL_AT_WRITE"] = write + ":" + kill.step;
+        return RunProgram(run);
+    }
+
     // The run of the find's script, killed at the step of the pick-up's write of "0.pla".
     int RunKilledAtPickUp(const Find& find, const Kill& kill) {
         profile = folder / (std::string(find.name) + " " + kill.step);
@@ -310,14 +324,8 @@ TEST_P(KillChange, IsWholeOrNotMadeAfterAKillAtAnyStepOfItsWrite) {
     ASSERT_FALSE(write.empty()) << "the run has no such write";
     for (const Kill& kill : kKills) {
         SCOPED_TRACE(std::string("killed ") + kill.step);
-        profile = folder / kill.step;
-        fs::create_directories(profile);
-        fs::copy(fs::path(ORVEX_TEST_WHOLE) / change.startProfile / "profile", profile,
-                 fs::copy_options::recursive);
-        ProgramRun run = Run(change.script, 5000); // the end pass only when no kill comes
-        run.environment["ORVEX_NO_PIXELS"] = "1";
-        run.environment["ORVEX_KILL_AT_WRITE"] = write + ":" + kill.step;
-        ASSERT_EQ(RunProgram(run), -1) << "the run was not killed";
+        ASSERT_EQ(RunKilledAt(change.startProfile, change.script, write, kill), -1)
+            << "the run was not killed";
         const char* part = kill.taken ? change.partAfter : change.partBefore;
         const std::string killed = PlayerFile("0.pla");
         EXPECT_EQ(killed.find(change.flag) != std::string::npos, kill.taken);
@@ -405,14 +413,8 @@ TEST_P(KillHandout, CountsEachThingOnceAfterAKillAtAnyStepOfAGiftsWrite) {
     ASSERT_EQ(before + handout.things, handout.uninterruptedCount);
     for (const Kill& kill : kKills) {
         SCOPED_TRACE(std::string("killed ") + kill.step);
-        profile = folder / kill.step;
-        fs::create_directories(profile);
-        fs::copy(fs::path(ORVEX_TEST_WHOLE) / handout.startProfile / "profile", profile,
-                 fs::copy_options::recursive);
-        ProgramRun run = Run(handout.script, 5000); // the end pass only when no kill comes
-        run.environment["ORVEX_NO_PIXELS"] = "1";
-        run.environment["ORVEX_KILL_AT_WRITE"] = std::string(handout.write) + ":" + kill.step;
-        ASSERT_EQ(RunProgram(run), -1) << "the run was not killed";
+        ASSERT_EQ(RunKilledAt(handout.startProfile, handout.script, handout.write, kill), -1)
+            << "the run was not killed";
         const std::string killed = PlayerFile("0.pla");
         const int taken = TakenFlags(killed, handout.takenFlagPrefix);
         EXPECT_EQ(Counter(killed, handout.counter), before + taken) << "counted and marked as one";

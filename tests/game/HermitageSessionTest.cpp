@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -27,6 +28,25 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The lines of a run's sound list ("PASS sound NAME") from a pass on that name one of the given
+// sounds, each as "sound NAME", in the order they played.
+std::vector<std::string> SoundsFrom(const std::string& list, int fromPass,
+                                    std::initializer_list<const char*> sounds) {
+    std::vector<std::string> played;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::stoi(line) < fromPass) {
+            continue;
+        }
+        for (const char* sound : sounds) {
+            if (line.find(sound) != std::string::npos) {
+                played.push_back(line.substr(line.find(' ') + 1));
+            }
+        }
+    }
+    return played;
+}
 
 constexpr const char* kHermitage = "z1-hermitage-in";
 
@@ -153,15 +173,9 @@ TEST_F(HermitageSession, AWrongKeyOnTheOrganIsToldAsTheNotesOwnKeyNotPlayed) {
     run.environment["ORVEX_SOUNDS"] = folder / "sounds.txt";
     ASSERT_EQ(RunProgram(run), 0);
     // The key's press plays nothing, and the note that gets to the line ends the game.
-    std::vector<std::string> game;
-    std::istringstream sounds(ReadFileBytes(folder / "sounds.txt"));
-    for (std::string line; std::getline(sounds, line);) {
-        for (const char* sound : {" sound cannot", " sound warning", " sound note"}) {
-            if (line.find(sound) != std::string::npos) {
-                game.push_back(line.substr(line.find(' ') + 1));
-            }
-        }
-    }
+    const std::vector<std::string> game =
+        SoundsFrom(ReadFileBytes(folder / "sounds.txt"), 0,
+                   {" sound cannot", " sound warning", " sound note"});
     EXPECT_EQ(game, (std::vector<std::string>{"sound cannot", "sound warning"}));
     EXPECT_THAT(ReadFileBytes(saves + "0.pla"),
                 ::testing::Not(::testing::HasSubstr("organ_game_music_sheet_completed")));
@@ -181,14 +195,8 @@ TEST_F(HermitageSession, EveryPressOnTheOrgansKeysActsWhereItWentDown) {
                         "230:" + pictures + "organ_pressed.png", 240);
     run.environment["ORVEX_SOUNDS"] = folder / "sounds.txt";
     ASSERT_EQ(RunProgram(run), 0);
-    std::vector<std::string> presses;
-    std::istringstream sounds(ReadFileBytes(folder / "sounds.txt"));
-    for (std::string line; std::getline(sounds, line);) {
-        if (std::stoi(line) >= 180 && (line.find(" sound cannot") != std::string::npos ||
-                                       line.find(" sound note") != std::string::npos)) {
-            presses.push_back(line.substr(line.find(' ') + 1));
-        }
-    }
+    const std::vector<std::string> presses = SoundsFrom(
+        ReadFileBytes(folder / "sounds.txt"), 180, {" sound cannot", " sound note"});
     EXPECT_EQ(presses, (std::vector<std::string>{"sound cannot", "sound cannot", "sound cannot"}));
     // Looked at: the rhythm game still open over the room.
     ExpectMiniGameOpen(pictures + "organ_pressed.png");

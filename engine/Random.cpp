@@ -16,3 +16,7 @@ int32_t Random() {
 void SeedRandom(uint32_t seed) {
     state = seed;
 }
+
+uint32_t RandomState() {
+    return state;
+}

@@ -11,3 +11,5 @@ int32_t Random();
 // Restarts the sequence; the same seed always gives the same values. Before any seeding the
 // generator runs as if seeded with 1.
 void SeedRandom(uint32_t seed);
+// The generator's state: seeding with it goes on with the values that would have come next.
+uint32_t RandomState();

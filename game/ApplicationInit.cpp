@@ -181,6 +181,7 @@ bool InitApplication(const std::vector<std::string>& gameFolderPlaces) {
     Sounds.Init();
     SeedRandom(Seams().randomSeed.value_or(static_cast<uint32_t>(std::time(nullptr))));
     Seams().reseed = [](uint32_t seed) { SeedRandom(seed); };
+    Seams().randomState = [] { return RandomState(); };
 
     // A missing pause picture is told here, as it always was; one that is there is decoded
     // when first drawn, after the first frames.

@@ -10,6 +10,7 @@
 #include "media/SoundManager.h"
 #include "media/ToolTips.h"
 #include "platform/os/Keys.h"
+#include "platform/os/Seams.h"
 #include "ui/HudParts.h"
 #include "ui/InGameFlow.h"
 #include "ui/UserInterface.h"
@@ -380,6 +381,8 @@ GameModalProc::GameModalProc(const std::string& sceneFile, const ModalOptions& o
             DeleteLayer(LevelOverlayUI);
         }
     }
+    // A scripted run may give the game the generator another run's game drew its layout from.
+    NoteMiniGameLoading();
     ModalLevel->LoadScene(sceneFile, true, ObjectsNeeded());
     if (ModalLevel->type == "stone") {
         PutAwayTools();

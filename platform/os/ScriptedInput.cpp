@@ -141,7 +141,7 @@ std::string ParseLine(std::string_view line, std::vector<ScriptedEvent>& events)
         }
         return {};
     }
-    if (what == "seed") {
+    if (what == "seed" || what == "game-seed") {
         uint32_t seed = 0;
         const std::string_view number = words.size() == 3 ? words[2] : std::string_view();
         const auto [stop, failure] =
@@ -149,7 +149,7 @@ std::string ParseLine(std::string_view line, std::vector<ScriptedEvent>& events)
         if (number.empty() || failure != std::errc() || stop != number.data() + number.size()) {
             return "expected a seed from 0 to 4294967295";
         }
-        events.push_back({pass, SyntheticEvent{}, seed});
+        events.push_back({pass, SyntheticEvent{}, seed, what == "game-seed"});
         return {};
     }
     if (what == "wheel") {
@@ -231,6 +231,10 @@ void InstallScriptedRun(std::vector<ScriptedEvent> events, bool stepClock) {
         while (state->next < state->events.size() &&
                state->events[state->next].pass <= seams.pass) {
             const ScriptedEvent& due = state->events[state->next++];
+            if (due.seed && due.atMiniGame) {
+                seams.miniGameSeed = due.seed;
+                continue;
+            }
             if (due.seed) {
                 if (seams.reseed) {
                     seams.reseed(*due.seed);

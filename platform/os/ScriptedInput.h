@@ -24,6 +24,8 @@
 //   focus-lost / focus-gained / leave / close
 //   seed N               the game's random generator seeded with N (0 to 4294967295) at that
 //                        pass, so that what the game shuffles after it is the same in every run
+//   game-seed N          the generator seeded with N as the next mini-game starts to load (a
+//                        state another run recorded there: ORVEX_GAME_SEEDS, Seams.h)
 // A message takes one pass of the loop, and the game steps only in passes without one, so a
 // button or key is held for a few passes: a step must see it down. Lines of one pass are handed
 // out in that pass in their order, and the game takes them all before its next step: input
@@ -31,8 +33,10 @@
 struct ScriptedEvent {
     int pass = 0;
     SyntheticEvent event; // window null: the game's window at the time it is handed out
-    // A "seed" line: no event; the seed goes to Seams().reseed.
+    // A "seed" line: no event; the seed goes to Seams().reseed, or with atMiniGame ("game-seed")
+    // to Seams().miniGameSeed.
     std::optional<uint32_t> seed;
+    bool atMiniGame = false;
 };
 
 // The script's events, sorted by pass (events of one pass keep their order). False, with the

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -252,6 +253,22 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
             malformed.emplace_back("ORVEX_SOUNDS");
         }
     }
+    if (const char* record = std::getenv("ORVEX_GAME_SEEDS")) {
+        // Flushed line by line, as the sounds' record is.
+        std::shared_ptr<std::FILE> file(std::fopen(record, "w"), [](std::FILE* open) {
+            if (open != nullptr) {
+                std::fclose(open);
+            }
+        });
+        if (file) {
+            seams.miniGameSeedReport = [file](uint32_t state) {
+                std::fprintf(file.get(), "%d %u\n", Seams().pass, state);
+                std::fflush(file.get());
+            };
+        } else {
+            malformed.emplace_back("ORVEX_GAME_SEEDS");
+        }
+    }
     if (const char* record = std::getenv("ORVEX_WINDOW_STATE")) {
         // Flushed line by line, as the sounds' record is.
         std::shared_ptr<std::FILE> file(std::fopen(record, "w"), [](std::FILE* open) {
@@ -335,6 +352,17 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
         InstallScriptedRun(std::move(events), stepClock);
     }
     return malformed;
+}
+
+void NoteMiniGameLoading() {
+    PlatformSeams& seams = Seams();
+    if (const std::optional<uint32_t> seed = std::exchange(seams.miniGameSeed, std::nullopt);
+        seed && seams.reseed) {
+        seams.reseed(*seed);
+    }
+    if (seams.miniGameSeedReport && seams.randomState) {
+        seams.miniGameSeedReport(seams.randomState());
+    }
 }
 
 void NoteSoundStarted(std::string_view kind, std::string_view name) {

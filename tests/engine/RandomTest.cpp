@@ -24,6 +24,18 @@ TEST(Random, TheSameSeedGivesTheSameSequence) {
     EXPECT_NE(Draw(100), first);
 }
 
+// Another run that seeds with the state taken mid-sequence draws what would have come next.
+TEST(Random, SeedingWithTheStateGoesOnWithTheSameSequence) {
+    SeedRandom(20240611);
+    Draw(37);
+    const uint32_t state = RandomState();
+    const std::vector<int32_t> next = Draw(50);
+    SeedRandom(99);
+    Draw(3);
+    SeedRandom(state);
+    EXPECT_EQ(Draw(50), next);
+}
+
 TEST(Random, RunsAsTheClassicFifteenBitGeneratorSeededWithOne) {
     SeedRandom(1);
     EXPECT_EQ(Draw(5), (std::vector<int32_t>{16838, 5758, 10113, 17515, 31051}));

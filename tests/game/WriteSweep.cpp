@@ -31,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -62,8 +64,20 @@ constexpr int kContinueSceneLoad = 262;
 // location is given before a click that opens a game or a menu is played again in it.
 constexpr int kRestTries = 5;
 constexpr int kSettlePasses = 60;
+// The stepped clock moves 1/60 s a pass, rounded to its microsecond counter and its millisecond
+// clock: the steps it takes repeat every 3 passes (50 ms). The rest of a stage is moved by a
+// multiple of that, so that each pass of it sees the steps of the clock the uninterrupted run's
+// pass saw: a fade or a delay that ends a pass sooner or later in another phase would open a
+// game after other passes of the location's random draws, and lay it out other than its seed.
+constexpr int kClockCyclePasses = 3;
 // The suite's part: the stage that makes the profile writes every kind of player file.
 constexpr const char* kCiStage = "new_profile";
+
+// A mini-game's load in the uninterrupted run: its pass and the random generator's state then.
+struct GameSeed {
+    int pass = 0;
+    uint32_t state = 0;
+};
 
 struct Write {
     int number = 0;
@@ -75,6 +89,8 @@ struct Write {
 struct Kill {
     const Stage* stage = nullptr;
     const std::vector<Write>* writes = nullptr; // the uninterrupted run's
+    const std::vector<GameSeed>* gameSeeds = nullptr;
+    const PlayerState* uninterruptedEnd = nullptr;
     Write write;
     std::string step;
     bool finish = false;
@@ -99,6 +115,7 @@ struct Kill {
 struct StageRun {
     const Stage* stage = nullptr;
     std::vector<Write> writes;
+    std::vector<GameSeed> gameSeeds;
     PlayerState end;
     bool ended = false;
     // Where its player files or sounds differ from what whole_game_tests keeps for the stage.
@@ -241,8 +258,16 @@ StageRun RunWhole(const Stage& stage) {
     fs::create_directories(written);
     ProgramRun run = StageRunOf(stage, folder, profile, stage.name);
     run.environment["ORVEX_WRITTEN"] = written;
+    run.environment["ORVEX_GAME_SEEDS"] = folder / "game_seeds.txt";
     const int status = RunProgram(run);
     result.writes = ReadWrites(folder / "writes.txt");
+    {
+        std::istringstream seeds(ReadAll(folder / "game_seeds.txt"));
+        GameSeed seed;
+        while (seeds >> seed.pass >> seed.state) {
+            result.gameSeeds.push_back(seed);
+        }
+    }
     for (Write& write : result.writes) {
         if (write.file == "0.sav") {
             const std::lock_guard lock(readers);
@@ -384,6 +409,7 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
             }
         }
     }
+    to += ((from - to) % kClockCyclePasses + kClockCyclePasses) % kClockCyclePasses;
     std::ostringstream rest;
     std::istringstream header(ReadAll(Sessions("second_start.txt")));
     for (std::string line; std::getline(header, line);) {
@@ -392,10 +418,26 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
             rest << line << "\n";
         }
     }
+    // Each mini-game the rest opens lays itself out from the generator the uninterrupted run's
+    // game had as it loaded: the location draws before it (its sparks, a sound's choice) are not
+    // the same after a Continue, which starts its effects afresh. The state waits from the event
+    // that opened the game.
+    std::vector<std::pair<int, std::string>> events;
     for (const auto& [pass, event] : lines) {
         if (pass >= from) {
-            rest << pass - from + to << event << "\n";
+            events.emplace_back(pass, event);
         }
+    }
+    for (const GameSeed& seed : *kill.gameSeeds) {
+        if (seed.pass >= from) {
+            events.emplace_back(std::max(from, eventOf(seed.pass)),
+                                " game-seed " + std::to_string(seed.state));
+        }
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [pass, event] : events) {
+        rest << pass - from + to << event << "\n";
     }
     endPass = endPass - from + to;
     const std::string path = folder + "/rest.txt";
@@ -456,10 +498,18 @@ void RunKill(Kill& kill) {
     if (!kill.finish) {
         return;
     }
-    // Each try starts from the files Continue left.
+    // Each try starts from the files Continue left. The first try whose end is the uninterrupted
+    // run's stands; when none is, the one that lost least: a thing or a flag short is most often
+    // a scripted click that missed in a start the player would not have taken, while a doubling
+    // or a difference every try shows is the game's.
     const std::string continuedFiles = folder / "continued";
     fs::copy(profile, continuedFiles, fs::copy_options::recursive);
     std::set<int> tried; // the starts tried
+    const auto score = [&kill](bool reached, const PlayerState& end) {
+        const EndDifference difference = CompareEnds(*kill.uninterruptedEnd, end);
+        return std::tuple(!reached, difference.lost.size(), difference.flags.size(),
+                          difference.doubled.size());
+    };
     for (int attempt = 0; attempt < kRestTries; ++attempt) {
         ProgramRun rest = StageRunOf(stage, folder, profile, label + "-rest");
         rest.environment.erase("ORVEX_WRITES");
@@ -482,9 +532,13 @@ void RunKill(Kill& kill) {
                                     std::to_string(restStatus));
             return;
         }
-        kill.endReached = EndedAtTheMainMenu(folder / "sounds.txt");
-        kill.end = Read(profile);
-        if (kill.endReached) {
+        const bool reached = EndedAtTheMainMenu(folder / "sounds.txt");
+        const PlayerState end = Read(profile);
+        if (!kill.end || score(reached, end) < score(kill.endReached, *kill.end)) {
+            kill.endReached = reached;
+            kill.end = end;
+        }
+        if (reached && CompareEnds(*kill.uninterruptedEnd, end).Same()) {
             return;
         }
     }
@@ -607,6 +661,8 @@ void AddKills(const StageRun& run, bool everyWrite, bool finishAll, bool ci,
                 Kill kill;
                 kill.stage = run.stage;
                 kill.writes = &run.writes;
+                kill.gameSeeds = &run.gameSeeds;
+                kill.uninterruptedEnd = &run.end;
                 kill.write = write;
                 kill.step = step;
                 const bool leftUnplayed = ci && !everyWrite && step == std::string("temporary");

@@ -80,6 +80,7 @@ TEST(ScriptedInputTest, ALineItCannotReadIsRefusedWithItsNumber) {
         "1 jump",     "1 key",       "1 key f99",         "1 key 256",    "1 type a!b",
         "1 wheel",    "1 close now", "1 move 99999 1",    "-5 move 1 2",  "99999999999999 move 1 2",
         "1 seed",     "1 seed -1",   "1 seed 4294967296", "1 seed 7 8",   "1 seed x",
+        "1 game-seed", "1 game-seed 4294967296", "1 game-seed 7 8",
     };
     for (const char* line : scripts) {
         std::vector<ScriptedEvent> events = {ScriptedEvent{}};
@@ -195,6 +196,29 @@ TEST_F(ScriptedRunTest, SeedsGoToTheGameAtTheirPassAndAreNoEvents) {
         EXPECT_THAT(Pump(true), ::testing::IsEmpty());
     }
     EXPECT_THAT(seeds, ElementsAre("2: 17", "3: 4294967295"));
+}
+
+// A game-seed waits for the next mini-game's load, where it restarts the generator once; the one
+// given later waits for the load after.
+TEST_F(ScriptedRunTest, AGameSeedRestartsTheGeneratorAsTheNextMiniGameLoadsOnly) {
+    std::vector<ScriptedEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("2 game-seed 4294967295\n4 game-seed 9\n", events, error))
+        << error;
+    std::vector<std::string> seeds;
+    Seams().reseed = [&](uint32_t seed) {
+        seeds.push_back(std::to_string(Seams().pass) + ": " + std::to_string(seed));
+    };
+    InstallScriptedRun(std::move(events), false);
+    for (int pass = 1; pass <= 3; ++pass) {
+        EXPECT_THAT(Pump(true), ::testing::IsEmpty());
+    }
+    EXPECT_THAT(seeds, ::testing::IsEmpty()) << "not before a mini-game loads";
+    NoteMiniGameLoading();
+    NoteMiniGameLoading();
+    EXPECT_THAT(Pump(true), ::testing::IsEmpty());
+    NoteMiniGameLoading();
+    EXPECT_THAT(seeds, ElementsAre("3: 4294967295", "4: 9"));
 }
 
 TEST_F(ScriptedRunTest, AMalformedVariableIsNamedAndSetsNothing) {

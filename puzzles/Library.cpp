@@ -215,7 +215,7 @@ void LibraryMachine::RecordTune() {
 }
 
 std::vector<Object*> LibraryMachine::BooksToRaise() const {
-    const std::string book = "book" + std::to_string(placed);
+    const std::string book = FxBook::BookName(placed);
     std::vector<Object*> books;
     if (GameLevel != nullptr) {
         for (const auto& object : GameLevel->Objects()) {

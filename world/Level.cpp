@@ -20,6 +20,7 @@
 #include "world/Player.h"
 #include "world/PlayerFile.h"
 #include "world/WorldServices.h"
+#include "world/fx/FxPillar.h"
 
 #include <algorithm>
 #include <memory>
@@ -193,6 +194,10 @@ void Level::OnSceneLoaded() {
     }
     sceneLoaded = true;
     blendOutPending = false;
+    // The librarian's words that a hard end cut off after the card machine's win.
+    if (this == GameLevel) {
+        FxBook::OpenDueDialogue(*this);
+    }
 }
 
 namespace {

@@ -44,7 +44,8 @@ public:
     // empty, the type is "normal" again, and the map-game and tutorial layers are deleted.
     void Clear() override;
     // The autosave, after every scene load: see the class comment. The scene of a mini-game
-    // level whose Type has no way back to the game is refused (Exception naming the file).
+    // level whose Type has no way back to the game is refused (Exception naming the file). The
+    // game level opens the library book's dialogue when it is due (FxBook::OpenDueDialogue).
     void OnSceneLoaded() override;
     std::string GetName() const { return name; }
 

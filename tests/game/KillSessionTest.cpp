@@ -3,6 +3,7 @@
 // count it taken yet and it still lies where it was found, or Continue brings it back on the
 // cursor. A change of several parts is written whole in one write: a kill leaves all or none. A
 // game that gives its things one by one, played again after Continue, gives each thing once.
+// Words a character owed when the game was killed are said after Continue, and only once.
 
 #include "tests/game/ProgramRun.h"
 #include "tests/game/ReferencePicture.h"
@@ -343,6 +344,68 @@ TEST_P(KillChange, IsWholeOrNotMadeAfterAKillAtAnyStepOfItsWrite) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, KillChange, testing::ValuesIn(kChanges),
                          [](const testing::TestParamInfo<Change>& param) {
+                             std::string name = param.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+// The librarian's words ("dialog5") that the card machine's book brings as it lands on the shelf,
+// against a kill between the tune's win, which records the book standing there, and the words'
+// close, which records them said: the write killed (its pass, the next write of "0.pla" from it)
+// and its step, and whether the words are still owed then. Owed, they show when Continue loads the
+// room, and their close is recorded; said, they never show again.
+struct Words {
+    const char* name;
+    const char* write;
+    const char* step;
+    bool owed;
+};
+
+const Words kLibrarianWords[] = {
+    {"tune won", "1108:0.pla", "after", true},     // the book standing, its rise never shown
+    {"words shown", "1343:0.pla", "before", true}, // the words open, their close not recorded
+    {"words closed", "1343:0.pla", "after", false},
+};
+
+void PrintTo(const Words& words, std::ostream* out) {
+    *out << words.name;
+}
+
+class KillLibrarianWords : public KillSession, public testing::WithParamInterface<Words> {};
+
+TEST_P(KillLibrarianWords, AreShownOnceAfterAKillBeforeTheirCloseIsRecorded) {
+    const Words& words = GetParam();
+    const std::string said = "(z1-hermitage-in:dialog5_killed 1)";
+    ASSERT_EQ(RunKilledAt("hermitage_out", "whole_hermitage_in.txt", words.write,
+                          {words.step, false}),
+              -1)
+        << "the run was not killed";
+    const std::string killed = PlayerFile("0.pla");
+    ASSERT_THAT(killed, HasSubstr("(z1-hermitage-in:book1_enabled 1)"));
+    ASSERT_EQ(killed.find(said) == std::string::npos, words.owed);
+
+    ProgramRun run = Run("librarian_words.txt", 600);
+    run.environment["ORVEX_NO_PIXELS"] = "1";
+    run.environment["ORVEX_STATE"] =
+        PassFiles(folder.Path(), {{400, "continued.txt"}, {550, "closed.txt"}});
+    EXPECT_EQ(RunProgram(run), 0);
+    const auto shown = [](const OpenState& state) {
+        const auto dialogue = state.layers.find("DialogueUI");
+        return dialogue != state.layers.end() &&
+               dialogue->second == "menus\\tutorials\\z5-library-in\\msg5.txt";
+    };
+    const OpenState continued = ReadOpenState(folder / "continued.txt");
+    ASSERT_TRUE(continued.read);
+    EXPECT_EQ(continued.location, "levels\\z1-hermitage-in.txt") << continued.text;
+    EXPECT_EQ(shown(continued), words.owed) << continued.text;
+    const OpenState closed = ReadOpenState(folder / "closed.txt");
+    ASSERT_TRUE(closed.read);
+    EXPECT_FALSE(shown(closed)) << "shown again: " << closed.text;
+    EXPECT_NE(PlayerFile("0.pla").find(said), std::string::npos) << "their close not recorded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, KillLibrarianWords, testing::ValuesIn(kLibrarianWords),
+                         [](const testing::TestParamInfo<Words>& param) {
                              std::string name = param.param.name;
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -219,6 +220,48 @@ TEST_F(Rising, ABookFliesFromTheMachineToItsPlaceAndTheFirstBringsTheLibrariansD
         }
         dialogues.clear();
         duringDialogue = nullptr;
+    }
+}
+
+// A hard end between the card machine's win and the close of the librarian's words leaves the book
+// standing on the shelf with the words owed: a load of the level says them, once.
+TEST_F(Rising, ALoadOfTheLevelSaysTheLibrariansWordsOwedForABookStandingOnTheShelf) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> flags; // (scope, flag) set to 1
+        bool dialogue;
+    };
+    const Case cases[] = {
+        {"the first book standing", {{"room", "book1_enabled"}}, true},
+        {"the second book standing", {{"room", "book2_enabled"}}, true},
+        {"no book standing", {}, false},
+        {"the words closed", {{"room", "book1_enabled"}, {"room", "dialog5_killed"}}, false},
+        {"the book's own flag set", {{"room", "book1_enabled"}, {"room", "book1"}}, false},
+        {"dialog3 shown", {{"room", "book1_enabled"}, {"z5-library-in", "dialog3_killed"}}, false},
+    };
+    const std::string shelf = "(ShelfBook BaseGameObject (POSI))";
+    const std::string books = "(ShelfBook (visName book1) (Data (enableFlag book1_enabled))) "
+                              "(ShelfBook (visName book2) (Data (enableFlag book2_enabled)))";
+    const std::vector<std::string> said{std::string(FxBook::kDialogue) + " 1 []"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAgain();
+        MakeProfile(0, "Ann");
+        InstallDialogueHook();
+        for (const auto& [scope, flag] : c.flags) {
+            CurrentPlayer->SetFlag(scope, flag, 1);
+        }
+        Load(shelf, books);
+        Run(1);
+        EXPECT_EQ(dialogues, c.dialogue ? said : std::vector<std::string>{});
+        if (c.dialogue) {
+            EXPECT_EQ(Flag("dialog5_killed"), 1);
+        }
+        // Said, they are owed no more at the next load.
+        Load(shelf, books);
+        Run(1);
+        EXPECT_EQ(dialogues, c.dialogue ? said : std::vector<std::string>{});
+        dialogues.clear();
     }
 }
 

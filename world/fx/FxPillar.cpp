@@ -12,7 +12,9 @@
 #include "world/FxParticles.h"
 #include "world/GameModalDialog.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {} // namespace
 
@@ -134,16 +136,45 @@ void FxBook::Start(Object* object, float startDelay) {
     delay = startDelay;
 }
 
+std::string FxBook::BookName(int32_t cards) {
+    return "book" + std::to_string(cards);
+}
+
+bool FxBook::DialogueDue(const std::string& book) {
+    return BaseGameObject::GetLevelFlag(book + "_enabled") != 0 &&
+           BaseGameObject::GetLevelFlag(book) == 0 &&
+           BaseGameObject::GetGlobalFlag("z5-library-in:dialog3_killed") == 0 &&
+           BaseGameObject::GetGlobalFlag("z5-library-in:machine_actCards") < 4 &&
+           BaseGameObject::GetLevelFlag("dialog5_killed") == 0;
+}
+
+void FxBook::OpenDueDialogue(ObjectsManager& level) {
+    // The machine names its books by their card, from the first.
+    for (int32_t cards = 1;; ++cards) {
+        const std::string book = BookName(cards);
+        const auto& objects = level.Objects();
+        const bool present = std::any_of(objects.begin(), objects.end(), [&book](const auto& o) {
+            return o != nullptr && !o->dead && o->visName == book;
+        });
+        if (!present) {
+            return;
+        }
+        if (DialogueDue(book)) {
+            OpenDialogue(level); // one dialogue, however many books stand
+            return;
+        }
+    }
+}
+
 void FxBook::Landed() {
-    if (owner == nullptr || target == nullptr) {
+    if (owner == nullptr || target == nullptr || !DialogueDue(target->visName)) {
         return;
     }
-    if (BaseGameObject::GetLevelFlag(target->visName) != 0 ||
-        BaseGameObject::GetGlobalFlag("z5-library-in:dialog3_killed") != 0 ||
-        BaseGameObject::GetGlobalFlag("z5-library-in:machine_actCards") >= 4) {
-        return;
-    }
-    std::unique_ptr<Object> created = owner->CreateObject("GameModalDialog", true);
+    OpenDialogue(*owner);
+}
+
+void FxBook::OpenDialogue(ObjectsManager& scene) {
+    std::unique_ptr<Object> created = scene.CreateObject("GameModalDialog", true);
     auto* dialog = dynamic_cast<GameModalDialog*>(created.get());
     if (dialog == nullptr) {
         throw Exception("%s", "GameModalDialog is not a dialogue object");
@@ -152,7 +183,7 @@ void FxBook::Landed() {
     dialog->killOnDisable = true;
     dialog->AddDisableFlag("dialog5_killed");
     dialog->AddDisableFlag("dialog3_killed");
-    owner->AddObject(std::move(created));
+    scene.AddObject(std::move(created));
     dialog->SetFileName(kDialogue, false);
     dialog->SetDelay(0.0f);
 }

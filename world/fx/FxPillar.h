@@ -3,6 +3,7 @@
 #include "engine/ClassFactory.h"
 #include "world/fx/SceneEffect.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -71,9 +72,21 @@ public:
 
     void Start(Object* object, float startDelay);
 
+    // The book that the library machine's count of cards raises: "book<count>".
+    static std::string BookName(int32_t cards);
+    // The librarian's "dialog5" is due for the book: it stands on the shelf (its "_enabled"
+    // flag), its own flag, the library's "dialog3_killed" and its machine's card count (below 4)
+    // say the librarian has not spoken yet, and the dialogue was never closed
+    // ("dialog5_killed"). The landing and a load of the location both ask here.
+    static bool DialogueDue(const std::string& book);
+    // For a load of the game level: a hard end between the tune's win, which stands the book on
+    // the shelf, and the dialogue's close leaves it due; it opens once the level is loaded.
+    static void OpenDueDialogue(ObjectsManager& level);
+
 private:
     const char* LandingSound() const override { return "paper_place"; }
-    // "dialog5" while the book's own flag, the library's "dialog3_killed" and its machine's
-    // card count (below 4) say the librarian has not spoken yet.
+    // "dialog5" when it is due.
     void Landed() override;
+    // "dialog5" in the scene, opened once the game level is loaded; it records itself closed.
+    static void OpenDialogue(ObjectsManager& scene);
 };

@@ -63,6 +63,9 @@ constexpr int kContinueSceneLoad = 262;
 // The tries at the rest of a played-on kill's stage (see RestOfStage), and the passes Continue's
 // location is given before a click that opens a game or a menu is played again in it.
 constexpr int kRestTries = 5;
+// The tries after those that go back from the event that made the last write one event at a
+// time (see RestOfStage).
+constexpr int kWalkBackTries = 6;
 constexpr int kSettlePasses = 60;
 // The stepped clock moves 1/60 s a pass, rounded to its microsecond counter and its millisecond
 // clock: the steps it takes repeat every 3 passes (50 ms). The rest of a stage is moved by a
@@ -294,7 +297,10 @@ StageRun RunWhole(const Stage& stage) {
 //      itself out): the click that opened the game or the menu, played again in the location;
 //   3. and 4. at the event that made the last save game written before the last write, or the
 //      one before that: the in-game menu's button, when the last write was the menu's leaving for
-//      the main menu or the quit after it.
+//      the main menu or the quit after it;
+//   5. and on: at the event before the one that made the last write, then the one before that,
+//      and so on while they are after the last save game: the click that opened what the write's
+//      click was in (a container's ring of hollows, which Continue's location shows closed).
 // A start at which the session is in another location than Continue's goes back the way the
 // session went, from the event by which it last left Continue's location.
 // A stage that writes no save game, or a kill that left no profile, is played whole again (try
@@ -391,11 +397,26 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
             }
         }
         const auto back = static_cast<std::size_t>(attempt - 3);
-        const int written = attempt == 2 ? last : back < before.size() ? before[back] : -1;
+        const int written = attempt == 2   ? last
+                            : attempt >= kRestTries ? -1
+                            : back < before.size()  ? before[back]
+                                                    : -1;
         from = written < 0 ? -1 : eventOf(written);
+        // A walk back: the events since the last save game before the one that made the write.
+        if (attempt >= kRestTries) {
+            std::vector<int> starts; // latest first
+            for (int start = eventOf(last); start > saves.back();) {
+                start = eventOf(start - 1);
+                if (start > saves.back()) {
+                    starts.push_back(start);
+                }
+            }
+            const auto step = static_cast<std::size_t>(attempt - kRestTries);
+            from = step < starts.size() ? starts[step] : -1;
+        }
         to = kContinueSceneLoad + kSettlePasses;
     }
-    if (from < 0 || attempt >= kRestTries) {
+    if (from < 0 || attempt >= kRestTries + kWalkBackTries) {
         return "";
     }
     // Continue puts the player in the location its save game names. A start at which the session
@@ -510,7 +531,7 @@ void RunKill(Kill& kill) {
         return std::tuple(!reached, difference.lost.size(), difference.flags.size(),
                           difference.doubled.size());
     };
-    for (int attempt = 0; attempt < kRestTries; ++attempt) {
+    for (int attempt = 0; attempt < kRestTries + kWalkBackTries; ++attempt) {
         ProgramRun rest = StageRunOf(stage, folder, profile, label + "-rest");
         rest.environment.erase("ORVEX_WRITES");
         int from = 0;

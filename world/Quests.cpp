@@ -148,6 +148,9 @@ bool OraclesQuest::Gathered(const std::string& name) const {
 }
 
 void OraclesQuest::Complete() {
+    // The things taken and the quest's end in one write of the profile: a hard end between them
+    // would leave the things gone with the quest waiting for them for good.
+    Player::WriteGroup write(CurrentPlayer);
     PostCompleteEvent();
     for (const std::string& name : objects) {
         CurrentPlayer->RemoveInventoryItem(name);

@@ -262,6 +262,12 @@ const Change kChanges[] = {
     {"library shelf", "hermitage_out", "whole_hermitage_in.txt", 652, 1,
      "(z1-hermitage-in:library_shelf_killed 1)", "(z1-hermitage-in:library_shelf_actBooks 1)",
      "(z1-hermitage-in:library_shelf_actBooks 2)"},
+    // The humming stone taken by the oracle: off the bar, and the oracle's offering done; the
+    // second write of the pass, after the stone's own into the bar. The empty slot is written
+    // differently in the profile and the save game: the stone's pick-up stands for after.
+    {"oracle offering", "hermitage_out", "whole_hermitage_in.txt", 1742, 2,
+     "(z1-hermitage-in:oracle_offering_killed 1)", "(slot 7 oracle_stone 1)",
+     "(z1-hermitage-in:oracle_stone_killed 1)"},
     // The card machine's only tune won: the card counted, the machine's point of energy and the
     // game's, given as the tune ends and not on the way back.
     {"card machine", "hermitage_out", "whole_hermitage_in.txt", 1108, 1,

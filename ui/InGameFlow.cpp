@@ -14,6 +14,7 @@
 #include "mainloop/MainLoop.h"
 #include "media/SoundManager.h"
 #include "platform/os/Messages.h"
+#include "platform/os/Seams.h"
 #include "ui/GameFlow.h"
 #include "ui/Menu.h"
 #include "ui/ModalProcesses.h"
@@ -130,6 +131,7 @@ void DeleteModalLevel() {
         ModalLevel = nullptr;
         level->Clear();
         ObjectsManager::Delete(level);
+        NoteMiniGameEnded();
     }
 }
 

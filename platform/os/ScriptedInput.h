@@ -25,7 +25,7 @@
 //   seed N               the game's random generator seeded with N (0 to 4294967295) at that
 //                        pass, so that what the game shuffles after it is the same in every run
 //   game-seed N          the generator seeded with N as the next mini-game starts to load (a
-//                        state another run recorded there: ORVEX_GAME_SEEDS, Seams.h)
+//                        state another run recorded there: ORVEX_MINI_GAMES, Seams.h)
 // A message takes one pass of the loop, and the game steps only in passes without one, so a
 // button or key is held for a few passes: a step must see it down. Lines of one pass are handed
 // out in that pass in their order, and the game takes them all before its next step: input

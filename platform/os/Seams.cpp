@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -253,7 +254,7 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
             malformed.emplace_back("ORVEX_SOUNDS");
         }
     }
-    if (const char* record = std::getenv("ORVEX_GAME_SEEDS")) {
+    if (const char* record = std::getenv("ORVEX_MINI_GAMES")) {
         // Flushed line by line, as the sounds' record is.
         std::shared_ptr<std::FILE> file(std::fopen(record, "w"), [](std::FILE* open) {
             if (open != nullptr) {
@@ -261,12 +262,13 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
             }
         });
         if (file) {
-            seams.miniGameSeedReport = [file](uint32_t state) {
-                std::fprintf(file.get(), "%d %u\n", Seams().pass, state);
+            seams.miniGameReport = [file](std::string_view line) {
+                std::fprintf(file.get(), "%d %.*s\n", Seams().pass, static_cast<int>(line.size()),
+                             line.data());
                 std::fflush(file.get());
             };
         } else {
-            malformed.emplace_back("ORVEX_GAME_SEEDS");
+            malformed.emplace_back("ORVEX_MINI_GAMES");
         }
     }
     if (const char* record = std::getenv("ORVEX_WINDOW_STATE")) {
@@ -360,8 +362,14 @@ void NoteMiniGameLoading() {
         seed && seams.reseed) {
         seams.reseed(*seed);
     }
-    if (seams.miniGameSeedReport && seams.randomState) {
-        seams.miniGameSeedReport(seams.randomState());
+    if (seams.miniGameReport && seams.randomState) {
+        seams.miniGameReport("load " + std::to_string(seams.randomState()));
+    }
+}
+
+void NoteMiniGameEnded() {
+    if (Seams().miniGameReport) {
+        Seams().miniGameReport("end");
     }
 }
 

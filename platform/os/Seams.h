@@ -78,8 +78,9 @@ struct PlatformSeams {
     // A script's "game-seed": the generator's state as the next mini-game starts to load, so that
     // it lays itself out as in another run whatever the location drew before it.
     std::optional<uint32_t> miniGameSeed;
-    // Told of the generator's state as each mini-game starts to load.
-    std::function<void(uint32_t state)> miniGameSeedReport;
+    // Told "load STATE" as each mini-game starts to load (the generator's state then), and "end"
+    // as it is let go.
+    std::function<void(std::string_view line)> miniGameReport;
 
     // Scripted runs of the real program: the passes of the main loop are counted (one look into
     // the message queue is one pass), and the input script's events, the screenshots and the end
@@ -146,8 +147,9 @@ void ResetSeams();
 //                      "PASS box CAPTION" for every message box, written as it happens
 //   ORVEX_WRITTEN      an existing folder that receives a copy of each file as its write ends,
 //                      named "N.NAME" by the write's number in the run and the file's name
-//   ORVEX_GAME_SEEDS   a file that receives a line "PASS STATE" as each mini-game starts to
-//                      load: the random generator's state then, for a script's "game-seed"
+//   ORVEX_MINI_GAMES   a file that receives a line "PASS load STATE" as each mini-game starts
+//                      to load (the random generator's state then, for a script's "game-seed")
+//                      and "PASS end" as it is let go, written as it happens
 // A variable that is present but malformed sets nothing and its name is returned in the error
 // list (with the reason for a script).
 std::vector<std::string> ReadSeamsFromEnvironment();
@@ -158,3 +160,5 @@ void NoteSoundStarted(std::string_view kind, std::string_view name);
 // A mini-game starts to load: the script's game-seed, if one waits, restarts the generator, and
 // the generator's state is told to the seam that records it.
 void NoteMiniGameLoading();
+// The mini-game is let go: told to the seam that records the mini-games.
+void NoteMiniGameEnded();

@@ -62,7 +62,7 @@ constexpr int kContinueClick = 260;
 constexpr int kContinueSceneLoad = 262;
 // The tries at the rest of a played-on kill's stage (see RestOfStage), and the passes Continue's
 // location is given before a click that opens a game or a menu is played again in it.
-constexpr int kRestTries = 5;
+constexpr int kRestTries = 6;
 // The tries after those that go back from the event that made the last write one event at a
 // time (see RestOfStage).
 constexpr int kWalkBackTries = 6;
@@ -76,10 +76,12 @@ constexpr int kClockCyclePasses = 3;
 // The suite's part: the stage that makes the profile writes every kind of player file.
 constexpr const char* kCiStage = "new_profile";
 
-// A mini-game's load in the uninterrupted run: its pass and the random generator's state then.
-struct GameSeed {
-    int pass = 0;
+// A mini-game of the uninterrupted run: the pass of its load and the random generator's state
+// then, and the pass at which it was let go (-1: never).
+struct MiniGame {
+    int load = 0;
     uint32_t state = 0;
+    int end = -1;
 };
 
 struct Write {
@@ -92,7 +94,7 @@ struct Write {
 struct Kill {
     const Stage* stage = nullptr;
     const std::vector<Write>* writes = nullptr; // the uninterrupted run's
-    const std::vector<GameSeed>* gameSeeds = nullptr;
+    const std::vector<MiniGame>* miniGames = nullptr;
     const PlayerState* uninterruptedEnd = nullptr;
     Write write;
     std::string step;
@@ -118,7 +120,7 @@ struct Kill {
 struct StageRun {
     const Stage* stage = nullptr;
     std::vector<Write> writes;
-    std::vector<GameSeed> gameSeeds;
+    std::vector<MiniGame> miniGames;
     PlayerState end;
     bool ended = false;
     // Where its player files or sounds differ from what whole_game_tests keeps for the stage.
@@ -261,14 +263,22 @@ StageRun RunWhole(const Stage& stage) {
     fs::create_directories(written);
     ProgramRun run = StageRunOf(stage, folder, profile, stage.name);
     run.environment["ORVEX_WRITTEN"] = written;
-    run.environment["ORVEX_GAME_SEEDS"] = folder / "game_seeds.txt";
+    run.environment["ORVEX_MINI_GAMES"] = folder / "mini_games.txt";
     const int status = RunProgram(run);
     result.writes = ReadWrites(folder / "writes.txt");
     {
-        std::istringstream seeds(ReadAll(folder / "game_seeds.txt"));
-        GameSeed seed;
-        while (seeds >> seed.pass >> seed.state) {
-            result.gameSeeds.push_back(seed);
+        std::istringstream games(ReadAll(folder / "mini_games.txt"));
+        int pass = 0;
+        std::string what;
+        while (games >> pass >> what) {
+            if (what == "load") {
+                MiniGame game;
+                game.load = pass;
+                games >> game.state;
+                result.miniGames.push_back(game);
+            } else if (what == "end" && !result.miniGames.empty()) {
+                result.miniGames.back().end = pass;
+            }
         }
     }
     for (Write& write : result.writes) {
@@ -298,7 +308,10 @@ StageRun RunWhole(const Stage& stage) {
 //   3. and 4. at the event that made the last save game written before the last write, or the
 //      one before that: the in-game menu's button, when the last write was the menu's leaving for
 //      the main menu or the quit after it;
-//   5. and on: at the event before the one that made the last write, then the one before that,
+//   5. when the last write was made while a mini-game was open, at the first event after the game
+//      was let go: a game won by that write is not there after Continue, and the clicks the
+//      session made in it before it closed would land in the location;
+//   6. and on: at the event before the one that made the last write, then the one before that,
 //      and so on while they are after the last save game: the click that opened what the write's
 //      click was in (a container's ring of hollows, which Continue's location shows closed).
 // A start at which the session is in another location than Continue's goes back the way the
@@ -388,6 +401,18 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
         }
     } else if (attempt == 1) {
         from = saves.back() + 1;
+    } else if (attempt == kRestTries - 1) {
+        from = -1;
+        for (const MiniGame& game : *kill.miniGames) {
+            if (game.load <= lastWrite && lastWrite <= game.end) {
+                const auto next = std::find_if(lines.begin(), lines.end(),
+                                               [&game](const auto& line) {
+                                                   return line.first > game.end;
+                                               });
+                from = next != lines.end() ? next->first : -1;
+            }
+        }
+        to = kContinueSceneLoad + kSettlePasses;
     } else {
         const int last = std::max(lastWrite, saves.back());
         std::vector<int> before; // the save games written before the last write, latest first
@@ -449,10 +474,10 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
             events.emplace_back(pass, event);
         }
     }
-    for (const GameSeed& seed : *kill.gameSeeds) {
-        if (seed.pass >= from) {
-            events.emplace_back(std::max(from, eventOf(seed.pass)),
-                                " game-seed " + std::to_string(seed.state));
+    for (const MiniGame& game : *kill.miniGames) {
+        if (game.load >= from) {
+            events.emplace_back(std::max(from, eventOf(game.load)),
+                                " game-seed " + std::to_string(game.state));
         }
     }
     std::stable_sort(events.begin(), events.end(),
@@ -682,7 +707,7 @@ void AddKills(const StageRun& run, bool everyWrite, bool finishAll, bool ci,
                 Kill kill;
                 kill.stage = run.stage;
                 kill.writes = &run.writes;
-                kill.gameSeeds = &run.gameSeeds;
+                kill.miniGames = &run.miniGames;
                 kill.uninterruptedEnd = &run.end;
                 kill.write = write;
                 kill.step = step;

@@ -25,7 +25,7 @@ protected:
         unsetenv("ORVEX_WRITES");
         unsetenv("ORVEX_WINDOW_STATE");
         unsetenv("ORVEX_WRITTEN");
-        unsetenv("ORVEX_GAME_SEEDS");
+        unsetenv("ORVEX_MINI_GAMES");
         ResetSeams();
     }
 };
@@ -85,13 +85,13 @@ TEST_F(SeamsTest, TheSoundRecordListsEachStartWithItsPass) {
     NoteSoundStarted("sound", "pick1");
 }
 
-// The record of the mini-games' loads gets the generator's state at each, with its pass, taken
-// after a game-seed that waited has restarted it; a file that cannot be written is a malformed
-// variable.
-TEST_F(SeamsTest, TheGameSeedRecordListsTheGeneratorAsEachMiniGameLoads) {
+// The record of the mini-games gets the generator's state at each load, with its pass, taken
+// after a game-seed that waited has restarted it, and each end; a file that cannot be written is
+// a malformed variable.
+TEST_F(SeamsTest, TheMiniGameRecordListsTheGeneratorAsEachLoadsAndItsEnd) {
     TempFolder folder;
     const std::string record = folder / "game_seeds.txt";
-    setenv("ORVEX_GAME_SEEDS", record.c_str(), 1);
+    setenv("ORVEX_MINI_GAMES", record.c_str(), 1);
     ASSERT_TRUE(ReadSeamsFromEnvironment().empty());
     uint32_t generator = 1234;
     Seams().reseed = [&](uint32_t seed) { generator = seed; };
@@ -101,13 +101,16 @@ TEST_F(SeamsTest, TheGameSeedRecordListsTheGeneratorAsEachMiniGameLoads) {
     Seams().pass = 1362;
     Seams().miniGameSeed = 4000000000u;
     NoteMiniGameLoading();
-    EXPECT_EQ(ReadFileBytes(record), "699 1234\n1362 4000000000\n");
+    Seams().pass = 1656;
+    NoteMiniGameEnded();
+    EXPECT_EQ(ReadFileBytes(record), "699 load 1234\n1362 load 4000000000\n1656 end\n");
     EXPECT_FALSE(Seams().miniGameSeed);
 
     ResetSeams();
-    setenv("ORVEX_GAME_SEEDS", folder.Path().c_str(), 1);
-    EXPECT_THAT(ReadSeamsFromEnvironment(), ::testing::ElementsAre("ORVEX_GAME_SEEDS"));
+    setenv("ORVEX_MINI_GAMES", folder.Path().c_str(), 1);
+    EXPECT_THAT(ReadSeamsFromEnvironment(), ::testing::ElementsAre("ORVEX_MINI_GAMES"));
     NoteMiniGameLoading();
+    NoteMiniGameEnded();
 }
 
 // The window report gets one line per thing told, with its pass, written at once; a file that

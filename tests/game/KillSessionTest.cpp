@@ -421,9 +421,10 @@ INSTANTIATE_TEST_SUITE_P(Kills, KillLibrarianWords, testing::ValuesIn(kLibrarian
 // owed then. Owed, it shows when Continue brings the player back to the clearing, its close
 // leaves it recorded, and a later Continue shows it no more; recorded, it never shows again.
 const Words kLensHints[] = {
-    {"lens counted", "892:0.pla", "after", true},        // the lens in flight to its slot
-    {"hint not recorded", "1005:0.pla", "before", true}, // the flight over, nothing written
-    {"hint recorded", "1005:0.pla", "after", false},     // the hint open, its flag in place
+    {"lens counted", "892:0.pla", "after", true},            // the lens in flight to its slot
+    {"hint not recorded", "1005:0.pla", "before", true},     // the flight over, nothing written
+    {"hint written aside", "1005:0.pla", "temporary", true}, // not yet in the profile's place
+    {"hint recorded", "1005:0.pla", "after", false},         // the hint open, its flag in place
 };
 
 class KillLensHint : public KillSession, public testing::WithParamInterface<Words> {

@@ -3,7 +3,8 @@
 // count it taken yet and it still lies where it was found, or Continue brings it back on the
 // cursor. A change of several parts is written whole in one write: a kill leaves all or none. A
 // game that gives its things one by one, played again after Continue, gives each thing once.
-// Words a character owed when the game was killed are said after Continue, and only once.
+// Words a character owed when the game was killed are said after Continue, and only once, as is
+// a tool's first-time hint owed when the game was killed during the tool's flight to its slot.
 
 #include "tests/game/ProgramRun.h"
 #include "tests/game/ReferencePicture.h"
@@ -130,14 +131,17 @@ protected:
         EXPECT_EQ(RunProgram(run), 0);
     }
 
-    // A run of the script from the kept stage's player files, in a profile folder of the kill's
-    // step, killed at that step of the named write ("PASS:NAME" or "#N"): -1 when it was killed.
+    // A run of the script from the kept stage's player files ("" for a first start), in a
+    // profile folder of the kill's step, killed at that step of the named write ("PASS:NAME" or
+    // "#N"): -1 when it was killed.
     int RunKilledAt(const char* startProfile, const std::string& script, const std::string& write,
                     const Kill& kill) {
         profile = folder / kill.step;
         fs::create_directories(profile);
-        fs::copy(fs::path(ORVEX_TEST_WHOLE) / startProfile / "profile", profile,
-                 fs::copy_options::recursive);
+        if (*startProfile != '\0') {
+            fs::copy(fs::path(ORVEX_TEST_WHOLE) / startProfile / "profile", profile,
+                     fs::copy_options::recursive);
+        }
         ProgramRun run = Run(script, 5000); // the end pass only when no kill comes
         run.environment["ORVEX_NO_PIXELS"] = "1";
         run.environment["ORVEX_KILL_AT_WRITE"] = write + ":" + kill.step;
@@ -411,6 +415,70 @@ TEST_P(KillLibrarianWords, AreShownOnceAfterAKillBeforeTheirCloseIsRecorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, KillLibrarianWords, testing::ValuesIn(kLibrarianWords),
+                         [](const testing::TestParamInfo<Words>& param) {
+                             std::string name = param.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+// The chromatic lens's first-time hint, which opens as the lens's art lands in its slot after
+// the pick-up, against a kill between the pick-up's write, which counts the lens held, and the
+// hint's, which records it shown: the write killed and its step, and whether the hint is still
+// owed then. Owed, it shows when Continue brings the player back to the clearing, its close
+// leaves it recorded, and a later Continue shows it no more; recorded, it never shows again.
+const Words kLensHints[] = {
+    {"lens counted", "892:0.pla", "after", true},            // the lens in flight to its slot
+    {"hint not recorded", "1005:0.pla", "before", true},     // the flight over, nothing written
+    {"hint written aside", "1005:0.pla", "temporary", true}, // not yet in the profile's place
+    {"hint recorded", "1005:0.pla", "after", false},         // the hint open, its flag in place
+};
+
+class KillLensHint : public KillSession, public testing::WithParamInterface<Words> {
+protected:
+    // Play and Continue, the hint's OK clicked where the first stage clicks it, the snapshots of
+    // the continued clearing and of the time after the click read.
+    void ContinueTo(const std::string& continued, const std::string& closed) {
+        ProgramRun run = Run("lens_hint.txt", 600);
+        run.environment["ORVEX_NO_PIXELS"] = "1";
+        run.environment["ORVEX_STATE"] =
+            PassFiles(folder.Path(), {{400, continued}, {550, closed}});
+        EXPECT_EQ(RunProgram(run), 0);
+    }
+
+    static bool HintShown(const OpenState& state) {
+        const auto dialogue = state.layers.find("DialogueUI");
+        return dialogue != state.layers.end() &&
+               dialogue->second == "menus\\tutorials\\ChamberDoor\\msg6.txt";
+    }
+};
+
+TEST_P(KillLensHint, IsShownOnceAfterAKillBeforeItIsRecordedShown) {
+    const Words& hint = GetParam();
+    const std::string shown = "(global:clens_tutorial_shown 1)";
+    ASSERT_EQ(RunKilledAt("", "whole_new_profile.txt", hint.write, {hint.step, false}), -1)
+        << "the run was not killed";
+    const std::string killed = PlayerFile("0.pla");
+    ASSERT_THAT(killed, HasSubstr("(slot 2 1)")) << "the lens not counted held";
+    ASSERT_EQ(killed.find(shown) == std::string::npos, hint.owed);
+
+    ContinueTo("continued.txt", "closed.txt");
+    const OpenState continued = ReadOpenState(folder / "continued.txt");
+    ASSERT_TRUE(continued.read);
+    EXPECT_EQ(continued.location, "levels\\z1-wood-glyphstone.txt") << continued.text;
+    EXPECT_EQ(HintShown(continued), hint.owed) << continued.text;
+    const OpenState closed = ReadOpenState(folder / "closed.txt");
+    ASSERT_TRUE(closed.read);
+    EXPECT_FALSE(HintShown(closed)) << "shown again: " << closed.text;
+    EXPECT_THAT(PlayerFile("0.pla"), HasSubstr(shown)) << "its close not recorded";
+
+    ContinueTo("again.txt", "again_closed.txt");
+    const OpenState again = ReadOpenState(folder / "again.txt");
+    ASSERT_TRUE(again.read);
+    EXPECT_TRUE(again.HasProcess("GameProc")) << again.text;
+    EXPECT_FALSE(HintShown(again)) << "shown at a later load: " << again.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, KillLensHint, testing::ValuesIn(kLensHints),
                          [](const testing::TestParamInfo<Words>& param) {
                              std::string name = param.param.name;
                              std::replace(name.begin(), name.end(), ' ', '_');

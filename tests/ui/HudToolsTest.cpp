@@ -85,6 +85,7 @@ TEST_F(HudTools, ALaunchedToolIsCountedAndItsSlotShownOnlyAfterTheFlight) {
 TEST_F(HudTools, SelectingPutsTheToolOnTheCursorAndASecondClickLetsItGo) {
     CurrentPlayer->AddPermanentItem(1, 0);
     CurrentPlayer->AddPermanentItem(1, 3);
+    CurrentPlayer->SetFlag("global", "orb_tutorial_shown", 1); // no first-time hint owed
     LoadHud();
     Run(kStepTime);
     ClickTool(0);
@@ -156,6 +157,7 @@ TEST_F(HudTools, AToolPutAwayByAMiniGameIsChosenAgainByOneClick) {
 
 TEST_F(HudTools, TheLensLightsTheFirstHiddenThingForOneChargeOrSaysThereIsNone) {
     CurrentPlayer->AddPermanentItem(2, 2);
+    CurrentPlayer->SetFlag("global", "clens_tutorial_shown", 1); // no first-time hint owed
     LoadHud();
     Run(kStepTime);
     ClickTool(2);
@@ -314,6 +316,75 @@ TEST_F(HudTools, TheLensHintOpensOncePerProfileAndNeverDuringAMiniGame) {
     Run(4.0f);
     EXPECT_EQ(Dialogues(*MainUI).size(), 1u);
     EXPECT_EQ(CurrentPlayer->GetPermanentCount(2), 3);
+}
+
+// A tool held at the HUD's set-up whose first-time hint never opened (the game ended while the
+// tool flew to its slot) opens it, and records it shown, at the HUD's first update in the
+// location; never over a mini-game, never a second time. A load with the hint shown, a tool
+// without one or none held opens nothing and enters no flag into the profile.
+struct HeldAtLoad {
+    const char* name;
+    int tool;          // held at the load, or -1
+    bool hintsShown;   // both hints recorded shown before the load
+    bool miniGame;     // a mini-game runs over the location at the load, then ends
+    const char* hint;  // the dialogue opened: "TYPE FILE", or ""
+    const char* flags; // the profile's hint flags after it, "KEY=VALUE" in order
+};
+
+const HeldAtLoad kHeldAtLoad[] = {
+    {"lens owed", 2, false, false, "dialog9999 menus\\tutorials\\ChamberDoor\\msg6.txt",
+     "global:clens_tutorial_shown=1"},
+    {"orb owed", 3, false, false, "dialog1000 menus\\tutorials\\z1-wood-glyphstone\\msg6.txt",
+     "global:orb_tutorial_shown=1"},
+    {"lens owed over a mini-game", 2, false, true,
+     "dialog9999 menus\\tutorials\\ChamberDoor\\msg6.txt", "global:clens_tutorial_shown=1"},
+    {"orb owed over a mini-game", 3, false, true,
+     "dialog1000 menus\\tutorials\\z1-wood-glyphstone\\msg6.txt", "global:orb_tutorial_shown=1"},
+    {"lens shown", 2, true, false, "", "global:clens_tutorial_shown=1 global:orb_tutorial_shown=1"},
+    {"wand held", 0, false, false, "", ""},
+    {"nothing held", -1, false, false, "", ""},
+};
+
+std::string HintFlags() {
+    std::string flags;
+    for (const auto& [key, value] : CurrentPlayer->Flags()) {
+        if (key.find("_tutorial_shown") != std::string::npos) {
+            flags += (flags.empty() ? "" : " ") + key + "=" + std::to_string(value);
+        }
+    }
+    return flags;
+}
+
+TEST_F(HudTools, AHintOwedForAToolHeldAtALoadOpensOnceInTheLocation) {
+    for (const HeldAtLoad& held : kHeldAtLoad) {
+        SCOPED_TRACE(held.name);
+        Fresh();
+        if (held.tool >= 0) {
+            CurrentPlayer->AddPermanentItem(1, held.tool);
+        }
+        if (held.hintsShown) {
+            CurrentPlayer->SetFlag("global", "clens_tutorial_shown", 1);
+            CurrentPlayer->SetFlag("global", "orb_tutorial_shown", 1);
+        }
+        if (held.miniGame) {
+            MiniGame("pipes");
+        }
+        LoadHud();
+        Run(kStepTime);
+        if (held.miniGame) {
+            EXPECT_TRUE(Dialogues(*MainUI).empty()) << "opened over the mini-game";
+            ModalLevel = nullptr;
+            Run(kStepTime);
+        }
+        const std::vector<std::string> opened =
+            *held.hint != '\0' ? std::vector<std::string>{held.hint} : std::vector<std::string>{};
+        EXPECT_EQ(Dialogues(*MainUI), opened);
+        EXPECT_EQ(HintFlags(), held.flags);
+
+        LoadHud();
+        Run(kStepTime);
+        EXPECT_TRUE(Dialogues(*MainUI).empty()) << "opened again at the next load";
+    }
 }
 
 TEST_F(HudTools, AToolFliesFromTheMouseToItsSlotAndLandsThere) {

@@ -29,6 +29,15 @@ constexpr FirstHint kFirstHints[] = {
      "dialog1000", false},
 };
 
+const FirstHint* FirstHintOf(std::string_view animation) {
+    for (const FirstHint& hint : kFirstHints) {
+        if (animation == hint.animation) {
+            return &hint;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 UIFxFlyTo::UIFxFlyTo(ObjectsManager* owner) : UIObject(owner) {
@@ -92,23 +101,28 @@ bool UIFxFlyTo::Update(float dt) {
     }
     flying->dead = true;
     art.Reset();
-    OpenFirstHint();
+    if (owner != nullptr) {
+        OpenFirstHint(*owner, animationName);
+    }
     return false;
 }
 
-void UIFxFlyTo::OpenFirstHint() const {
-    if (CurrentPlayer == nullptr || owner == nullptr) {
-        return;
+bool UIFxFlyTo::FirstHintDue(std::string_view animation) {
+    const FirstHint* hint = FirstHintOf(animation);
+    // The mini-game is asked before the flag: asking for a flag enters it into the profile.
+    return hint != nullptr && CurrentPlayer != nullptr &&
+           !(hint->outsideMiniGameOnly && ModalLevel != nullptr) &&
+           CurrentPlayer->GetFlag(std::string("global:") + hint->flag) == 0;
+}
+
+bool UIFxFlyTo::OpenFirstHint(ObjectsManager& scene, std::string_view animation) {
+    if (!FirstHintDue(animation)) {
+        return false;
     }
-    for (const FirstHint& hint : kFirstHints) {
-        if (animationName != hint.animation ||
-            (hint.outsideMiniGameOnly && ModalLevel != nullptr) ||
-            CurrentPlayer->GetFlag(std::string("global:") + hint.flag) != 0) {
-            continue;
-        }
-        CurrentPlayer->SetFlag("global", hint.flag, 1);
-        Hud::OpenHint(*owner, hint.file, hint.name, 1.0f);
-    }
+    const FirstHint& hint = *FirstHintOf(animation);
+    CurrentPlayer->SetFlag("global", hint.flag, 1);
+    Hud::OpenHint(scene, hint.file, hint.name, 1.0f);
+    return true;
 }
 
 void UIFxFlyTo::TopDraw() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class ObjectsManager;
 class ParticleEmitter;
 
 // A tool just gained flying to its HUD slot with a particle trail: from left of x = 700 it swings
@@ -31,6 +32,13 @@ public:
     // The flying art while it is in the layer; null otherwise.
     Object* Art() const { return art.In(owner); }
 
+    // The first-time hint of the tool whose art plays the animation ("<tool>_cursor") is due:
+    // the tool has one (the lens, the orb), the current player's flag of it is unset and, for
+    // the lens, no mini-game runs. The flight's end and the HUD's set-up both ask here.
+    static bool FirstHintDue(std::string_view animation);
+    // Opens the hint in the scene and sets its flag when it is due; true when it opened.
+    static bool OpenFirstHint(ObjectsManager& scene, std::string_view animation);
+
     float clock = 0.0f;
     float flightTime = kFlightTime;
     float x = 0.0f;
@@ -42,9 +50,6 @@ public:
     std::string animationName;
 
 private:
-    // The first-time hint of the lens or the orb.
-    void OpenFirstHint() const;
-
     ObjectLink art;
     std::unique_ptr<ParticleEmitter> trail;
 };

@@ -44,6 +44,11 @@ void SetGameLevelFlag(const std::string& name) {
     }
 }
 
+// The tool's art as it flies to its slot, which also names its first-time hint.
+std::string FlightAnimation(int tool) {
+    return std::string(Tools::kTools[static_cast<std::size_t>(tool)].name) + "_cursor";
+}
+
 bool StartsWith(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -205,6 +210,7 @@ void UIPermanentSlotMngr::SetProperty(const ParconCursor&) {
     lensParticles = Hud::LoadEmitter(kLensParticles, Mouse.x, Mouse.y);
     lensParticles->emitting = false;
     lensShown = false;
+    firstHintsPending = true;
 }
 
 UIPermanentSlot* UIPermanentSlotMngr::Slot(int tool) const {
@@ -429,7 +435,7 @@ void UIPermanentSlotMngr::LaunchTool(int tool) {
     created->ResolveDependencies();
     const Tools::Tool& entry = Tools::kTools[static_cast<std::size_t>(tool)];
     fly->Start(Mouse.x, Mouse.y, entry.flyToX, entry.flyToY, Tools::kCursorFile,
-               std::string(entry.name) + "_cursor");
+               FlightAnimation(tool));
     MainUI->AddObject(std::move(created));
 }
 
@@ -446,7 +452,25 @@ void UIPermanentSlotMngr::EndLens() {
     }
 }
 
+void UIPermanentSlotMngr::OpenDueFirstHints() {
+    if (owner == nullptr || CurrentPlayer == nullptr) {
+        return;
+    }
+    for (int tool = 0; tool < Tools::kCount; ++tool) {
+        // Only a tool held is asked about: asking for its flag enters the flag into the profile.
+        if (Charges(tool) > 0) {
+            UIFxFlyTo::OpenFirstHint(*owner, FlightAnimation(tool));
+        }
+    }
+}
+
 bool UIPermanentSlotMngr::Update(float dt) {
+    // The HUD is set up anew at every load; the first pass of it in the location opens the hint
+    // that a tool's flight owed when the game ended before it landed.
+    if (firstHintsPending && GameLevel != nullptr && ModalLevel == nullptr) {
+        firstHintsPending = false;
+        OpenDueFirstHints();
+    }
     if (lensTime <= 0.0f || LensTarget() == nullptr) {
         if (lensShown || !lensTarget.Empty()) {
             EndLens();

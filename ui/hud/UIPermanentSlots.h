@@ -89,7 +89,9 @@ public:
     // The selection and the wand flag go with the manager.
     ~UIPermanentSlotMngr() override;
 
-    // Collects the slots before it; reads no keys.
+    // Collects the slots before it; reads no keys. Its first update in a location, no mini-game
+    // over it, opens the first-time hint of each tool held whose hint is still due
+    // (UIFxFlyTo::FirstHintDue): the game may have ended while the tool flew to its slot.
     void SetProperty(const ParconCursor& cursor) override;
     bool Update(float dt) override;
     // The charges and the lens glow.
@@ -121,9 +123,11 @@ public:
 
 private:
     void EndLens();
+    void OpenDueFirstHints();
 
     std::vector<ObjectLink> slots;
     ObjectLink lensTarget;
     std::unique_ptr<ParticleEmitter> lensParticles;
     bool lensShown = false;
+    bool firstHintsPending = false;
 };

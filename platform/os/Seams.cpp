@@ -138,6 +138,31 @@ std::optional<KillAtWrite> ParseKillAtWrite(std::string_view text) {
     return kill;
 }
 
+// The record a variable names: a file that receives "PASS TEXT" for each line told, flushed as
+// it is written so that a run that ends badly still shows what came before. Null without the
+// variable, and with the variable named in malformed when the file cannot be opened.
+std::function<void(std::string_view line)> PassRecord(const char* variable,
+                                                      std::vector<std::string>& malformed) {
+    const char* path = std::getenv(variable);
+    if (path == nullptr) {
+        return {};
+    }
+    std::shared_ptr<std::FILE> file(std::fopen(path, "w"), [](std::FILE* open) {
+        if (open != nullptr) {
+            std::fclose(open);
+        }
+    });
+    if (!file) {
+        malformed.emplace_back(variable);
+        return {};
+    }
+    return [file](std::string_view line) {
+        std::fprintf(file.get(), "%d %.*s\n", Seams().pass, static_cast<int>(line.size()),
+                     line.data());
+        std::fflush(file.get());
+    };
+}
+
 std::string_view FileNameOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string_view(path)
@@ -235,58 +260,16 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
                                 (read == FileRead::Missing ? std::string("no such file") : error));
         }
     }
-    if (const char* record = std::getenv("ORVEX_SOUNDS")) {
-        // Each line is flushed as it is written, so that a run that ends badly still shows
-        // what it played.
-        std::shared_ptr<std::FILE> file(std::fopen(record, "w"), [](std::FILE* open) {
-            if (open != nullptr) {
-                std::fclose(open);
-            }
-        });
-        if (file) {
-            seams.soundStarted = [file](std::string_view kind, std::string_view name) {
-                std::fprintf(file.get(), "%d %.*s %.*s\n", Seams().pass,
-                             static_cast<int>(kind.size()), kind.data(),
-                             static_cast<int>(name.size()), name.data());
-                std::fflush(file.get());
-            };
-        } else {
-            malformed.emplace_back("ORVEX_SOUNDS");
-        }
+    if (auto record = PassRecord("ORVEX_SOUNDS", malformed)) {
+        seams.soundStarted = [record](std::string_view kind, std::string_view name) {
+            record(std::string(kind) + " " + std::string(name));
+        };
     }
-    if (const char* record = std::getenv("ORVEX_MINI_GAMES")) {
-        // Flushed line by line, as the sounds' record is.
-        std::shared_ptr<std::FILE> file(std::fopen(record, "w"), [](std::FILE* open) {
-            if (open != nullptr) {
-                std::fclose(open);
-            }
-        });
-        if (file) {
-            seams.miniGameReport = [file](std::string_view line) {
-                std::fprintf(file.get(), "%d %.*s\n", Seams().pass, static_cast<int>(line.size()),
-                             line.data());
-                std::fflush(file.get());
-            };
-        } else {
-            malformed.emplace_back("ORVEX_MINI_GAMES");
-        }
+    if (auto record = PassRecord("ORVEX_MINI_GAMES", malformed)) {
+        seams.miniGameReport = std::move(record);
     }
-    if (const char* record = std::getenv("ORVEX_WINDOW_STATE")) {
-        // Flushed line by line, as the sounds' record is.
-        std::shared_ptr<std::FILE> file(std::fopen(record, "w"), [](std::FILE* open) {
-            if (open != nullptr) {
-                std::fclose(open);
-            }
-        });
-        if (file) {
-            seams.windowReport = [file](std::string_view line) {
-                std::fprintf(file.get(), "%d %.*s\n", Seams().pass, static_cast<int>(line.size()),
-                             line.data());
-                std::fflush(file.get());
-            };
-        } else {
-            malformed.emplace_back("ORVEX_WINDOW_STATE");
-        }
+    if (auto record = PassRecord("ORVEX_WINDOW_STATE", malformed)) {
+        seams.windowReport = std::move(record);
     }
     std::optional<KillAtWrite> kill;
     if (const char* request = std::getenv("ORVEX_KILL_AT_WRITE")) {

@@ -19,6 +19,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -129,6 +130,26 @@ protected:
             fs::remove(folder / "continued.png");
         }
         EXPECT_EQ(RunProgram(run), 0);
+    }
+
+    // After a kill, a start that Continues and clicks OK where a dialogue owed would stand (the
+    // script): what was open as Continue brought the player back (pass 400) and after the OK
+    // (pass 550), in the snapshots of those names.
+    std::pair<OpenState, OpenState> ContinueAndClose(const std::string& script,
+                                                     const std::string& continued,
+                                                     const std::string& closed) const {
+        ProgramRun run = Run(script, 600);
+        run.environment["ORVEX_NO_PIXELS"] = "1";
+        run.environment["ORVEX_STATE"] =
+            PassFiles(folder.Path(), {{400, continued}, {550, closed}});
+        EXPECT_EQ(RunProgram(run), 0);
+        return {ReadOpenState(folder / continued), ReadOpenState(folder / closed)};
+    }
+
+    // Whether the dialogue layer shows the screen.
+    static bool DialogueShows(const OpenState& state, const std::string& screen) {
+        const auto dialogue = state.layers.find("DialogueUI");
+        return dialogue != state.layers.end() && dialogue->second == screen;
     }
 
     // A run of the script from the kept stage's player files ("" for a first start), in a
@@ -394,21 +415,14 @@ TEST_P(KillLibrarianWords, AreShownOnceAfterAKillBeforeTheirCloseIsRecorded) {
     ASSERT_THAT(killed, HasSubstr("(z1-hermitage-in:book1_enabled 1)"));
     ASSERT_EQ(killed.find(said) == std::string::npos, words.owed);
 
-    ProgramRun run = Run("librarian_words.txt", 600);
-    run.environment["ORVEX_NO_PIXELS"] = "1";
-    run.environment["ORVEX_STATE"] =
-        PassFiles(folder.Path(), {{400, "continued.txt"}, {550, "closed.txt"}});
-    EXPECT_EQ(RunProgram(run), 0);
+    const auto [continued, closed] =
+        ContinueAndClose("librarian_words.txt", "continued.txt", "closed.txt");
     const auto shown = [](const OpenState& state) {
-        const auto dialogue = state.layers.find("DialogueUI");
-        return dialogue != state.layers.end() &&
-               dialogue->second == "menus\\tutorials\\z5-library-in\\msg5.txt";
+        return DialogueShows(state, "menus\\tutorials\\z5-library-in\\msg5.txt");
     };
-    const OpenState continued = ReadOpenState(folder / "continued.txt");
     ASSERT_TRUE(continued.read);
     EXPECT_EQ(continued.location, "levels\\z1-hermitage-in.txt") << continued.text;
     EXPECT_EQ(shown(continued), words.owed) << continued.text;
-    const OpenState closed = ReadOpenState(folder / "closed.txt");
     ASSERT_TRUE(closed.read);
     EXPECT_FALSE(shown(closed)) << "shown again: " << closed.text;
     EXPECT_NE(PlayerFile("0.pla").find(said), std::string::npos) << "their close not recorded";
@@ -435,20 +449,8 @@ const Words kLensHints[] = {
 
 class KillLensHint : public KillSession, public testing::WithParamInterface<Words> {
 protected:
-    // Play and Continue, the hint's OK clicked where the first stage clicks it, the snapshots of
-    // the continued clearing and of the time after the click read.
-    void ContinueTo(const std::string& continued, const std::string& closed) {
-        ProgramRun run = Run("lens_hint.txt", 600);
-        run.environment["ORVEX_NO_PIXELS"] = "1";
-        run.environment["ORVEX_STATE"] =
-            PassFiles(folder.Path(), {{400, continued}, {550, closed}});
-        EXPECT_EQ(RunProgram(run), 0);
-    }
-
     static bool HintShown(const OpenState& state) {
-        const auto dialogue = state.layers.find("DialogueUI");
-        return dialogue != state.layers.end() &&
-               dialogue->second == "menus\\tutorials\\ChamberDoor\\msg6.txt";
+        return DialogueShows(state, "menus\\tutorials\\ChamberDoor\\msg6.txt");
     }
 };
 
@@ -461,18 +463,18 @@ TEST_P(KillLensHint, IsShownOnceAfterAKillBeforeItIsRecordedShown) {
     ASSERT_THAT(killed, HasSubstr("(slot 2 1)")) << "the lens not counted held";
     ASSERT_EQ(killed.find(shown) == std::string::npos, hint.owed);
 
-    ContinueTo("continued.txt", "closed.txt");
-    const OpenState continued = ReadOpenState(folder / "continued.txt");
+    // The hint's OK is clicked where the first stage clicks it.
+    const auto [continued, closed] =
+        ContinueAndClose("lens_hint.txt", "continued.txt", "closed.txt");
     ASSERT_TRUE(continued.read);
     EXPECT_EQ(continued.location, "levels\\z1-wood-glyphstone.txt") << continued.text;
     EXPECT_EQ(HintShown(continued), hint.owed) << continued.text;
-    const OpenState closed = ReadOpenState(folder / "closed.txt");
     ASSERT_TRUE(closed.read);
     EXPECT_FALSE(HintShown(closed)) << "shown again: " << closed.text;
     EXPECT_THAT(PlayerFile("0.pla"), HasSubstr(shown)) << "its close not recorded";
 
-    ContinueTo("again.txt", "again_closed.txt");
-    const OpenState again = ReadOpenState(folder / "again.txt");
+    const OpenState again =
+        ContinueAndClose("lens_hint.txt", "again.txt", "again_closed.txt").first;
     ASSERT_TRUE(again.read);
     EXPECT_TRUE(again.HasProcess("GameProc")) << again.text;
     EXPECT_FALSE(HintShown(again)) << "shown at a later load: " << again.text;

@@ -64,7 +64,8 @@ constexpr int kContinueSceneLoad = 262;
 // location is given before a click that opens a game or a menu is played again in it.
 constexpr int kRestTries = 6;
 // The tries after those that go back from the event that made the last write one event at a
-// time (see RestOfStage).
+// time, each played on from there, then each played alone before the events after the last
+// write (see RestOfStage).
 constexpr int kWalkBackTries = 6;
 constexpr int kSettlePasses = 60;
 // The stepped clock moves 1/60 s a pass, rounded to its microsecond counter and its millisecond
@@ -313,7 +314,10 @@ StageRun RunWhole(const Stage& stage) {
 //      session made in it before it closed would land in the location;
 //   6. and on: at the event before the one that made the last write, then the one before that,
 //      and so on while they are after the last save game: the click that opened what the write's
-//      click was in (a container's ring of hollows, which Continue's location shows closed).
+//      click was in (a container's ring of hollows, which Continue's location shows closed);
+//   12. and on: those events again, each alone, then the events after the last write as try 0
+//      plays them: the ring opened again, and the thing the last write put in hand taken to it
+//      (the clicks between would put it back in the bar).
 // A start at which the session is in another location than Continue's goes back the way the
 // session went, from the event by which it last left Continue's location.
 // A stage that writes no save game, or a kill that left no profile, is played whole again (try
@@ -394,6 +398,7 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
         return location;
     };
     int to = kContinueSceneLoad + 1;
+    int resumeAt = -1; // the events from from to here, but for the first, are not played
     if (attempt == 0) {
         from = std::max(lastWrite, saves.back()) + 1;
         if (lastWrite > saves.back()) {
@@ -429,6 +434,10 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
         from = written < 0 ? -1 : eventOf(written);
         // A walk back: the events since the last save game before the one that made the write.
         if (attempt >= kRestTries) {
+            const int walk = (attempt - kRestTries) % kWalkBackTries;
+            if (attempt >= kRestTries + kWalkBackTries) {
+                resumeAt = std::max(lastWrite, saves.back()) + 1;
+            }
             std::vector<int> starts; // latest first
             for (int start = eventOf(last); start > saves.back();) {
                 start = eventOf(start - 1);
@@ -436,12 +445,12 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
                     starts.push_back(start);
                 }
             }
-            const auto step = static_cast<std::size_t>(attempt - kRestTries);
+            const auto step = static_cast<std::size_t>(walk);
             from = step < starts.size() ? starts[step] : -1;
         }
         to = kContinueSceneLoad + kSettlePasses;
     }
-    if (from < 0 || attempt >= kRestTries + kWalkBackTries) {
+    if (from < 0 || attempt >= kRestTries + 2 * kWalkBackTries) {
         return "";
     }
     // Continue puts the player in the location its save game names. A start at which the session
@@ -468,14 +477,25 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
     // game had as it loaded: the location draws before it (its sparks, a sound's choice) are not
     // the same after a Continue, which starts its effects afresh. The state waits from the event
     // that opened the game.
+    // A start played alone keeps its event's lines (its seeds, the event) and skips to resumeAt.
+    int eventEnd = INT_MAX;
+    for (const auto& [pass, event] : lines) {
+        if (pass >= from && !event.starts_with(" seed ")) {
+            eventEnd = pass + 1;
+            break;
+        }
+    }
+    const auto kept = [from, eventEnd, resumeAt](int pass) {
+        return pass >= from && (resumeAt < 0 || pass < eventEnd || pass >= resumeAt);
+    };
     std::vector<std::pair<int, std::string>> events;
     for (const auto& [pass, event] : lines) {
-        if (pass >= from) {
+        if (kept(pass)) {
             events.emplace_back(pass, event);
         }
     }
     for (const MiniGame& game : *kill.miniGames) {
-        if (game.load >= from) {
+        if (game.load >= from && kept(std::max(from, eventOf(game.load)))) {
             events.emplace_back(std::max(from, eventOf(game.load)),
                                 " game-seed " + std::to_string(game.state));
         }
@@ -550,20 +570,20 @@ void RunKill(Kill& kill) {
     // or a difference every try shows is the game's.
     const std::string continuedFiles = folder / "continued";
     fs::copy(profile, continuedFiles, fs::copy_options::recursive);
-    std::set<int> tried; // the starts tried
+    std::set<std::string> tried; // the rests tried, by their scripts
     const auto score = [&kill](bool reached, const PlayerState& end) {
         const EndDifference difference = CompareEnds(*kill.uninterruptedEnd, end);
         return std::tuple(!reached, difference.lost.size(), difference.flags.size(),
                           difference.doubled.size());
     };
-    for (int attempt = 0; attempt < kRestTries + kWalkBackTries; ++attempt) {
+    for (int attempt = 0; attempt < kRestTries + 2 * kWalkBackTries; ++attempt) {
         ProgramRun rest = StageRunOf(stage, folder, profile, label + "-rest");
         rest.environment.erase("ORVEX_WRITES");
         int from = 0;
         int endPass = 0;
         const std::string script =
             RestOfStage(kill, *kill.writes, folder.Path(), attempt, from, endPass);
-        if (script.empty() || !tried.insert(from).second) {
+        if (script.empty() || !tried.insert(ReadAll(script)).second) {
             continue; // the last try's end stands
         }
         if (tried.size() > 1) {

@@ -184,6 +184,9 @@ bool MakeSessionProfile(const std::string& saves,
     }
     CurrentPlayer->AddPermanentItem(1, 0);
     CurrentPlayer->AddPermanentItem(1, 2);
+    // As the demo hands the lens out: its first-time hint was shown as it landed in its slot,
+    // or the first location would show it now.
+    CurrentPlayer->SetFlag("global", "clens_tutorial_shown", 1);
     for (const auto& [scope, name] : flags) {
         CurrentPlayer->SetFlag(scope, name, 1);
     }

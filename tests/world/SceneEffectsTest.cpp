@@ -252,14 +252,17 @@ TEST_F(Rising, ALoadOfTheLevelSaysTheLibrariansWordsOwedForABookStandingOnTheShe
             CurrentPlayer->SetFlag(scope, flag, 1);
         }
         Load(shelf, books);
+        // The location shows first, its things already taken let go, then the words open.
         Run(1);
+        EXPECT_TRUE(dialogues.empty());
+        Run(static_cast<int>(FxBook::kLoadDelay / kStep) + 1);
         EXPECT_EQ(dialogues, c.dialogue ? said : std::vector<std::string>{});
         if (c.dialogue) {
             EXPECT_EQ(Flag("dialog5_killed"), 1);
         }
         // Said, they are owed no more at the next load.
         Load(shelf, books);
-        Run(1);
+        Run(static_cast<int>(FxBook::kLoadDelay / kStep) + 2);
         EXPECT_EQ(dialogues, c.dialogue ? said : std::vector<std::string>{});
         dialogues.clear();
     }

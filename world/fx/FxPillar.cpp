@@ -160,7 +160,9 @@ void FxBook::OpenDueDialogue(ObjectsManager& level) {
             return;
         }
         if (DialogueDue(book)) {
-            OpenDialogue(level); // one dialogue, however many books stand
+            // One dialogue, however many books stand; after the location's first moments, in
+            // which the things already taken are let go, so that none shows behind the words.
+            OpenDialogue(level, kLoadDelay);
             return;
         }
     }
@@ -170,10 +172,10 @@ void FxBook::Landed() {
     if (owner == nullptr || target == nullptr || !DialogueDue(target->visName)) {
         return;
     }
-    OpenDialogue(*owner);
+    OpenDialogue(*owner, 0.0f);
 }
 
-void FxBook::OpenDialogue(ObjectsManager& scene) {
+void FxBook::OpenDialogue(ObjectsManager& scene, float delay) {
     std::unique_ptr<Object> created = scene.CreateObject("GameModalDialog", true);
     auto* dialog = dynamic_cast<GameModalDialog*>(created.get());
     if (dialog == nullptr) {
@@ -185,5 +187,5 @@ void FxBook::OpenDialogue(ObjectsManager& scene) {
     dialog->AddDisableFlag("dialog3_killed");
     scene.AddObject(std::move(created));
     dialog->SetFileName(kDialogue, false);
-    dialog->SetDelay(0.0f);
+    dialog->SetDelay(delay);
 }

@@ -82,11 +82,14 @@ public:
     // For a load of the game level: a hard end between the tune's win, which stands the book on
     // the shelf, and the dialogue's close leaves it due; it opens once the level is loaded.
     static void OpenDueDialogue(ObjectsManager& level);
+    // The seconds the location shows before the words owed at its load open.
+    static constexpr float kLoadDelay = 0.5f;
 
 private:
     const char* LandingSound() const override { return "paper_place"; }
     // "dialog5" when it is due.
     void Landed() override;
-    // "dialog5" in the scene, opened once the game level is loaded; it records itself closed.
-    static void OpenDialogue(ObjectsManager& scene);
+    // "dialog5" in the scene, opened after the delay once the game level is loaded; it records
+    // itself closed.
+    static void OpenDialogue(ObjectsManager& scene, float delay);
 };

@@ -321,9 +321,9 @@ StageRun RunWhole(const Stage& stage) {
 // A start at which the session is in another location than Continue's goes back the way the
 // session went, from the event by which it last left Continue's location.
 // A stage that writes no save game, or a kill that left no profile, is played whole again (try
-// 0 only). The script's path, or empty when the try has no start; *from is the start's pass.
+// 0 only). The script's path, or empty when the try has no start.
 std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
-                        const std::string& folder, int attempt, int& from, int& endPass) {
+                        const std::string& folder, int attempt, int& endPass) {
     const std::string stageScript = Sessions(std::string("whole_") + kill.stage->name + ".txt");
     endPass = kill.stage->endPass;
     std::vector<int> saves; // the passes of the save games the kill left, oldest first
@@ -347,7 +347,6 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
     // A kill before the profile was first written leaves none to Continue: the stage is played
     // whole again, as a new player would.
     if (saves.empty() || !kill.killed || !kill.killed->profile) {
-        from = 0;
         return attempt == 0 ? stageScript : "";
     }
     std::vector<std::pair<int, std::string>> lines;
@@ -397,6 +396,7 @@ std::string RestOfStage(const Kill& kill, const std::vector<Write>& writes,
         }
         return location;
     };
+    int from = 0; // the start's pass in the stage's script
     int to = kContinueSceneLoad + 1;
     int resumeAt = -1; // the events from from to here, but for the first, are not played
     if (attempt == 0) {
@@ -579,10 +579,9 @@ void RunKill(Kill& kill) {
     for (int attempt = 0; attempt < kRestTries + 2 * kWalkBackTries; ++attempt) {
         ProgramRun rest = StageRunOf(stage, folder, profile, label + "-rest");
         rest.environment.erase("ORVEX_WRITES");
-        int from = 0;
         int endPass = 0;
         const std::string script =
-            RestOfStage(kill, *kill.writes, folder.Path(), attempt, from, endPass);
+            RestOfStage(kill, *kill.writes, folder.Path(), attempt, endPass);
         if (script.empty() || !tried.insert(ReadAll(script)).second) {
             continue; // the last try's end stands
         }

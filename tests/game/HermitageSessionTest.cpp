@@ -125,12 +125,44 @@ TEST_F(HermitageSession, ThePlayerLeavesTheOrgansRhythmGameByItsWayOut) {
     EXPECT_THAT(flags, ::testing::Not(::testing::HasSubstr("(z1-hermitage-in:OrganGame 1)")));
     // Looked at: the room with the sheet on the pointer and no word over it, once left by
     // Escape and once by the press beside the board.
-    ExpectPlaying(pictures + "organ_left.png", kHermitage);
+    // The room alone, played: no game, and nothing the leaving press reached beneath (the
+    // slab under the press beside the board).
     for (const char* picture : {"organ_left.png", "organ_left_again.png"}) {
-        EXPECT_EQ(StateBeside(pictures + picture).held, "music_sheet") << picture;
+        ExpectPlaying(pictures + picture, kHermitage);
+        const OpenState left = StateBeside(pictures + picture);
+        EXPECT_EQ(left.processes, (std::vector<std::string>{"GameProc", "MenuProc"})) << picture;
+        EXPECT_EQ(left.miniGame, "") << picture;
+        EXPECT_EQ(left.held, "music_sheet") << picture;
     }
     ExpectLooksLikeReference(pictures + "organ_left.png", "hermitage_organ_left.png");
     ExpectLooksLikeReference(pictures + "organ_left_again.png", "hermitage_organ_left_again.png");
+}
+
+// The press that leaves the rhythm game beside its board does that alone: over the card machine
+// it opens no page of the machine and tells no loss, over the slab it opens no gesture game. The
+// room is played on after both: the menu button opens the options, whose "Save the game" saves.
+TEST_F(HermitageSession, ThePressThatLeavesTheOrgansGameReachesNothingBeneathIt) {
+    ASSERT_NO_FATAL_FAILURE(StartInTheHermitage());
+    ProgramRun run = ScriptedSession(
+        game, folder / "profile", "orvex-hermitage",
+        std::string(ORVEX_TEST_SESSIONS) + "/hermitage_organ_left_over_things.txt", "", 680);
+    run.environment["ORVEX_STATE"] =
+        PassFiles(folder.Path(), {{260, "card_machine.txt"},
+                                  {440, "slab.txt"},
+                                  {540, "options.txt"},
+                                  {660, "saved.txt"}});
+    ASSERT_EQ(RunProgram(run), 0);
+    const std::vector<std::string> room = {"GameProc", "MenuProc"};
+    for (const char* snapshot : {"card_machine.txt", "slab.txt", "saved.txt"}) {
+        const OpenState state = ReadOpenState(folder / snapshot);
+        ASSERT_TRUE(state.read) << snapshot;
+        EXPECT_EQ(state.processes, room) << snapshot << "\n" << state.text;
+        EXPECT_EQ(state.miniGame, "") << snapshot;
+        EXPECT_EQ(state.held, "music_sheet") << snapshot << ": the sheet stays in hand";
+    }
+    const OpenState options = ReadOpenState(folder / "options.txt");
+    EXPECT_EQ(options.Top(), "ModalProc menus/ingame_options_menu.txt") << options.text;
+    EXPECT_TRUE(std::filesystem::exists(saves + "0_quick.sav")) << "the game was saved";
 }
 
 // A note let fall past its key loses the rhythm game, which counts as not played: back in the

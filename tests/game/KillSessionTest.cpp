@@ -30,6 +30,14 @@ using ::testing::Not;
 // The folder under XDG_DATA_HOME that holds the player files.
 constexpr const char* kSaveFolder = "/Saved Games/Vostrel Games/Orvex/";
 
+// A case of a table is named by its row's name, spaces made underscores.
+template <typename Row>
+std::string RowName(const testing::TestParamInfo<Row>& row) {
+    std::string name = row.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+}
+
 // One thing to pick up: where the play starts, the script that picks it up at the pass, and the
 // profile's flag that counts it taken. The continued location is pictured as "<picture>_held.png"
 // with the thing on the cursor, as "<picture>_on_the_ground.png" with it where it was found.
@@ -373,12 +381,7 @@ TEST_P(KillChange, IsWholeOrNotMadeAfterAKillAtAnyStepOfItsWrite) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, KillChange, testing::ValuesIn(kChanges),
-                         [](const testing::TestParamInfo<Change>& param) {
-                             std::string name = param.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Changes, KillChange, testing::ValuesIn(kChanges), RowName<Change>);
 
 // The librarian's words ("dialog5") that the card machine's book brings as it lands on the shelf,
 // against a kill between the tune's win, which records the book standing there, and the words'
@@ -407,9 +410,9 @@ class KillLibrarianWords : public KillSession, public testing::WithParamInterfac
 TEST_P(KillLibrarianWords, AreShownOnceAfterAKillBeforeTheirCloseIsRecorded) {
     const Words& words = GetParam();
     const std::string said = "(z1-hermitage-in:dialog5_killed 1)";
-    ASSERT_EQ(RunKilledAt("hermitage_out", "whole_hermitage_in.txt", words.write,
-                          {words.step, false}),
-              -1)
+    ASSERT_EQ(
+        RunKilledAt("hermitage_out", "whole_hermitage_in.txt", words.write, {words.step, false}),
+        -1)
         << "the run was not killed";
     const std::string killed = PlayerFile("0.pla");
     ASSERT_THAT(killed, HasSubstr("(z1-hermitage-in:book1_enabled 1)"));
@@ -429,25 +432,32 @@ TEST_P(KillLibrarianWords, AreShownOnceAfterAKillBeforeTheirCloseIsRecorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, KillLibrarianWords, testing::ValuesIn(kLibrarianWords),
-                         [](const testing::TestParamInfo<Words>& param) {
-                             std::string name = param.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+                         RowName<Words>);
 
 // The chromatic lens's first-time hint, which opens as the lens's art lands in its slot after
 // the pick-up, against a kill between the pick-up's write, which counts the lens held, and the
 // hint's, which records it shown: the write killed and its step, and whether the hint is still
 // owed then. Owed, it shows when Continue brings the player back to the clearing, its close
 // leaves it recorded, and a later Continue shows it no more; recorded, it never shows again.
-const Words kLensHints[] = {
+struct HintKill {
+    const char* name;
+    const char* write;
+    const char* step;
+    bool owed;
+};
+
+const HintKill kLensHints[] = {
     {"lens counted", "892:0.pla", "after", true},            // the lens in flight to its slot
     {"hint not recorded", "1005:0.pla", "before", true},     // the flight over, nothing written
     {"hint written aside", "1005:0.pla", "temporary", true}, // not yet in the profile's place
     {"hint recorded", "1005:0.pla", "after", false},         // the hint open, its flag in place
 };
 
-class KillLensHint : public KillSession, public testing::WithParamInterface<Words> {
+void PrintTo(const HintKill& hint, std::ostream* out) {
+    *out << hint.name;
+}
+
+class KillLensHint : public KillSession, public testing::WithParamInterface<HintKill> {
 protected:
     static bool HintShown(const OpenState& state) {
         return DialogueShows(state, "menus\\tutorials\\ChamberDoor\\msg6.txt");
@@ -455,7 +465,7 @@ protected:
 };
 
 TEST_P(KillLensHint, IsShownOnceAfterAKillBeforeItIsRecordedShown) {
-    const Words& hint = GetParam();
+    const HintKill& hint = GetParam();
     const std::string shown = "(global:clens_tutorial_shown 1)";
     ASSERT_EQ(RunKilledAt("", "whole_new_profile.txt", hint.write, {hint.step, false}), -1)
         << "the run was not killed";
@@ -480,12 +490,7 @@ TEST_P(KillLensHint, IsShownOnceAfterAKillBeforeItIsRecordedShown) {
     EXPECT_FALSE(HintShown(again)) << "shown at a later load: " << again.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kills, KillLensHint, testing::ValuesIn(kLensHints),
-                         [](const testing::TestParamInfo<Words>& param) {
-                             std::string name = param.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Kills, KillLensHint, testing::ValuesIn(kLensHints), RowName<HintKill>);
 
 // A game that gives its things one by one, each counted and marked taken (or booked) in one write
 // of the profile: where the play starts, the script and the write killed (of a gift), the script
@@ -567,11 +572,6 @@ TEST_P(KillHandout, CountsEachThingOnceAfterAKillAtAnyStepOfAGiftsWrite) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Handouts, KillHandout, testing::ValuesIn(kHandouts),
-                         [](const testing::TestParamInfo<Handout>& param) {
-                             std::string name = param.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Handouts, KillHandout, testing::ValuesIn(kHandouts), RowName<Handout>);
 
 } // namespace

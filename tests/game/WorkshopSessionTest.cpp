@@ -143,6 +143,10 @@ TEST_F(WorkshopSession, TheMazeBoxShowsItsWinAndFadesWithNoBallLeft) {
     }
     EXPECT_EQ(ending, (std::vector<std::string>{"sound ball_fall", "sound game_won"}));
 
+    // The box open and telling its win from the ball's fall until it has faded.
+    ExpectMiniGameShowsItsWin(folder / "falling.png", "maze");
+    ExpectMiniGameShowsItsWin(folder / "won.png", "maze");
+    ExpectMiniGameShowsItsWin(folder / "fading.png", "maze");
     // Looked at: the ball half sunk into the hole; the box won, the hole golden under a star and
     // a golden rim round the maze; the box fading over the workshop with its start cell empty.
     ExpectLooksLikeReference(folder / "falling.png", "workshop_maze_falling.png");

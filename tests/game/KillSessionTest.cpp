@@ -442,6 +442,8 @@ const Words kGuardianWords[] = {
     // the words open, their close not recorded: a quest that ended as it opened them, and
     // recorded its end, would never say them again
     {"words shown", &kGuardian, "3483:0.pla", "before", true},
+    // their close recorded and the quest's own end, the next write, not yet: a quest that
+    // opened them again on the next load would say them twice
     {"words closed", &kGuardian, "3483:0.pla", "after", false},
 };
 

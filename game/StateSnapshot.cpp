@@ -4,9 +4,12 @@
 #include "engine/Log.h"
 #include "engine/XProcess.h"
 #include "game/GameProc.h"
+#include "media/SpriteRenderSystem.h"
 #include "platform/os/NativePath.h"
 #include "platform/os/Seams.h"
 #include "platform/os/Window.h"
+#include "puzzles/Background.h"
+#include "puzzles/PuzzleSupport.h"
 #include "ui/Menu.h"
 #include "ui/MenuProc.h"
 #include "ui/ModalProcesses.h"
@@ -93,6 +96,12 @@ std::string DescribeOpenState() {
     }
     if (ModalLevel != nullptr && !ModalLevel->ScenePath().empty()) {
         AddLine(text, "minigame " + ModalLevel->ScenePath());
+        // The animation its backdrop plays: "won" while a won board tells its win.
+        if (SceneBackground != nullptr) {
+            if (const SpriteRenderChunk* sprite = SpriteOf(*SceneBackground)) {
+                AddLine(text, "backdrop " + sprite->player.CurrentAnimName());
+            }
+        }
     }
     if (const NormalLevelSystem* system = GameLevelSystem();
         system != nullptr && !system->heldItemName.empty()) {

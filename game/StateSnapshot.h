@@ -11,6 +11,7 @@
 //   text NAME[.2|.3] TEXT     a layer's (or the menu's) message texts, those it has
 //   location PATH             the game level's scene, while there is one
 //   minigame PATH             the mini-game's scene, while one is open
+//   backdrop NAME             the animation its backdrop plays ("won" tells a won board)
 //   held ITEM                 the thing on the pointer, while one is held
 //   box CAPTION: TEXT         each message box answered through the seam so far
 std::string DescribeOpenState();

@@ -171,11 +171,14 @@ public:
     // also as the inventory) and its item on the game level's cursor, then saves once.
     void RestoreFrom(const SaveGame& save);
 
-private:
-    // The text of the profile file.
+    // The text of the profile file, as Save writes it (with "\n" line breaks: see
+    // PlayerFileBytes).
     std::string FormatProfile() const;
-    // Reads the profile text into the record; false when it did not read to its end.
+    // Reads the profile file's bytes into the record, as Load does after a Reset; false when
+    // they did not read to their end (what could be read is taken).
     bool ParseProfile(std::string_view text);
+
+private:
     // The profile marks a thing of this name taken (its "_killed" flag in some place) and the bar
     // holds fewer things of its kind than the profile marks taken: one can be on the cursor.
     bool IsTakenAndUnplaced(const std::string& item) const;

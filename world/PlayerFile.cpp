@@ -22,19 +22,6 @@ struct UnwrittenFile {
 };
 std::map<std::string, UnwrittenFile> unwrittenFiles;
 
-// The text with every "\n" written as CR LF.
-std::string OnDiskBytes(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size() + text.size() / 16);
-    for (const char c : text) {
-        if (c == '\n') {
-            bytes += '\r';
-        }
-        bytes += c;
-    }
-    return bytes;
-}
-
 bool IsControl(char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
 }
@@ -122,9 +109,21 @@ void SweepPlayerFileFolder() {
     }
 }
 
+std::string PlayerFileBytes(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n') {
+            bytes += '\r';
+        }
+        bytes += c;
+    }
+    return bytes;
+}
+
 bool WritePlayerFile(const std::string& path, std::string_view text) {
     std::string error;
-    if (!ReplaceFileAtomically(NativePath(path), OnDiskBytes(text), error)) {
+    if (!ReplaceFileAtomically(NativePath(path), PlayerFileBytes(text), error)) {
         Warn("Player file not saved: %s\n", error.c_str());
         unwrittenFiles[path] = {std::string(text), error};
         // A full disk or a read-only folder loses the player's progress: say so, once, rather
@@ -160,7 +159,8 @@ bool TellUnwrittenProgress(ProgressAt when) {
     // Room may have been made since: what can be written now is no longer at risk.
     for (auto file = unwrittenFiles.begin(); file != unwrittenFiles.end();) {
         std::string error;
-        if (ReplaceFileAtomically(NativePath(file->first), OnDiskBytes(file->second.text), error)) {
+        if (ReplaceFileAtomically(NativePath(file->first), PlayerFileBytes(file->second.text),
+                                  error)) {
             file = unwrittenFiles.erase(file);
         } else {
             file->second.reason = error;

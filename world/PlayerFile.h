@@ -34,6 +34,9 @@ constexpr const char* kPlayerFolderLockName = "orvex.lock";
 // folder; other files are left alone.
 void SweepPlayerFileFolder();
 
+// The bytes a player file's text is written as: every "\n" as CR LF.
+std::string PlayerFileBytes(std::string_view text);
+
 // Replaces the file at path with the text, every "\n" written as CR LF. A failure keeps the old
 // file and is logged; the first failure of a run is also told to the player in a message box
 // naming the file and the reason (later ones only logged, and later saves keep trying). The

@@ -235,7 +235,20 @@ TEST_F(DesktopKeysSession, TheQuitQuestionOverAQuestionOnTheMenuEndsBothWithNo) 
                   0);
         EXPECT_TRUE(std::filesystem::exists(Saved("0.pla"))) << "the profile was deleted";
         EXPECT_FALSE(std::filesystem::exists(Saved("settings.dat"))) << "the game quit";
-        if (!RunsDrawPixels()) {
+        // The quit question asked over the delete question, which its No then ends with it:
+        // the profile list alone again, as before its delete button.
+        const OpenState list = StateBeside(folder / "list.png");
+        const OpenState asked = StateBeside(folder / "asked.png");
+        const OpenState answered = StateBeside(folder / "answered.png");
+        EXPECT_EQ(list.processes, std::vector<std::string>{"MenuProc"}) << list.text;
+        ASSERT_EQ(asked.processes.size(), 3u) << "no quit question over the delete question\n"
+                                              << asked.text;
+        EXPECT_EQ(asked.processes[0], "ModalProc menus/ask_quit_full.txt") << asked.text;
+        EXPECT_THAT(asked.processes[1], ::testing::StartsWith("ModalProc")) << asked.text;
+        EXPECT_EQ(asked.processes[2], "MenuProc") << asked.text;
+        EXPECT_EQ(answered.processes, list.processes) << answered.text;
+        EXPECT_EQ(answered.menu, list.menu) << answered.text;
+        if (!PicturesToHold("the profile list's rows under the question and after No")) {
             continue;
         }
         constexpr int kRowsX = 230;
@@ -245,9 +258,9 @@ TEST_F(DesktopKeysSession, TheQuitQuestionOverAQuestionOnTheMenuEndsBothWithNo) 
         const auto rows = [&](const std::string& name) {
             return CropPicture(Taken(name), kRowsX, kRowsY, kRowsWidth, kRowsHeight);
         };
-        const PictureDifference asked = ComparePictures(rows("list.png"), rows("asked.png"));
-        ASSERT_TRUE(asked.sameSize);
-        EXPECT_GT(asked.shareOfDifferentPixels, 0.1) << "no quit question was asked";
+        const PictureDifference covered = ComparePictures(rows("list.png"), rows("asked.png"));
+        ASSERT_TRUE(covered.sameSize);
+        EXPECT_GT(covered.shareOfDifferentPixels, 0.1) << "no quit question was asked";
         ExpectWithinTolerance(ComparePictures(rows("list.png"), rows("answered.png")),
                               "the profile list after No");
     }

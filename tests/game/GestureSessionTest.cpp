@@ -91,21 +91,21 @@ TEST_F(GestureSession, TheWandPickedInTheSlabsGameDrawsThroughItsTutorialAndWins
               StateBeside(Picture("gesture_chart.png")).miniGame)
         << "the star sign's game, not the slab's";
     ExpectLooksLikeReference(Picture("gesture_trail.png"), "gesture_trail.png");
-    if (RunsDrawPixels()) {
-        // The room's round window above the slab is left clear of the line, as the room shows
-        // it: a line is too small a share of the whole picture to tell.
-        const auto window = [](const std::string& picture) {
-            return CropPicture(ReadPicture(picture), 440, 30, 160, 80);
-        };
-        const PictureDifference clear =
-            ComparePictures(window(Picture("gesture_trail.png")),
-                            window(std::string(ORVEX_TEST_REFERENCES) + "/gesture_room.png"));
-        ASSERT_TRUE(clear.sameSize);
-        EXPECT_LT(clear.shareOfDifferentPixels, 0.01);
-    }
     // The first press after the game, made while it still faded away, counts: the star sign's
     // game over the room, the chart on the wall behind it. Looked at.
     ExpectLooksLikeReference(Picture("gesture_chart.png"), "gesture_chart.png");
+    // The room's round window above the slab is left clear of the line, as the room shows it: a
+    // line is too small a share of the whole picture to tell.
+    if (!PicturesToHold("the room's window clear of the slab's line")) {
+        return;
+    }
+    const auto window = [](const std::string& picture) {
+        return CropPicture(ReadPicture(picture), 440, 30, 160, 80);
+    };
+    ExpectWithinTolerance(
+        ComparePictures(window(Picture("gesture_trail.png")),
+                        window(std::string(ORVEX_TEST_REFERENCES) + "/gesture_room.png")),
+        "the room's window");
 }
 
 TEST_F(GestureSession, TheStarSignAndTheRuneInTheBeamEachRewardOnce) {

@@ -190,6 +190,7 @@ TEST_F(HermitageSession, TheOrgansRhythmGameShowsItsWinBeforeItCloses) {
                 ::testing::HasSubstr("(z1-hermitage-in:organ_game_music_sheet_completed 1)"));
     // Looked at: the board over the room, its lanes and keys lit golden under a golden note, no
     // note left in it.
+    ExpectMiniGameShowsItsWin(pictures + "organ_won.png", "rockband");
     ExpectLooksLikeReference(pictures + "organ_won.png", "hermitage_organ_won.png");
 }
 

@@ -308,7 +308,10 @@ TEST_F(ModalProcesses, OnlyAScreenThatEndsByItselfMayHaveNoObjects) {
     for (const Case& c : cases) {
         for (const std::string& text : c.texts) {
             WriteData("menus/tutorials/stack.txt", text);
-            for (const auto& [kind, open] : processes) {
+            for (const auto& entry : processes) {
+                // Named, not bound: a lambda may not capture a structured binding.
+                const char* const kind = entry.first;
+                const Open& open = entry.second;
                 SCOPED_TRACE(std::string(c.name) + ", " + kind + ": " + text);
                 const ModalOptions options{.drawBeneath = false, .drawOnce = c.drawOnce};
                 if (!c.error.empty()) {

@@ -202,8 +202,12 @@ TEST_F(DesktopKeysSession, ABoxOverTheFullScreenLeavesTheGameOnTheScreen) {
     EXPECT_EQ(std::prev(box)->what, "full-screen shown");
     EXPECT_EQ(WindowOffTheScreen(lines, box->pass), std::vector<std::string>{});
     EXPECT_TRUE(std::filesystem::exists(Saved("0.sav"))) << "Play did not answer";
+    // The main menu alone after the box, and then the location played.
+    const OpenState menu = StateBeside(folder / "menu.png");
+    EXPECT_EQ(menu.processes, std::vector<std::string>{"MenuProc"}) << menu.text;
+    EXPECT_EQ(StateBeside(folder / "location.png").Top(), "GameProc");
     ExpectLooksLikeReference(folder / "menu.png", "main_menu.png");
-    if (RunsDrawPixels()) {
+    if (PicturesToHold("the location drawn over the menu's picture")) {
         const PictureDifference played = ComparePictures(Taken("menu.png"), Taken("location.png"));
         ASSERT_TRUE(played.sameSize);
         EXPECT_GT(played.shareOfDifferentPixels, 0.1);

@@ -180,6 +180,31 @@ TEST_F(ModalProcesses, WithoutDrawBeneathTheProcessBelowIsNotDrawn) {
     delete below;
 }
 
+// A screen that covers the process below with a picture of its own (the main menu's questions)
+// hides it only while that picture is up: a question asked over it in the same layer takes the
+// layer, and with it the picture, so the process below is drawn again under the new question,
+// which would else stand on black.
+TEST_F(ModalProcesses, AScreenThatLostItsLayerToAnotherDrawsTheProcessBelowAgain) {
+    auto* below = new JournalledBeneath(journal);
+    std::unique_ptr<ModalProc> covering(
+        ModalProc::Create("menus/message4.txt", "", {.drawBeneath = false}));
+    const auto drawn = [&](XProcess& process) {
+        journal.clear();
+        process.PreRender();
+        process.Render();
+        process.PostRender();
+        return journal;
+    };
+    EXPECT_EQ(drawn(*covering), std::vector<std::string>{});
+    std::unique_ptr<ModalProc> asked(ModalProc::Create("menus/message4.txt", "", {}));
+    EXPECT_EQ(covering->Layer(), nullptr);
+    EXPECT_EQ(drawn(*asked), (std::vector<std::string>{"beneath.PreRender", "beneath.Render",
+                                                       "beneath.PostRender"}));
+    asked.reset();
+    covering.reset();
+    delete below;
+}
+
 TEST_F(ModalProcesses, AProcessWhoseLayerIsDeletedOrReplacedEndsWithZero) {
     struct Case {
         const char* what;

@@ -403,6 +403,12 @@ Level* GameModalProc::OwnLevel() const {
     return ModalLevel == level ? ModalLevel : nullptr;
 }
 
+bool GameModalProc::CapturingBeneath() const {
+    const Level* own = OwnLevel();
+    return own != nullptr && own->renderBluredBackground && own->levelSystem != nullptr &&
+           own->levelSystem->captureNeeded;
+}
+
 void GameModalProc::Update(float dt) {
     Level* own = OwnLevel();
     if (own == nullptr) {
@@ -445,6 +451,16 @@ void GameModalProc::AfterUpdate() {
 }
 
 void GameModalProc::Render() {
+    // The frame that captures the blurred background holds what lies beneath alone, as the frame
+    // before the game did: the game's own pictures, drawn into it, would be taken into the blur
+    // where they lie nearer than the location's (a search's pieces, not the sky they stand in),
+    // to show there as the game fades away. They are drawn from the next frame on.
+    if (CapturingBeneath()) {
+        if (DrawsBeneath()) {
+            beneath->Render();
+        }
+        return;
+    }
     if (DrawsBeneath()) {
         // Nothing of the location shows under the mini-game's opaque picture: what the location
         // draws there is kept back, for the mini-game's level to drop once it knows the picture
@@ -463,7 +479,9 @@ void GameModalProc::PreRender() {
     if (DrawsBeneath()) {
         beneath->PreRender();
     }
-    RenderPasses(OwnLevel(), &ObjectsManager::PreRender);
+    if (!CapturingBeneath()) {
+        RenderPasses(OwnLevel(), &ObjectsManager::PreRender);
+    }
 }
 
 void GameModalProc::PostRender() {

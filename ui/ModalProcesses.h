@@ -141,6 +141,9 @@ public:
 private:
     // ModalLevel while it is still the level this process loaded.
     Level* OwnLevel() const;
+    // The level's blurred background is still to be captured: the frame shows what lies beneath
+    // alone, and the level's post-render pass takes it.
+    bool CapturingBeneath() const;
     Level* level = nullptr;
 };
 

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,14 +117,20 @@ void ExpectPlayerFilesWhole(const std::string& saves) {
 }
 
 // Wherever the HUD is up, after every map game as before the first, its map-piece display
-// counts the pieces held: the count under the map never goes while its tip says "Map pieces". In
-// the picture the count is a few dozen pixels, lost within the whole picture's tolerance: its
-// corner is held to the reference's on its own.
+// counts the pieces held: the count under the map never goes while its tip says "Map pieces".
+// Every build holds it in the snapshot of what was open. In the picture the count is a few dozen
+// pixels, lost within the whole picture's tolerance: its corner is held to the reference's on
+// its own.
 void ExpectMapPiecesCounted(const std::string& taken, const std::string& reference) {
     const std::string state = ReadFileBytes(fs::path(taken).replace_extension(".txt"));
+    if (state.find("\nlayer MainUI menus/game.txt\n") == std::string::npos) {
+        return;
+    }
+    EXPECT_TRUE(std::regex_search(state, std::regex("\nbar map [0-9]+ of 10\n")))
+        << reference << ": no map-piece count in what was open:\n"
+        << state;
     const std::string kept = std::string(ORVEX_TEST_REFERENCES) + "/" + reference;
-    if (state.find("\nlayer MainUI menus/game.txt\n") == std::string::npos ||
-        !RunsDrawPixels() || !fs::exists(kept)) {
+    if (!RunsDrawPixels() || !fs::exists(kept)) {
         return;
     }
     constexpr int kCountLeft = 0;

@@ -1,10 +1,12 @@
 #include "game/StateSnapshot.h"
 
 #include "engine/Application.h"
+#include "engine/FourCC.h"
 #include "engine/Log.h"
 #include "engine/XProcess.h"
 #include "game/GameProc.h"
 #include "media/SpriteRenderSystem.h"
+#include "media/TextRenderSystem.h"
 #include "platform/os/NativePath.h"
 #include "platform/os/Seams.h"
 #include "platform/os/Window.h"
@@ -89,6 +91,13 @@ std::string DescribeOpenState() {
             if (!shown->empty()) {
                 AddLine(text, std::string("text ") + name + suffix + " " + *shown);
             }
+        }
+    }
+    // The HUD's map-piece count as its label holds it, while the HUD has one.
+    if (const Object* count = MainUI != nullptr ? MainUI->FindByCode(FourCC("MACC")) : nullptr) {
+        if (const auto* label =
+                dynamic_cast<const TextRenderChunk*>(count->GetChunk(FourCC("TEXT"), 0))) {
+            AddLine(text, "bar map " + label->text);
         }
     }
     if (GameLevel != nullptr && !GameLevel->ScenePath().empty()) {

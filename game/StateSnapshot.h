@@ -9,6 +9,7 @@
 //   menu SCREEN               the main menu's screen, while there is a menu
 //   layer NAME SCREEN         each of the eight layers that exists, with its screen file
 //   text NAME[.2|.3] TEXT     a layer's (or the menu's) message texts, those it has
+//   bar map TEXT              the HUD's map-piece count as its label holds it, while MainUI has it
 //   location PATH             the game level's scene, while there is one
 //   minigame PATH             the mini-game's scene, while one is open
 //   backdrop NAME             the animation its backdrop plays ("won" tells a won board)

@@ -386,11 +386,7 @@ std::string Menu::GetData(uint32_t id) {
     case FourCC("MSG3"):
         return MenuMessageText3;
     case FourCC("MACC"):
-        if (CurrentPlayer == nullptr || !MapPiecesCounted(*CurrentPlayer)) {
-            return {};
-        }
-        return std::to_string(CurrentPlayer->GetMapPieces()) + " " +
-               std::string(StringTable::Translate("str.of")) + " 10";
+        return MapPieceCount();
     case FourCC("CPLA"):
         return CurrentPlayer != nullptr ? CurrentPlayer->GetName() : std::string();
     case FourCC("SVOL"):

@@ -44,6 +44,10 @@ public:
 
     // The watched layer while the global still holds it; null once it is gone or replaced.
     UserInterface* Layer() const;
+    // Whether the process beneath is drawn under the screen: with drawBeneath, and also once the
+    // screen's own layer is gone or taken by another screen (a question asked over it in the same
+    // layer), as nothing of the screen then stands in for what it covered.
+    bool DrawsBeneath() const;
 
     XProcess* beneath; // the covered process as it was at construction
     bool drawBeneath;
@@ -137,6 +141,9 @@ public:
 private:
     // ModalLevel while it is still the level this process loaded.
     Level* OwnLevel() const;
+    // The level's blurred background is still to be captured: the frame shows what lies beneath
+    // alone, and the level's post-render pass takes it.
+    bool CapturingBeneath() const;
     Level* level = nullptr;
 };
 

@@ -226,7 +226,11 @@ TEST_F(DesktopKeysSession, AltF4OnTheMainMenuAsksOverTheMenu) {
 
 // Alt+F4, or the desktop's close request, in the step of a click on the No of "Do you want to
 // delete this profile?" asks the full-screen quit question in that question's own layer, over
-// it. The quit question's No ends the two: the profile list is back as it was before its delete
+// it. While it is up it stands over the menu, as it does over the plain menu: the delete
+// question it took the layer from, which covered the menu with its own picture of it, no longer
+// does, and what it covered is drawn (a screen that never drew beneath it once it lost its layer
+// left the quit question on black). Looked at: the question on its panel over the profile list.
+// The quit question's No ends the two: the profile list is back as it was before its delete
 // button (its rows, clear of the pointer), and a click where the quit question's Yes stood
 // answers no question left on the screen, so the profile is still there and the game goes on. A
 // question beneath that waited on for an answer would keep the quit question up and take that
@@ -239,22 +243,37 @@ TEST_F(DesktopKeysSession, TheQuitQuestionOverAQuestionOnTheMenuEndsBothWithNo) 
                   0);
         EXPECT_TRUE(std::filesystem::exists(Saved("0.pla"))) << "the profile was deleted";
         EXPECT_FALSE(std::filesystem::exists(Saved("settings.dat"))) << "the game quit";
-        // The quit question asked over the delete question, which its No then ends with it:
-        // the profile list alone again, as before its delete button.
+        // The quit question asked over the delete question, in that question's layer (the
+        // delete question's screen lost it), over the menu's profile list; its No then ends
+        // the two: the profile list alone again, as before its delete button.
         const OpenState list = StateBeside(folder / "list.png");
         const OpenState asked = StateBeside(folder / "asked.png");
         const OpenState answered = StateBeside(folder / "answered.png");
         EXPECT_EQ(list.processes, std::vector<std::string>{"MenuProc"}) << list.text;
-        ASSERT_EQ(asked.processes.size(), 3u) << "no quit question over the delete question\n"
-                                              << asked.text;
-        EXPECT_EQ(asked.processes[0], "ModalProc menus/ask_quit_full.txt") << asked.text;
-        EXPECT_THAT(asked.processes[1], ::testing::StartsWith("ModalProc")) << asked.text;
-        EXPECT_EQ(asked.processes[2], "MenuProc") << asked.text;
+        EXPECT_EQ(asked.processes,
+                  (std::vector<std::string>{"ModalProc menus/ask_quit_full.txt", "ModalProc",
+                                            "MenuProc"}))
+            << "no quit question over the delete question\n"
+            << asked.text;
+        EXPECT_EQ(asked.menu, list.menu) << asked.text;
+        EXPECT_EQ(asked.layers,
+                  (std::map<std::string, std::string>{{"mui", "menus/ask_quit_full.txt"}}))
+            << asked.text;
         EXPECT_EQ(answered.processes, list.processes) << answered.text;
         EXPECT_EQ(answered.menu, list.menu) << answered.text;
+        ExpectLooksLikeReference(folder / "asked.png", "quit_question_delete_question.png");
         if (!PicturesToHold("the profile list's rows under the question and after No")) {
             continue;
         }
+        // Beside the question's panel, above where the pointer stood, the profile list is drawn
+        // as it stood before the delete question.
+        constexpr int kBesideWidth = 200;
+        constexpr int kBesideHeight = 300;
+        const auto beside = [&](const std::string& name) {
+            return CropPicture(Taken(name), 0, 0, kBesideWidth, kBesideHeight);
+        };
+        ExpectWithinTolerance(ComparePictures(beside("list.png"), beside("asked.png")),
+                              "the menu beside the quit question");
         constexpr int kRowsX = 230;
         constexpr int kRowsY = 280;
         constexpr int kRowsWidth = 330;

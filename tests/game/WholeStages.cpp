@@ -44,6 +44,7 @@ const std::vector<Stage>& Stages() {
           {1400, "library"},
           {2300, "organ"},
           {3250, "sky"},
+          {3460, "sky_fading"},
           {3770, "glyph"},
           {4130, "forge"},
           {5080, "slab"},

@@ -2,6 +2,11 @@
 
 #include <string>
 
+class XProcess;
+
+// The class name of the process, as the code spells it.
+std::string ClassNameOf(const XProcess& process);
+
 // What the program has open, as text for scripted runs (ORVEX_STATE): what a screenshot shows,
 // for runs that draw no pixels. One fact a line, each a word and what follows it:
 //   window visible V minimised M fullscreen F active A   (each 0 or 1)
@@ -13,6 +18,7 @@
 //   minigame PATH             the mini-game's scene, while one is open
 //   held ITEM                 the thing on the pointer, while one is held
 //   box CAPTION: TEXT         each message box answered through the seam so far
+//   unsound FAULT             each way the state is not sound (see SoundStateFaults)
 std::string DescribeOpenState();
 
 // Writes DescribeOpenState() to the file, whole or not at all; logged when it cannot be.

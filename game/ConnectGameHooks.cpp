@@ -6,6 +6,7 @@
 #include "engine/XProcess.h"
 #include "game/ClassList.h"
 #include "game/GameProc.h"
+#include "game/SoundState.h"
 #include "game/StateSnapshot.h"
 #include "mainloop/MainLoop.h"
 #include "media/AnimPlayer.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,10 +65,30 @@ bool AGameProcessRuns() {
     });
 }
 
+// The faults told last to the soundness record.
+std::vector<std::string> faultsReported;
+
+void ReportSoundness(PlatformSeams& seams) {
+    std::vector<std::string> faults = SoundStateFaults();
+    if (faults == faultsReported) {
+        return;
+    }
+    for (const std::string& fault : faults) {
+        seams.soundnessReport("unsound " + fault);
+    }
+    if (faults.empty()) {
+        seams.soundnessReport("sound");
+    }
+    faultsReported = std::move(faults);
+}
+
 } // namespace
 
 void OnFramePresented() {
     PlatformSeams& seams = Seams();
+    if (seams.soundnessReport) {
+        ReportSoundness(seams);
+    }
     // The snapshots first: a test that waits for a picture finds its snapshot whole.
     for (PlatformSeams::ScreenshotRequest& request : seams.stateSnapshots) {
         if (!request.taken && seams.pass >= request.pass) {

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/XProcess.h"
 #include "game/GameProc.h"
+#include "game/SoundState.h"
 #include "media/SpriteRenderSystem.h"
 #include "media/TextRenderSystem.h"
 #include "platform/os/NativePath.h"
@@ -28,9 +29,6 @@
 #include <typeinfo>
 #include <utility>
 
-namespace {
-
-// The class name of the process, as the code spells it.
 std::string ClassNameOf(const XProcess& process) {
     const char* mangled = typeid(process).name();
     int status = 0;
@@ -38,6 +36,8 @@ std::string ClassNameOf(const XProcess& process) {
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(mangled);
 }
+
+namespace {
 
 void AddLine(std::string& text, const std::string& line) {
     text += line;
@@ -118,6 +118,9 @@ std::string DescribeOpenState() {
     }
     for (const std::string& box : Seams().messageBoxesShown) {
         AddLine(text, "box " + box);
+    }
+    for (const std::string& fault : SoundStateFaults()) {
+        AddLine(text, "unsound " + fault);
     }
     return text;
 }

@@ -2,6 +2,11 @@
 
 #include <string>
 
+class XProcess;
+
+// The class name of the process, as the code spells it.
+std::string ClassNameOf(const XProcess& process);
+
 // What the program has open, as text for scripted runs (ORVEX_STATE): what a screenshot shows,
 // for runs that draw no pixels. One fact a line, each a word and what follows it:
 //   window visible V minimised M fullscreen F active A   (each 0 or 1)
@@ -15,6 +20,7 @@
 //   backdrop NAME             the animation its backdrop plays ("won" tells a won board)
 //   held ITEM                 the thing on the pointer, while one is held
 //   box CAPTION: TEXT         each message box answered through the seam so far
+//   unsound FAULT             each way the state is not sound (see SoundStateFaults)
 std::string DescribeOpenState();
 
 // Writes DescribeOpenState() to the file, whole or not at all; logged when it cannot be.

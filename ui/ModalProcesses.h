@@ -138,6 +138,9 @@ public:
     void PreRender() override;
     void PostRender() override;
 
+    // The mini-game's level while ModalLevel is still the one this process loaded; else null.
+    const Level* MiniGameLevel() const { return OwnLevel(); }
+
 private:
     // ModalLevel while it is still the level this process loaded.
     Level* OwnLevel() const;

@@ -271,6 +271,9 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
     if (auto record = PassRecord("ORVEX_WINDOW_STATE", malformed)) {
         seams.windowReport = std::move(record);
     }
+    if (auto record = PassRecord("ORVEX_SOUNDNESS", malformed)) {
+        seams.soundnessReport = std::move(record);
+    }
     std::optional<KillAtWrite> kill;
     if (const char* request = std::getenv("ORVEX_KILL_AT_WRITE")) {
         kill = ParseKillAtWrite(request);

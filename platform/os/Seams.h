@@ -115,6 +115,10 @@ struct PlatformSeams {
     std::function<void(std::string_view line)> windowReport;
     // The state told last.
     std::string windowStateReported;
+    // Told, at each frame presented whose state is not sound, every fault of it ("unsound " and
+    // the fault), and "sound" at the first frame that is sound again: whenever what is told
+    // would change.
+    std::function<void(std::string_view line)> soundnessReport;
 };
 
 PlatformSeams& Seams();
@@ -147,6 +151,9 @@ void ResetSeams();
 //                      "PASS box CAPTION" for every message box, written as it happens
 //   ORVEX_WRITTEN      an existing folder that receives a copy of each file as its write ends,
 //                      named "N.NAME" by the write's number in the run and the file's name
+//   ORVEX_SOUNDNESS    a file that receives "PASS unsound FAULT" for each fault of the state
+//                      the first frame presented at that pass shows, whenever the faults change,
+//                      and "PASS sound" when they are gone, written as it happens
 //   ORVEX_MINI_GAMES   a file that receives a line "PASS load STATE" as each mini-game starts
 //                      to load (the random generator's state then, for a script's "game-seed")
 //                      and "PASS end" as it is let go, written as it happens

@@ -71,9 +71,9 @@ bool LockPlayerFileFolder() {
     }
     const std::string folder = App.GetDataDir().empty() ? CurrentFolder() : App.GetDataDir();
     ShowErrorBox(nullptr,
-                 "Another game is running with the player folder \"" + NativePath(folder) +
-                     "\".\nOnly one game at a time can keep its progress there: close the "
-                     "other game and start this one again.",
+                 "Another game is running with this player folder:\n" + NativePath(folder) +
+                     "\nOnly one game at a time can keep its progress there: close the other "
+                     "game and start this one again.",
                  "Player folder in use", MessageBoxIcon::Warning);
     return false;
 }

@@ -1,5 +1,6 @@
 #include "platform/os/MessageBox.h"
 
+#include "platform/os/MessageBoxText.h"
 #include "platform/os/Messages.h"
 #include "platform/os/Window.h"
 
@@ -83,11 +84,13 @@ std::optional<MessageBoxAnswer> ShowSystemBox(Window* parent, const std::string&
     const SDL_MessageBoxButtonData questionButtons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(MessageBoxAnswer::Yes), "Yes"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(MessageBoxAnswer::No), "No"}};
+    // In lines that the box can hold on the screen: it wraps nothing itself.
+    const std::string lines = FitMessageBoxText(text);
     SDL_MessageBoxData box{};
     box.flags = flags;
     box.window = parent != nullptr ? parent->Native() : nullptr;
     box.title = caption.c_str();
-    box.message = text.c_str();
+    box.message = lines.c_str();
     box.numbuttons = question ? 2 : 1;
     box.buttons = question ? questionButtons : okButtons;
     int chosen = -1;

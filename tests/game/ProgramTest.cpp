@@ -151,20 +151,28 @@ TEST_F(ProgramTest, ProgressThatCannotBeSavedIsToldAtTheMainMenuAndAtTheEnd) {
     run.errorOutput = folder / "stderr.txt";
     ASSERT_EQ(RunProgram(run), 0);
     const std::string told = ReadFileBytes(folder / "stderr.txt");
-    const std::size_t first = told.find("Saving failed: Your progress could not be saved in");
+    const std::string notWritten =
+        "The save game 0.sav was not written: a folder of that name stands in its place.";
+    const std::size_t first =
+        told.find("Saving failed: Your progress could not be saved.\n" + notWritten);
     const std::size_t menu = told.find("It is kept only while the game runs", first);
     const std::size_t end = told.find("What was not saved is lost when the game ends", menu);
     EXPECT_NE(first, std::string::npos) << told;
     EXPECT_NE(menu, std::string::npos) << told;
     EXPECT_NE(end, std::string::npos) << told;
-    // The two later boxes name the file and why it was not written.
-    for (const std::size_t at : {menu, end}) {
+    // Each box names the file as the player knows it and why it was not written, and the player
+    // folder once; never a temporary copy.
+    const std::string saves = SaveFolder(profile);
+    const std::string folderLine = "\nThe player folder: " + saves.substr(0, saves.size() - 1);
+    for (const std::size_t at : {first, menu, end}) {
         const std::size_t box = told.rfind("Saving failed: ", at);
         ASSERT_NE(box, std::string::npos);
-        EXPECT_NE(
-            told.substr(box, at - box).find("Cannot rename over " + SaveFolder(profile) + "0.sav"),
-            std::string::npos)
-            << told.substr(box, at - box);
+        const std::size_t boxEnd = told.find(folderLine, at);
+        ASSERT_NE(boxEnd, std::string::npos) << told.substr(box);
+        const std::string text = told.substr(box, boxEnd - box);
+        EXPECT_NE(text.find(notWritten), std::string::npos) << text;
+        EXPECT_EQ(text.find(".tmp"), std::string::npos) << text;
+        EXPECT_EQ(text.find(saves), std::string::npos) << text;
     }
 }
 

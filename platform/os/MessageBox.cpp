@@ -1,5 +1,6 @@
 #include "platform/os/MessageBox.h"
 
+#include "platform/os/DesktopKeyboard.h"
 #include "platform/os/MessageBoxText.h"
 #include "platform/os/Messages.h"
 #include "platform/os/Window.h"
@@ -103,7 +104,8 @@ std::optional<MessageBoxAnswer> ShowSystemBox(Window* parent, const std::string&
         // A box closed without a button counts as its escape button.
         return question ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
     }
-    return static_cast<MessageBoxAnswer>(chosen);
+    // Asked at once: the box closes at the release of Enter, while Alt is still held.
+    return AnswerTaken(static_cast<MessageBoxAnswer>(chosen), buttons, AltHeldOnTheDesktop());
 }
 
 } // namespace
@@ -126,6 +128,7 @@ std::optional<MessageBoxAnswer> TryShowMessageBox(Window* owner, const std::stri
             answer = *seams.messageBoxAnswer == MessageBoxAnswer::Yes ? MessageBoxAnswer::Yes
                                                                       : MessageBoxAnswer::No;
         }
+        answer = AnswerTaken(*answer, buttons, seams.messageBoxAltEnter);
     } else {
         answer = ShowSystemBox(over, text, caption, buttons, icon);
     }
@@ -141,4 +144,11 @@ MessageBoxAnswer ShowMessageBox(Window* owner, const std::string& text, const st
     }
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
+}
+
+MessageBoxAnswer AnswerTaken(MessageBoxAnswer chosen, MessageBoxButtons buttons, bool altHeld) {
+    if (buttons == MessageBoxButtons::YesNo && chosen == MessageBoxAnswer::Yes && altHeld) {
+        return MessageBoxAnswer::No;
+    }
+    return chosen;
 }

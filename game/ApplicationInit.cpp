@@ -21,6 +21,7 @@
 #include "platform/os/Seams.h"
 #include "platform/os/Shell.h"
 #include "platform/os/SingleInstance.h"
+#include "platform/os/Window.h"
 #include "world/GameSettings.h"
 #include "world/PlayerFile.h"
 
@@ -28,6 +29,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -36,6 +38,11 @@ constexpr const char* kPausePictureName = "gfx/interface/pause.jpg";
 
 SingleInstance instance;
 FolderLock playerFolderLock;
+
+// The games refused the folder as seen when the game last minimised for a lost focus, and
+// whether one has run since; nothing while the game is on the screen.
+std::optional<FolderLock::Visits> visitsWhenLeft;
+bool refusedGameSeen = false;
 
 bool IsFolder(const std::string& path) {
     struct stat info;
@@ -69,6 +76,9 @@ bool LockPlayerFileFolder() {
     case FolderLock::Result::InUse:
         break;
     }
+    // Known to the holder until this game ends: it comes back on the screen then, if the box
+    // took it away.
+    playerFolderLock.Visit(NativePath(PlayerFilePath(kPlayerFolderLockName)));
     const std::string folder = App.GetDataDir().empty() ? CurrentFolder() : App.GetDataDir();
     ShowErrorBox(nullptr,
                  "Another game is running with this player folder:\n" + NativePath(folder) +
@@ -104,6 +114,34 @@ std::string ChooseSaveFolder() {
 void ReleaseSingleInstance() {
     instance.Release();
     playerFolderLock.Release();
+    visitsWhenLeft.reset();
+}
+
+void NoteLeftForTheDesktop() {
+    visitsWhenLeft = playerFolderLock.SeeVisits();
+    refusedGameSeen = visitsWhenLeft->present;
+}
+
+void ComeBackWhenARefusedGameHasEnded() {
+    if (!visitsWhenLeft) {
+        return;
+    }
+    // Back on the screen by the player's own hand, or out of full screen: nothing to undo.
+    if (App.window == nullptr || !App.fullScreen || !App.window->IsMinimised()) {
+        visitsWhenLeft.reset();
+        return;
+    }
+    const FolderLock::Visits now = playerFolderLock.SeeVisits();
+    if (now.present) {
+        refusedGameSeen = true;
+        return;
+    }
+    if (!refusedGameSeen && now.count == visitsWhenLeft->count) {
+        return;
+    }
+    visitsWhenLeft.reset();
+    App.window->Restore();
+    App.window->Focus();
 }
 
 bool InitApplication(const std::vector<std::string>& gameFolderPlaces) {

@@ -1,7 +1,8 @@
-// The desktop's question "Exit to the desktop?", which the window's close button asks in a
-// window, in the real program on the demo data: the box takes Enter as its default Yes whatever
-// else is held, and Enter with Alt held is the game's own full-screen key, which says Yes to
-// nothing: the game goes on where it was.
+// Alt+Enter, the game's own switch between window and full screen, where something else has the
+// keys, in the real program on the demo data: the desktop's question "Exit to the desktop?",
+// which the window's close button asks in a window, takes Enter as its default Yes whatever else
+// is held, and the Enter of Alt+Enter says Yes to nothing: the game goes on where it was. A page
+// of a dialogue handles no Alt+Enter, nor runs the game beneath it that does: the key is ignored.
 
 #include "tests/game/ProgramRun.h"
 #include "tests/support/TempFolder.h"
@@ -10,13 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 using ::testing::HasSubstr;
 
-TEST(CloseBoxSession, AltEnterOnTheExitQuestionLeavesTheGameGoingOn) {
+TEST(AltEnterSession, OnTheExitQuestionItAnswersNothingAndTheGameGoesOn) {
     struct Case {
         const char* where;
         const char* script;
@@ -32,7 +34,7 @@ TEST(CloseBoxSession, AltEnterOnTheExitQuestionLeavesTheGameGoingOn) {
         // A player who has played before starts in a window, which has a close button.
         folder.Write("profile/Saved Games/Vostrel Games/Orvex/last.pla", "0");
         ProgramRun run =
-            ScriptedSession(DEMO_GAME_FOLDER, folder / "profile", "orvex-close-box",
+            ScriptedSession(DEMO_GAME_FOLDER, folder / "profile", "orvex-alt-enter",
                             std::string(ORVEX_TEST_SESSIONS) + "/" + c.script, "", c.closed + 80);
         run.environment["ORVEX_DESKTOP"] = "1280x1024"; // room for a window
         run.environment["ORVEX_NO_PIXELS"] = "1";
@@ -54,6 +56,30 @@ TEST(CloseBoxSession, AltEnterOnTheExitQuestionLeavesTheGameGoingOn) {
         EXPECT_FALSE(after.fullScreen) << after.text;
         EXPECT_TRUE(after.windowShown && !after.minimised) << after.text;
     }
+}
+
+TEST(AltEnterSession, OnADialoguePageItIsIgnored) {
+    TempFolder folder;
+    ProgramRun run = ScriptedSession(
+        DEMO_GAME_FOLDER, folder / "profile", "orvex-alt-enter",
+        std::string(ORVEX_TEST_SESSIONS) + "/alt_enter_on_dialogue_page.txt", "", 1200);
+    run.environment["ORVEX_DESKTOP"] = "1280x1024"; // room for a window
+    run.environment["ORVEX_NO_PIXELS"] = "1";
+    run.environment["ORVEX_STATE"] =
+        PassFiles(folder.Path(), {{1140, "page.txt"}, {1180, "after.txt"}});
+    ASSERT_EQ(RunProgram(run), 0);
+    const OpenState page = ReadOpenState(folder / "page.txt");
+    const OpenState after = ReadOpenState(folder / "after.txt");
+    ASSERT_TRUE(page.read && after.read);
+    ASSERT_THAT(page.Top(), ::testing::StartsWith("DialogUiProc")) << page.text;
+    EXPECT_TRUE(page.fullScreen) << page.text;
+    // The same page, and the same mode.
+    EXPECT_EQ(after.processes, page.processes) << after.text;
+    EXPECT_EQ(after.texts, page.texts) << after.text;
+    EXPECT_TRUE(after.fullScreen) << after.text;
+    EXPECT_FALSE(std::filesystem::exists(folder / "profile/Saved Games/Vostrel Games/Orvex/"
+                                                  "settings.dat"))
+        << "the switch wrote its settings";
 }
 
 } // namespace

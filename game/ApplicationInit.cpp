@@ -126,8 +126,9 @@ void ComeBackWhenARefusedGameHasEnded() {
     if (!visitsWhenLeft) {
         return;
     }
-    // Back on the screen by the player's own hand, or out of full screen: nothing to undo.
-    if (App.window == nullptr || !App.fullScreen || !App.window->IsMinimised()) {
+    // Out of full screen, nothing to undo. (Whether the window is minimised says nothing here:
+    // the desktop tells it late, and may tell it back and forth while the box takes the focus.)
+    if (App.window == nullptr || !App.fullScreen) {
         visitsWhenLeft.reset();
         return;
     }

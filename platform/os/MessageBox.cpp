@@ -95,6 +95,9 @@ std::optional<MessageBoxAnswer> ShowSystemBox(Window* parent, const std::string&
     box.numbuttons = question ? 2 : 1;
     box.buttons = question ? questionButtons : okButtons;
     int chosen = -1;
+    // The box takes Enter as its default whatever else is held: which Enter it was is told by
+    // the keys as the X server saw them.
+    DesktopKeyWatch keys;
     const int failed = SDL_ShowMessageBox(&box, &chosen);
     TakeEventsAfterOwnBox();
     if (failed != 0) {
@@ -104,8 +107,7 @@ std::optional<MessageBoxAnswer> ShowSystemBox(Window* parent, const std::string&
         // A box closed without a button counts as its escape button.
         return question ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
     }
-    // Asked at once: the box closes at the release of Enter, while Alt is still held.
-    return AnswerTaken(static_cast<MessageBoxAnswer>(chosen), buttons, AltHeldOnTheDesktop());
+    return AnswerTaken(static_cast<MessageBoxAnswer>(chosen), buttons, keys.LastEnterCameWithAlt());
 }
 
 } // namespace

@@ -97,6 +97,13 @@ protected:
         ::close(number[0]);
         ASSERT_FALSE(digits.empty()) << "Xvfb did not start";
         display = ":" + digits;
+        // The desktop's libraries (D-Bus, Xlib, the GL of the X server) keep memory for the
+        // process's life that the sanitized programs' leak check at the exit would call lost;
+        // the game's own leaks are held by every run off the desktop.
+        suppressions = folder / "leaks.supp";
+        folder.Write("leaks.supp", "leak:libdbus-1.so\nleak:libX11.so\nleak:libX11-xcb.so\n"
+                                   "leak:libxcb.so\nleak:libGLX\nleak:libGLdispatch.so\n"
+                                   "leak:libgallium\nleak:swrast_dri.so\nleak:libEGL\n");
         // The window manager tells it manages the screen by the file its start-up makes.
         const std::string ready = folder / "wm-ready";
         windowManager = Spawn({"openbox", "--startup", "touch " + ready, "--sm-disable"}, display);
@@ -126,6 +133,7 @@ protected:
             {"ORVEX_WINDOW_STATE", report},
             {"SDL_VIDEODRIVER", "x11"},
             {"DISPLAY", display},
+            {"LSAN_OPTIONS", "suppressions=" + suppressions},
         };
         return run;
     }
@@ -159,6 +167,7 @@ protected:
 
     TempFolder folder;
     std::string display;
+    std::string suppressions;
     pid_t server = -1;
     pid_t windowManager = -1;
 };
@@ -193,7 +202,7 @@ TEST_F(RealDesktop, AFullScreenGameComesBackAfterTheBoxOfAGameRefusedItsFolder) 
 
 // The close request of a game in a window asks the desktop's question; Enter pressed with Alt
 // held, as a player presses the game's switch key, does not answer it: the game goes on, and
-// asks again at the next close request, whose Escape answers No.
+// asks again at the next close request, where Enter alone answers Yes.
 TEST_F(RealDesktop, AltEnterOnTheExitQuestionLeavesTheGameGoingOn) {
     const std::string profile = folder / "profile";
     const std::string report = folder / "window.txt";
@@ -204,14 +213,11 @@ TEST_F(RealDesktop, AltEnterOnTheExitQuestionLeavesTheGameGoingOn) {
     ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == "Orvex"; })) << ActiveWindow();
     ASSERT_TRUE(Reported(report, "window shown")) << ReadFileBytes(report);
 
-    // The desktop's close key asks; Alt stays held a moment after Enter, as a player's hand does.
+    // The desktop's close key asks; Alt+Enter, both let go at once as a quick hand does.
     XDoTool("key alt+F4");
     ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == "Quit"; })) << ActiveWindow();
-    XDoTool("keydown alt");
-    XDoTool("key Return");
-    const bool closed = WaitUntil([&] { return ActiveWindow() != "Quit"; });
-    XDoTool("keyup alt");
-    ASSERT_TRUE(closed);
+    XDoTool("key alt+Return");
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() != "Quit"; }));
 
     // Still there to ask again.
     bool quit = false;
@@ -224,10 +230,11 @@ TEST_F(RealDesktop, AltEnterOnTheExitQuestionLeavesTheGameGoingOn) {
     ASSERT_TRUE(WaitUntil([&] { return Reported(report, "box Quit", 2); }))
         << "the game did not go on: " << ReadFileBytes(report);
     ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == "Quit"; })) << ActiveWindow();
-    XDoTool("key Escape");
-    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == "Orvex"; })) << ActiveWindow();
-    ASSERT_EQ(::kill(game, SIGTERM), 0);
+    // Enter alone is the player's Yes: the game ends, with the settings it had written.
+    XDoTool("key Return");
     EXPECT_EQ(WaitForProgram(game, kHungRunSeconds), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "profile/Saved Games/Vostrel Games/Orvex/"
+                                                 "settings.dat"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/MouseState.h"
 #include "engine/ObjectsManager.h"
 #include "engine/XProcess.h"
+#include "game/ApplicationInit.h"
 #include "game/ClassList.h"
 #include "game/GameProc.h"
 #include "game/SoundState.h"
@@ -143,6 +144,8 @@ public:
         }
     }
     bool QuitQuestionShown() const override { return mui != nullptr && mui->quitQuestion; }
+    void LeftForTheDesktop() override { NoteLeftForTheDesktop(); }
+    void InTheBackground() override { ComeBackWhenARefusedGameHasEnded(); }
     void ReleaseFontBuffers() override { BitmapFont::ReleaseAllVertexBuffers(); }
     void RestoreFontBuffers() override { BitmapFont::RestoreAllVertexBuffers(); }
     void DrawCursor(float x, float y) override {

@@ -210,6 +210,7 @@ void RunPasses(XProcess& process, bool renderEveryPass) {
             continue;
         }
         if (!App.active) {
+            client->InTheBackground();
             Sleep(kInactiveSleepMilliseconds);
             if (!App.fullScreen) {
                 RedrawInactive(process);

@@ -35,6 +35,7 @@
 #include "world/Level.h"
 #include "world/NormalLevelSystem.h"
 #include "world/Player.h"
+#include "world/PlayerFile.h"
 
 #include <algorithm>
 #include <array>
@@ -622,10 +623,13 @@ void UserInterface::HandleEvent(const void* sender, uint32_t id, uint32_t param)
     case FourCC("LOAD"):
         LoadQuickSave(*this);
         break;
-    case FourCC("SAVE"):
+    case FourCC("SAVE"): {
         RunModal("menus/saving.txt", true);
+        // The player believes the game saved: a failure is told now, each time.
+        AskedSave save;
         WriteSaveGame(true);
         break;
+    }
     case FourCC("MSG1"):
         ShowTip("menus/tutorials/msg1.txt");
         break;

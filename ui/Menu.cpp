@@ -345,6 +345,7 @@ void Menu::Handle(const void* sender, uint32_t id, uint32_t param) {
         if (GameLevel != nullptr && CurrentPlayer != nullptr) {
             Run(ModalProc::Create("menus/saving.txt", "", {.drawOnce = true}), App.maxFps);
             if (GameLevel != nullptr) {
+                AskedSave save;
                 GameLevel->SaveGameState(SaveGamePath(true));
             }
         }
@@ -517,7 +518,13 @@ void Menu::ConfirmName(uint32_t id) {
         TrimName(ActiveTextInput != nullptr ? ActiveTextInput->entered : EnteredText);
     const bool fromProfiles = id == FourCC("CCPL");
     if (!name.empty() && !ProfileNameExists(name)) {
-        if (Player::CreateProfile(PendingProfileSlot, name)) {
+        bool created = false;
+        {
+            // Told here, before any game the name leads on to.
+            AskedSave save;
+            created = Player::CreateProfile(PendingProfileSlot, name);
+        }
+        if (created) {
             const uint32_t then = std::exchange(afterName, 0);
             if (fromProfiles) {
                 Handle(this, FourCC("PROF"), 0);

@@ -190,7 +190,10 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
         }
     }
     if (const char* answer = std::getenv("ORVEX_MESSAGE_BOX")) {
-        if (const std::optional<MessageBoxAnswer> parsed = ParseAnswer(answer)) {
+        if (std::strcmp(answer, "alt+enter") == 0) {
+            seams.messageBoxAnswer = MessageBoxAnswer::Yes;
+            seams.messageBoxAltEnter = true;
+        } else if (const std::optional<MessageBoxAnswer> parsed = ParseAnswer(answer)) {
             seams.messageBoxAnswer = parsed;
         } else {
             malformed.emplace_back("ORVEX_MESSAGE_BOX");

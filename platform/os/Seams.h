@@ -54,6 +54,9 @@ struct PlatformSeams {
     std::optional<DesktopMode> desktop;
     // Every message box gives this answer without showing (an OK box answers Ok).
     std::optional<MessageBoxAnswer> messageBoxAnswer;
+    // With messageBoxAnswer Yes: every box is answered as by Enter with Alt held, the game's own
+    // full-screen key, which the desktop's box takes as its default button.
+    bool messageBoxAltEnter = false;
     // Boxes answered through the seam, oldest first, each as its caption, ": " and its text.
     std::vector<std::string> messageBoxesShown;
     // Asked at every look into the message queue, before the system's own events are read: the
@@ -127,7 +130,8 @@ void ResetSeams();
 
 // Sets the seams of a scripted run from the environment; a normal start has none of these set:
 //   ORVEX_DESKTOP      "1280x1024", or with "r" after it for a rotated display
-//   ORVEX_MESSAGE_BOX  "ok", "yes" or "no"
+//   ORVEX_MESSAGE_BOX  "ok", "yes", "no", or "alt+enter" (the default button, by Enter with Alt
+//                      held)
 //   ORVEX_INSTANCE     the single-instance name
 //   ORVEX_SEED         the random seed, a decimal number
 //   ORVEX_STEP_CLOCK   "1": the clock moves exactly one step (1/60 s) at every pass

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "world/Player.h"
 #include "world/PlayerFile.h"
+#include "world/ProgressSections.h"
 #include "world/SaveGame.h"
 
 #include <cstddef>
@@ -39,10 +40,12 @@ std::string FreeSlotsAlike(std::string text) {
 // and that read and written again, all in memory.
 void FuzzProfile(const std::string& bytes) {
     Player first;
-    first.ParseProfile(bytes); // what could be read is taken, as a damaged file's is
+    DamageWords damage;
+    first.ParseProfile(bytes, damage); // what could be read is taken, as a damaged file's is
     const std::string written = PlayerFileBytes(first.FormatProfile());
     Player second;
-    if (!second.ParseProfile(written)) {
+    DamageWords secondDamage;
+    if (!second.ParseProfile(written, secondDamage)) {
         Fail("a profile the game wrote reads as damaged");
     }
     const std::string again = PlayerFileBytes(second.FormatProfile());

@@ -283,13 +283,18 @@ void FillBucket() {
 }
 
 // 'MENU': the in-game options over the location, unless the first tutorial is not done yet or a
-// mini-game runs.
+// mini-game runs. A won mini-game still shows its win for a few seconds, taking no input: the
+// menu asked for meanwhile opens as the game goes (GameModalProc), where the click would else be
+// lost on a game that is over.
 void OpenInGameMenu(UserInterface& layer) {
     if (GameLevel != nullptr && GameLevel->levelId == "z1-wood-glyphstone" &&
         PlayerFlag("z1-wood-glyphstone:lightstoneTutorial_killed") == 0) {
         return;
     }
     if (ModalLevel != nullptr) {
+        if (ModalLevel->won) {
+            ModalLevel->menuAsked = true;
+        }
         return;
     }
     if (GameLevel != nullptr && !GameLevel->levelPath.empty()) {

@@ -445,6 +445,17 @@ void GameModalProc::Update(float dt) {
     }
 }
 
+void GameModalProc::End() {
+    Level* own = OwnLevel();
+    if (own == nullptr || !own->menuAsked || MainUI == nullptr) {
+        return;
+    }
+    own->menuAsked = false;
+    if (auto* messages = dynamic_cast<MessageSystem*>(MainUI->FindSystem(FourCC("MSGS")))) {
+        messages->Post(static_cast<MessageReceiver*>(MainUI), FourCC("MENU"), 0);
+    }
+}
+
 void GameModalProc::AfterUpdate() {
     RemoveDeadIfAny(OwnLevel());
     RemoveDeadIfAny(MainUI);

@@ -137,6 +137,9 @@ public:
     void Render() override;
     void PreRender() override;
     void PostRender() override;
+    // The in-game menu asked for while the won game showed its win is asked for again, of the
+    // HUD over the location.
+    void End() override;
 
     // The mini-game's level while ModalLevel is still the one this process loaded; else null.
     const Level* MiniGameLevel() const { return OwnLevel(); }

@@ -42,7 +42,8 @@ protected:
         WorldTest::SetUp();
         RegisterGameClasses();
         InstallWorldServices(&layers);
-        WriteData("scripts/ui_objects.txt", "(Final (Caption UILabel (POSI) (TEXT (fontName menu))))\n");
+        WriteData("scripts/ui_objects.txt",
+                  "(Final (Caption UILabel (POSI) (TEXT (fontName menu))))\n");
         WriteData("menus/game.txt", "(Objects)\n");
         WriteData("menus/question.txt", "(Objects (Caption))\n");
         WriteScene("location");

@@ -163,6 +163,7 @@ TEST_F(DesktopKeysSession, AltF4AndTheDesktopsCloseRequestAskOnce) {
     // One question asked, none left after No.
     const OpenState asked = StateBeside(folder / "asked.png");
     EXPECT_EQ(asked.Top(), "ModalProc menus/ask_quit_full.txt") << asked.text;
+    EXPECT_THAT(asked.location, ::testing::HasSubstr("z1-wood-glyphstone")) << asked.text;
     EXPECT_EQ(std::count_if(asked.processes.begin(), asked.processes.end(),
                             [](const std::string& process) {
                                 return process.starts_with("ModalProc");
@@ -202,6 +203,10 @@ TEST_F(DesktopKeysSession, ABoxOverTheFullScreenLeavesTheGameOnTheScreen) {
     EXPECT_EQ(std::prev(box)->what, "full-screen shown");
     EXPECT_EQ(WindowOffTheScreen(lines, box->pass), std::vector<std::string>{});
     EXPECT_TRUE(std::filesystem::exists(Saved("0.sav"))) << "Play did not answer";
+    const OpenState menu = StateBeside(folder / "menu.png");
+    EXPECT_EQ(menu.Top(), "MenuProc") << menu.text;
+    EXPECT_EQ(menu.menu, "menus/main_menu.txt") << menu.text;
+    ExpectPlaying(folder / "location.png", "z1-wood-glyphstone");
     ExpectLooksLikeReference(folder / "menu.png", "main_menu.png");
     if (RunsDrawPixels()) {
         const PictureDifference played = ComparePictures(Taken("menu.png"), Taken("location.png"));
@@ -216,6 +221,11 @@ TEST_F(DesktopKeysSession, ABoxOverTheFullScreenLeavesTheGameOnTheScreen) {
 // writes nothing.
 TEST_F(DesktopKeysSession, AltF4OnTheMainMenuAsksOverTheMenu) {
     ASSERT_EQ(Run("alt_f4_on_main_menu.txt", {{480, "asked.png"}}, 560), 0);
+    const OpenState asked = StateBeside(folder / "asked.png");
+    EXPECT_EQ(asked.processes,
+              (std::vector<std::string>{"ModalProc menus/ask_quit_full.txt", "MenuProc"}))
+        << asked.text;
+    EXPECT_EQ(asked.menu, "menus/main_menu.txt") << asked.text;
     ExpectLooksLikeReference(folder / "asked.png", "quit_question_main_menu.png");
     EXPECT_FALSE(std::filesystem::exists(Saved("settings.dat"))) << "No writes nothing";
 }

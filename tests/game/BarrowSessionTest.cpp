@@ -57,6 +57,7 @@ TEST(BarrowSessionTest, TheStoneAndTheLockAreWonAndTheWallIsFilled) {
         if (!screenshot.empty()) {
             program.environment["ORVEX_SCREENSHOT"] = screenshot;
         }
+        program.holdSoundness = true;
         return RunProgram(program);
     };
     const std::string player = profile + "/Saved Games/Vostrel Games/Orvex/0.pla";
@@ -151,6 +152,7 @@ protected:
         if (!screenshot.empty()) {
             program.environment["ORVEX_SCREENSHOT"] = screenshot;
         }
+        program.holdSoundness = true;
         return RunProgram(program);
     }
 

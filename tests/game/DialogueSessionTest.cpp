@@ -40,6 +40,7 @@ TEST(DialogueSession, AFirstStartToursTheMenusAndClicksThroughTheBarrowsDialogue
                                  folder / "tour_dialogue.png"},
         {"ORVEX_END", "3000"}, // only when the script goes wrong
     };
+    run.holdSoundness = true;
     ASSERT_EQ(RunProgram(run), 0);
 
     const OpenState menu = StateBeside(folder / "tour_main_menu.png");

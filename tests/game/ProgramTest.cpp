@@ -33,6 +33,7 @@ protected:
             {"ORVEX_SEED", "1"},
             {"ORVEX_STEP_CLOCK", "1"},
         };
+        run.holdSoundness = true;
         return run;
     }
 

@@ -81,6 +81,7 @@ TEST_F(PuzzleGateSession, APlayerAtTheGateWinsBothGamesAndKeepsThem) {
                                  std::to_string(kOpenGatePass) + ":" + folder / "gate.png"},
         {"ORVEX_END", std::to_string(kEndPass)},
     };
+    run.holdSoundness = true;
     ASSERT_EQ(RunProgram(run), 0);
 
     // Both games kept in the profile, each with its reward.

@@ -76,6 +76,7 @@ protected:
             {"ORVEX_SCREENSHOT", screenshots},
             {"ORVEX_END", std::to_string(session.endPass)},
         };
+        run.holdSoundness = true;
         return RunProgram(run);
     }
 

@@ -45,6 +45,7 @@ TEST(SceneSession, TheMapMarksTheWoodKeepsTheHermitageShutAndTheChestOpensWithIt
                                  ";1600:" + folder / "chest_opened.png"},
         {"ORVEX_END", "3000"}, // only when the script goes wrong
     };
+    run.holdSoundness = true;
     ASSERT_EQ(RunProgram(run), 0);
 
     const std::string player = FileText(profile + "/Saved Games/Vostrel Games/Orvex/0.pla");

@@ -30,6 +30,7 @@ protected:
             {"ORVEX_STEP_CLOCK", "1"},
             {"SDL_AUDIODRIVER", "no-sound-output"},
         };
+        run.holdSoundness = true;
         return run;
     }
 

@@ -59,6 +59,7 @@ TEST(BarrowSessionTest, TheStoneAndTheLockAreWonAndTheWallIsFilled) {
         if (!screenshot.empty()) {
             program.environment["ORVEX_SCREENSHOT"] = screenshot;
         }
+        program.holdSoundness = true;
         return RunProgram(program);
     };
     const std::string player = profile + "/Saved Games/Vostrel Games/Orvex/0.pla";
@@ -84,7 +85,7 @@ TEST(BarrowSessionTest, TheStoneAndTheLockAreWonAndTheWallIsFilled) {
         EXPECT_THAT(flags, ::testing::Not(::testing::HasSubstr(flag)));
     }
     // The stone's game open over the chamber; the chamber played again after the wall.
-    ExpectMiniGameOpen(folder / "stones.png");
+    ExpectMiniGameOpen(folder / "stones.png", "barrow_stones");
     ExpectPlaying(folder / "wall.png", "z1-barrow-in");
     ExpectLooksLikeReference(folder / "stones.png", "barrow_stones.png");
     ExpectLooksLikeReference(folder / "wall.png", "barrow_wall.png");
@@ -108,6 +109,8 @@ TEST(BarrowSessionTest, TheClickThatClosesTheHintPicksUpTheKeyBeneathIt) {
         ReadFileBytes(profile + "/Saved Games/Vostrel Games/Orvex/0.pla");
     EXPECT_THAT(player, ::testing::HasSubstr("(z1-barrow-out:old_key_killed 1)"));
     EXPECT_THAT(player, ::testing::HasSubstr("(slot 0 old_key 1)"));
+    ExpectPlaying(folder / "key.png", "z1-barrow-out");
+    EXPECT_EQ(StateBeside(folder / "key.png").held, "old_key");
     ExpectLooksLikeReference(folder / "key.png", "barrow_key_under_hint.png");
 }
 
@@ -207,6 +210,7 @@ protected:
         if (!screenshot.empty()) {
             program.environment["ORVEX_SCREENSHOT"] = screenshot;
         }
+        program.holdSoundness = true;
         return RunProgram(program);
     }
 
@@ -254,8 +258,16 @@ TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTh
     // emptied; the clock door with its dial, the red and green keys in their holes and circles
     // lit, the blue hole and its dark socket waiting, the blue key on the cursor; the wheel with
     // its dots counting up clockwise from straight up and its eight sparks flying out.
-    for (const char* picture : {"steam.png", "clock.png", "wheel.png"}) {
-        ExpectMiniGameOpen(folder / picture);
+    const struct {
+        const char* picture;
+        const char* miniGame;
+        const char* held;
+    } games[] = {{"steam.png", "steam_machine", "gear_medium4"},
+                 {"clock.png", "clock_door", "librarian_key_blue"},
+                 {"wheel.png", "wheel_of_time", ""}};
+    for (const auto& game : games) {
+        ExpectMiniGameOpen(folder / game.picture, game.miniGame);
+        EXPECT_EQ(StateBeside(folder / game.picture).held, game.held) << game.picture;
     }
     ExpectLooksLikeReference(folder / "steam.png", "barrow_steam.png");
     ExpectLooksLikeReference(folder / "clock.png", "barrow_clock.png");

@@ -123,6 +123,8 @@ TEST_F(ContinueSession, AfterASignalACloseOrTheQuitQuestionTheAcornStaysTaken) {
         EXPECT_EQ(Continue(), !ending.windowed) << "the next start is in full screen";
         EXPECT_THAT(PlayerFile("0.pla"), HasSubstr(kAcornTaken));
         ExpectContinuedInTheWood("acorn");
+        // The reference shows the wood played with no screen over it.
+        ExpectPlaying(folder / "continued.png", "z1-wood-glyphstone");
         ExpectLooksLikeReference(folder / "continued.png", "continued.png");
     }
 }

@@ -163,6 +163,7 @@ TEST_F(DesktopKeysSession, AltF4AndTheDesktopsCloseRequestAskOnce) {
     // One question asked, none left after No.
     const OpenState asked = StateBeside(folder / "asked.png");
     EXPECT_EQ(asked.Top(), "ModalProc menus/ask_quit_full.txt") << asked.text;
+    EXPECT_THAT(asked.location, ::testing::HasSubstr("z1-wood-glyphstone")) << asked.text;
     EXPECT_EQ(std::count_if(asked.processes.begin(), asked.processes.end(),
                             [](const std::string& process) {
                                 return process.starts_with("ModalProc");
@@ -205,7 +206,8 @@ TEST_F(DesktopKeysSession, ABoxOverTheFullScreenLeavesTheGameOnTheScreen) {
     // The main menu alone after the box, and then the location played.
     const OpenState menu = StateBeside(folder / "menu.png");
     EXPECT_EQ(menu.processes, std::vector<std::string>{"MenuProc"}) << menu.text;
-    EXPECT_EQ(StateBeside(folder / "location.png").Top(), "GameProc");
+    EXPECT_EQ(menu.menu, "menus/main_menu.txt") << menu.text;
+    ExpectPlaying(folder / "location.png", "z1-wood-glyphstone");
     ExpectLooksLikeReference(folder / "menu.png", "main_menu.png");
     if (PicturesToHold("the location drawn over the menu's picture")) {
         const PictureDifference played = ComparePictures(Taken("menu.png"), Taken("location.png"));
@@ -220,6 +222,11 @@ TEST_F(DesktopKeysSession, ABoxOverTheFullScreenLeavesTheGameOnTheScreen) {
 // writes nothing.
 TEST_F(DesktopKeysSession, AltF4OnTheMainMenuAsksOverTheMenu) {
     ASSERT_EQ(Run("alt_f4_on_main_menu.txt", {{480, "asked.png"}}, 560), 0);
+    const OpenState asked = StateBeside(folder / "asked.png");
+    EXPECT_EQ(asked.processes,
+              (std::vector<std::string>{"ModalProc menus/ask_quit_full.txt", "MenuProc"}))
+        << asked.text;
+    EXPECT_EQ(asked.menu, "menus/main_menu.txt") << asked.text;
     ExpectLooksLikeReference(folder / "asked.png", "quit_question_main_menu.png");
     EXPECT_FALSE(std::filesystem::exists(Saved("settings.dat"))) << "No writes nothing";
 }

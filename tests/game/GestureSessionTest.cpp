@@ -87,8 +87,8 @@ TEST_F(GestureSession, TheWandPickedInTheSlabsGameDrawsThroughItsTutorialAndWins
     // Looked at: the slab with the sort, row and column runes lit, the flash's line written on
     // the slab under the runes, and the trail of the flash stroke glowing behind the wand's
     // cursor.
-    ExpectMiniGameOpen(Picture("gesture_trail.png"));
-    ExpectMiniGameOpen(Picture("gesture_chart.png"));
+    ExpectMiniGameOpen(Picture("gesture_trail.png"), "hermitage_gestures");
+    ExpectMiniGameOpen(Picture("gesture_chart.png"), "telescope_gestures");
     EXPECT_NE(StateBeside(Picture("gesture_trail.png")).miniGame,
               StateBeside(Picture("gesture_chart.png")).miniGame)
         << "the star sign's game, not the slab's";
@@ -177,6 +177,10 @@ TEST_F(GestureSession, AStrokeStartedOnTheOrganIsNoClickOnIt) {
     // Looked at: the room after the square, the rune gone and no box over it, the wand's cursor
     // on the organ; then the organ's "stays silent" box.
     ExpectPlaying(Picture("gesture_organ_stroke.png"), kRoom);
+    const OpenState refused = StateBeside(Picture("gesture_organ_click.png"));
+    EXPECT_EQ(refused.Top(), "DialogUiProc menus\\tutorials\\OraclesHermitageInterior\\msg9.txt")
+        << refused.text;
+    EXPECT_EQ(refused.miniGame, "") << refused.text;
     ExpectLooksLikeReference(Picture("gesture_organ_stroke.png"), "gesture_organ_stroke.png");
     ExpectLooksLikeReference(Picture("gesture_organ_click.png"), "gesture_organ_click.png");
 }

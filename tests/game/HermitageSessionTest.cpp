@@ -104,8 +104,9 @@ TEST_F(HermitageSession, APlayerInTheHermitageWinsItsOrganForgeAndTelescopesView
     // end, the anvil, telescope and glasses gone with their games won, the rod taken from the bar
     // by the hermit and nine map pieces counted.
     ExpectPlaying(pictures + "room.png", kHermitage);
-    ExpectMiniGameOpen(pictures + "glyph.png");
+    ExpectMiniGameOpen(pictures + "glyph.png", "telescope_view");
     ExpectPlaying(pictures + "rod.png", kHermitage);
+    EXPECT_EQ(StateBeside(pictures + "rod.png").held, "") << "the rod went to the hermit";
     ExpectLooksLikeReference(pictures + "room.png", "hermitage_room.png");
     ExpectLooksLikeReference(pictures + "glyph.png", "hermitage_glyph.png");
     ExpectLooksLikeReference(pictures + "rod.png", "hermitage_rod.png");
@@ -214,6 +215,10 @@ TEST_F(HermitageSession, AWrongKeyOnTheOrganIsToldAsTheNotesOwnKeyNotPlayed) {
                 ::testing::Not(::testing::HasSubstr("organ_game_music_sheet_completed")));
     // Looked at: the room with the organ's word over it, that a note reached the red line before
     // its own key played it, and that a key plays only the note lit above it.
+    const OpenState told = StateBeside(pictures + "organ_wrong_key.png");
+    EXPECT_EQ(told.Top(), "DialogUiProc menus\\tutorials\\OraclesHermitageInterior\\msg10.txt")
+        << told.text;
+    EXPECT_EQ(told.miniGame, "") << told.text;
     ExpectLooksLikeReference(pictures + "organ_wrong_key.png", "hermitage_organ_wrong_key.png");
 }
 
@@ -232,7 +237,7 @@ TEST_F(HermitageSession, EveryPressOnTheOrgansKeysActsWhereItWentDown) {
         ReadFileBytes(folder / "sounds.txt"), 180, {" sound cannot", " sound note"});
     EXPECT_EQ(presses, (std::vector<std::string>{"sound cannot", "sound cannot", "sound cannot"}));
     // Looked at: the rhythm game still open over the room.
-    ExpectMiniGameOpen(pictures + "organ_pressed.png");
+    ExpectMiniGameOpen(pictures + "organ_pressed.png", "rockband1");
     ExpectLooksLikeReference(pictures + "organ_pressed.png", "hermitage_organ_pressed.png");
 }
 
@@ -269,6 +274,11 @@ TEST_F(HermitageSession, TheLanternEndsTheStoryWithCreditsClearOfTheirWords) {
     // blue one left of it, each clear of the title and of every line of text; the two cards
     // turned up side by side at the bottom left, neither over the other, a second later the
     // next pair in the same two places.
+    for (const char* picture : {"credits.png", "credits_later.png"}) {
+        const OpenState credits = StateBeside(pictures + picture);
+        EXPECT_EQ(credits.processes, std::vector<std::string>{"MenuProc"}) << credits.text;
+        EXPECT_EQ(credits.menu, "menus/credits_fade.txt") << credits.text;
+    }
     ExpectLooksLikeReference(pictures + "credits.png", "hermitage_end_credits.png");
     ExpectLooksLikeReference(pictures + "credits_later.png", "hermitage_end_credits_later.png");
 }

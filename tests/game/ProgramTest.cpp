@@ -40,6 +40,7 @@ protected:
             {"ORVEX_SEED", "1"},
             {"ORVEX_STEP_CLOCK", "1"},
         };
+        run.holdSoundness = true;
         return run;
     }
 
@@ -118,6 +119,8 @@ TEST_F(ProgramTest, ASecondGameOnAPlayerFolderInUseIsRefusedWithTheFolderNamed) 
     const int firstPid = StartProgram(first);
     ASSERT_GT(firstPid, 0);
     ASSERT_TRUE(WaitForFile(folder / "taken.png"));
+    ExpectPlaying(folder / "taken.png", "z1-wood-glyphstone");
+    EXPECT_EQ(StateBeside(folder / "taken.png").held, "acorn");
     std::map<std::string, std::string> before;
     for (const std::string& name : FilesUnder(saves)) {
         before[name] = ReadFileBytes(saves + name);
@@ -301,6 +304,8 @@ TEST_F(ProgramTest, ATerminateSignalInALocationSavesAndEndsNormally) {
     const int pid = StartProgram(run);
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitForFile(folder / "taken.png"));
+    ExpectPlaying(folder / "taken.png", "z1-wood-glyphstone");
+    EXPECT_EQ(StateBeside(folder / "taken.png").held, "acorn");
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitForProgram(pid, kHungRunSeconds), 0);
 

@@ -111,7 +111,7 @@ TEST_F(WorkshopSession, TheThreeGamesAreWonAndTheMapIsPutTogether) {
     // Looked at: the windmill picture whole in its frame; the map of the metal lands whole on the
     // table; the barrow with the HUD's map display and "0 of 10" under it, the pieces counted
     // on for the fire-lit map.
-    ExpectMiniGameOpen(folder / "restored.png");
+    ExpectMiniGameOpen(folder / "restored.png", "switchpuzzle");
     ExpectMiniGameOpen(folder / "assembled.png", "minigame4");
     ExpectPlaying(folder / "hud.png", "z1-barrow");
     ExpectLooksLikeReference(folder / "restored.png", "workshop_picture.png");

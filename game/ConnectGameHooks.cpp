@@ -6,6 +6,7 @@
 #include "engine/XProcess.h"
 #include "game/ClassList.h"
 #include "game/GameProc.h"
+#include "game/ScreenOffers.h"
 #include "game/SoundState.h"
 #include "game/StateSnapshot.h"
 #include "mainloop/MainLoop.h"
@@ -173,4 +174,5 @@ void ConnectGameHooks() {
     InstallGameFlow(&gameServices);
     InstallWorldServices(&layerServices);
     MouseState::SetCursorFrameSource(&gameServices);
+    Seams().driverReport = DriverReport;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -305,7 +306,43 @@ Action RandomInput::InMainMenu(const ScreenReport& report) {
     return Draw(random, choices);
 }
 
+Action RandomInput::Burst(const ScreenReport& report) {
+    std::vector<Offer> targets = report.Reachable(report.TopScene());
+    for (const Offer& offer : report.Reachable(kHud)) {
+        targets.push_back(offer);
+    }
+    Action burst{"presses in quick succession:", {}};
+    const int presses = 2 + Below(4);
+    int at = 0;
+    for (int press = 0; press < presses; ++press) {
+        if (Below(6) == 0) {
+            burst.what += " Escape";
+            burst.events.emplace_back(at, "keydown escape");
+            burst.events.emplace_back(at + 1 + Below(3), "keyup escape");
+        } else {
+            int x = Below(kPictureWidth);
+            int y = Below(kPictureHeight);
+            std::string on = "anywhere";
+            if (!targets.empty() && Below(4) != 0) {
+                const Offer& offer = Pick(targets);
+                std::tie(x, y) = PointIn(offer);
+                on = offer.name;
+            }
+            const std::string place = std::to_string(x) + " " + std::to_string(y);
+            burst.what += " " + on;
+            burst.events.emplace_back(at, "move " + place);
+            burst.events.emplace_back(at, "down " + place);
+            burst.events.emplace_back(at + 1 + Below(3), "up " + place);
+        }
+        at += 2 + Below(5);
+    }
+    return burst;
+}
+
 Action RandomInput::Choose(const ScreenReport& report) {
+    if (report.Top() != TopScreen::MainMenu && Below(10) == 0) {
+        return Burst(report);
+    }
     switch (report.Top()) {
     case TopScreen::Location:
         return InLocation(report);

@@ -47,6 +47,10 @@ private:
     Action InMainMenu(const ScreenReport& report);
     // Keys, the window's close request, a random press, a wait: what any screen can be given.
     Action Anything();
+    // Presses in quick succession, a pass or a few apart, on what the screen on top and the HUD
+    // offer and at random places, with now and then Escape among them: a player who clicks on
+    // while a screen opens or closes.
+    Action Burst(const ScreenReport& report);
 
     Action Click(const Offer& offer, const char* why);
     Action ClickAt(int x, int y, const std::string& what);

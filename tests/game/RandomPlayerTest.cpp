@@ -105,19 +105,19 @@ TEST_P(RandomPlayerFinds, APlantedFaultAndCutsItDown) {
     // The lever's click and then the thing's (the stand-in lays them out 80 pixels square).
     const std::map<std::string, std::pair<int, int>> places = {
         {"lever", {100, 100}}, {"bomb", {300, 100}}, {"split", {500, 100}}, {"trap", {700, 100}}};
+    // Each left press, as a click or a button going down.
     std::vector<std::string> clicked;
     for (const std::string& event : events) {
         int pass = 0;
         int x = 0;
         int y = 0;
         char what[16] = {};
-        if (std::sscanf(event.c_str(), "%d %15s %d %d", &pass, what, &x, &y) == 4 &&
-            std::string(what) == "click") {
-            for (const auto& [name, place] : places) {
-                if (x >= place.first && x <= place.first + 80 && y >= place.second &&
-                    y <= place.second + 80) {
-                    clicked.push_back(name);
-                }
+        const bool press = std::sscanf(event.c_str(), "%d %15s %d %d", &pass, what, &x, &y) == 4 &&
+                           (std::string(what) == "click" || std::string(what) == "down");
+        for (const auto& [name, place] : places) {
+            if (press && x >= place.first && x <= place.first + 80 && y >= place.second &&
+                y <= place.second + 80) {
+                clicked.push_back(name);
             }
         }
     }

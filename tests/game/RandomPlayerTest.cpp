@@ -1,7 +1,8 @@
 // The random player (random_player) in the suite: its part of each kept stage (--ci), in both
 // trees, one test a stage so that the stages spread over the suite's processors and a finding
-// names its stage; and its own tests: faults planted in a stand-in for the game and in the player
-// files a stage starts from are found, played again and cut down to the actions that show them.
+// names its stage; and, in the plain tree, its own tests: faults planted in a stand-in for the
+// game and in the player files a stage starts from are found, played again and cut down to the
+// actions that show them.
 
 #include "tests/game/WholeStages.h"
 #include "tests/support/TempFolder.h"
@@ -37,6 +38,26 @@ ToolRun RunTool(const TempFolder& folder, const std::string& arguments,
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(report)};
 }
 
+class RandomPlayerPart : public testing::TestWithParam<Stage> {};
+
+// A few seeds of the stage played at random, every turn held to the checks: a finding fails.
+TEST_P(RandomPlayerPart, Stage) {
+    const TempFolder folder;
+    const ToolRun run =
+        RunTool(folder, "--ci --jobs 1 --out '" + folder.Path() + "' --stage " + GetParam().name);
+    EXPECT_EQ(run.status, 0) << "random_player --ci --stage " << GetParam().name << ":\n"
+                             << run.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomPlayer, RandomPlayerPart, testing::ValuesIn(Stages()),
+                         [](const testing::TestParamInfo<Stage>& stage) {
+                             return std::string(stage.param.name);
+                         });
+
+// The tool's own tests hold its logic, which is the same in every tree: they run in the plain
+// tree only, where its runs and cuts cost a fraction of the sanitized tree's.
+#if !ORVEX_SANITIZED
+
 // The events of a session script: its lines that are not comments.
 std::vector<std::string> Events(const std::string& script) {
     std::vector<std::string> events;
@@ -59,22 +80,6 @@ std::string CutScript(const std::string& report) {
     }();
     return found.empty() ? std::string() : ReadFileBytes(found[1].str());
 }
-
-class RandomPlayerPart : public testing::TestWithParam<Stage> {};
-
-// A few seeds of the stage played at random, every turn held to the checks: a finding fails.
-TEST_P(RandomPlayerPart, Stage) {
-    const TempFolder folder;
-    const ToolRun run =
-        RunTool(folder, "--ci --jobs 1 --out '" + folder.Path() + "' --stage " + GetParam().name);
-    EXPECT_EQ(run.status, 0) << "random_player --ci --stage " << GetParam().name << ":\n"
-                             << run.report;
-}
-
-INSTANTIATE_TEST_SUITE_P(RandomPlayer, RandomPlayerPart, testing::ValuesIn(Stages()),
-                         [](const testing::TestParamInfo<Stage>& stage) {
-                             return std::string(stage.param.name);
-                         });
 
 // A fault planted in the stand-in shows only once its lever was taken and then its thing is
 // clicked: the player finds it, plays it again from the run's start, and cuts the run's input
@@ -160,5 +165,7 @@ TEST(RandomPlayer, FindsADoubledCountPlantedInThePlayerFilesAndCutsItDown) {
               (std::vector<std::string>{"30 click 512 384", "100 click 512 384",
                                         "200 click 120 310", "260 click 512 400"}));
 }
+
+#endif
 
 } // namespace

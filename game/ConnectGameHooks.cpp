@@ -7,6 +7,7 @@
 #include "game/ApplicationInit.h"
 #include "game/ClassList.h"
 #include "game/GameProc.h"
+#include "game/ScreenOffers.h"
 #include "game/SoundState.h"
 #include "game/StateSnapshot.h"
 #include "mainloop/MainLoop.h"
@@ -176,4 +177,5 @@ void ConnectGameHooks() {
     InstallGameFlow(&gameServices);
     InstallWorldServices(&layerServices);
     MouseState::SetCursorFrameSource(&gameServices);
+    Seams().driverReport = DriverReport;
 }

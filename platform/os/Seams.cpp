@@ -1,6 +1,7 @@
 #include "platform/os/Seams.h"
 
 #include "platform/os/DiskFiles.h"
+#include "platform/os/ScriptDriver.h"
 #include "platform/os/ScriptedInput.h"
 
 #include <charconv>
@@ -277,6 +278,15 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
     if (auto record = PassRecord("ORVEX_SOUNDNESS", malformed)) {
         seams.soundnessReport = std::move(record);
     }
+    std::unique_ptr<ScriptDriver> driver;
+    if (const char* name = std::getenv("ORVEX_DRIVER")) {
+        driver = std::make_unique<ScriptDriver>();
+        std::string error;
+        if (!driver->Connect(name, error)) {
+            malformed.push_back("ORVEX_DRIVER: " + error);
+            driver.reset();
+        }
+    }
     std::optional<KillAtWrite> kill;
     if (const char* request = std::getenv("ORVEX_KILL_AT_WRITE")) {
         kill = ParseKillAtWrite(request);
@@ -339,8 +349,8 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
     }
     // Passes are counted whenever something is placed by them.
     if (scripted || stepClock || seams.endPass || !seams.screenshots.empty() ||
-        !seams.stateSnapshots.empty() || killAtWrite) {
-        InstallScriptedRun(std::move(events), stepClock);
+        !seams.stateSnapshots.empty() || killAtWrite || driver) {
+        InstallScriptedRun(std::move(events), stepClock, std::move(driver));
     }
     return malformed;
 }

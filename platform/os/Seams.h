@@ -122,6 +122,9 @@ struct PlatformSeams {
     // the fault), and "sound" at the first frame that is sound again: whenever what is told
     // would change.
     std::function<void(std::string_view line)> soundnessReport;
+    // What a driven run's driver is told at each of its turns (ORVEX_DRIVER, ScriptDriver.h):
+    // what the game shows, set by the game.
+    std::function<std::string()> driverReport;
 };
 
 PlatformSeams& Seams();
@@ -161,6 +164,8 @@ void ResetSeams();
 //   ORVEX_MINI_GAMES   a file that receives a line "PASS load STATE" as each mini-game starts
 //                      to load (the random generator's state then, for a script's "game-seed")
 //                      and "PASS end" as it is let go, written as it happens
+//   ORVEX_DRIVER       the name of a driver's socket (ScriptDriver.h), which decides the input
+//                      at its turns from what the game shows; the run ends when it goes
 // A variable that is present but malformed sets nothing and its name is returned in the error
 // list (with the reason for a script).
 std::vector<std::string> ReadSeamsFromEnvironment();

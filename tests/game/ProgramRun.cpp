@@ -193,12 +193,19 @@ bool OpenState::HasProcess(const std::string& start) const {
 }
 
 OpenState ReadOpenState(const std::string& path) {
-    OpenState state;
     std::ifstream in(path);
     if (!in) {
-        return state;
+        return OpenState();
     }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseOpenState(text.str());
+}
+
+OpenState ParseOpenState(const std::string& text) {
+    OpenState state;
     state.read = true;
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         state.text += line + "\n";
         const std::size_t space = line.find(' ');

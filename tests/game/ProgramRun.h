@@ -70,6 +70,8 @@ struct OpenState {
     bool HasProcess(const std::string& start) const;
 };
 OpenState ReadOpenState(const std::string& path);
+// The same from the snapshot's text.
+OpenState ParseOpenState(const std::string& text);
 // What was open when the picture "NAME.png" was taken: a run that takes screenshots writes the
 // snapshot "NAME.txt" beside each, unless it names ORVEX_STATE itself.
 OpenState StateBeside(const std::string& picture);

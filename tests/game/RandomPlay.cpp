@@ -32,8 +32,11 @@ constexpr int kAwayPasses = 900;
 constexpr int kWayOutOdds = 8;
 // The passes within which Escape and the screen's way-out presses must lead back.
 constexpr int kWayOutPasses = 1500;
-// The passes a replay runs on past the finding's, for the record of its last frames.
+// The passes a replay runs on past the finding's, for the record of its last frames; and for a
+// way out, for the snapshot of what is on top, taken at the first frame drawn from the finding's
+// pass on (a pass that hands out input draws none).
 constexpr int kReplayMargin = 2;
+constexpr int kSnapshotMargin = 60;
 
 std::string ScriptText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -298,8 +301,9 @@ Replayed Replay(const Play& play, const Sitting& sitting, const std::vector<Sent
             replayed.findings.push_back(std::move(end));
         }
     }
-    const OpenState state = ReadOpenState(folder / "state.txt");
-    replayed.top = state.Top();
+    ScreenReport shown;
+    shown.state = ReadOpenState(folder / "state.txt");
+    replayed.top = shown.state.read ? shown.Describe() : std::string();
     return replayed;
 }
 
@@ -308,7 +312,9 @@ bool ShowsAgain(const Play& play, const std::vector<SentAction>& actions, const 
     const Sitting& sitting = play.sittings[static_cast<std::size_t>(play.findingSitting)];
     const bool atEnd = finding.kind == "crash" || finding.kind == "sanitizer" ||
                        finding.kind == "error" || finding.kind == "hang";
-    const int endPass = atEnd ? sitting.endPass : finding.pass + kReplayMargin;
+    const int endPass = atEnd                       ? sitting.endPass
+                        : finding.kind == "way out" ? finding.pass + kSnapshotMargin
+                                                    : finding.pass + kReplayMargin;
     const Replayed replayed =
         Replay(play, sitting, actions, endPass, finding.pass, options, bounds);
     if (finding.kind == "way out") {

@@ -109,7 +109,8 @@ TEST_P(RandomPlayerFinds, APlantedFaultAndCutsItDown) {
     ASSERT_FALSE(events.empty()) << run.report;
     // The lever's click and then the thing's (the stand-in lays them out 80 pixels square).
     const std::map<std::string, std::pair<int, int>> places = {
-        {"lever", {100, 100}}, {"bomb", {300, 100}}, {"split", {500, 100}}, {"trap", {700, 100}}};
+        {"lever", {100, 100}}, {"bomb", {300, 100}}, {"split", {500, 100}}, {"trap", {700, 100}},
+        {"door", {700, 300}}};
     // Each left press, as a click or a button going down.
     std::vector<std::string> clicked;
     for (const std::string& event : events) {
@@ -133,7 +134,8 @@ TEST_P(RandomPlayerFinds, APlantedFaultAndCutsItDown) {
 INSTANTIATE_TEST_SUITE_P(StandIn, RandomPlayerFinds,
                          testing::Values(PlantedFault{"crash", "crash", "bomb"},
                                          PlantedFault{"unsound", "unsound", "split"},
-                                         PlantedFault{"trap", "way out", "trap"}),
+                                         PlantedFault{"trap", "way out", "trap"},
+                                         PlantedFault{"snare", "way out", "door"}),
                          [](const testing::TestParamInfo<PlantedFault>& fault) {
                              return std::string(fault.param.fault);
                          });

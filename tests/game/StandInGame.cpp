@@ -6,7 +6,9 @@
 //   crash    "bomb": the program ends by a signal
 //   unsound  "split": the soundness record (ORVEX_SOUNDNESS) tells a second game process
 //   trap     "trap": a screen opens that no key or press leaves
-// The other things do nothing. The run quits at ORVEX_END.
+//   snare    "door": a mini-game opens that no key or press leaves
+// The other things do nothing. The run quits at ORVEX_END. As the game, it draws no frame at a
+// pass that hands out input, and its snapshot (ORVEX_STATE) waits for the first frame drawn.
 
 #include "platform/os/Keys.h"
 #include "platform/os/ScriptDriver.h"
@@ -44,6 +46,7 @@ struct World {
     std::string fault;
     bool lever = false;
     bool trapped = false;
+    bool snared = false;
     std::string soundness; // the record's path
 };
 
@@ -52,6 +55,9 @@ std::string Report(const World& world) {
     text << "window visible 1 minimised 0 fullscreen 1 active 1\n";
     if (world.trapped) {
         text << "process ModalProc menus/trap.txt\n";
+    }
+    if (world.snared) {
+        text << "process GameModalProc\nminigame puzzles/snare.txt\n";
     }
     text << "process GameProc\nprocess MenuProc\nlayer MainUI menus/game.txt\n";
     if (world.trapped) {
@@ -65,11 +71,14 @@ std::string Report(const World& world) {
     if (world.trapped) {
         text << "offer OverlayUI UIButton stay 400 500 600 560 1 STAY\n";
     }
+    if (world.snared) {
+        text << "offer minigame Piece knot 400 300 480 380 1 -\n";
+    }
     return text.str();
 }
 
 void Press(World& world, int x, int y, int pass) {
-    if (world.trapped) {
+    if (world.trapped || world.snared) {
         return;
     }
     for (const Thing& thing : kThings) {
@@ -86,6 +95,8 @@ void Press(World& world, int x, int y, int pass) {
             std::ofstream(world.soundness, std::ios::app) << pass << " unsound game processes: 2\n";
         } else if (world.lever && name == "trap" && world.fault == "trap") {
             world.trapped = true;
+        } else if (world.lever && name == "door" && world.fault == "snare") {
+            world.snared = true;
         }
     }
 }
@@ -146,14 +157,17 @@ int main() {
                 events.begin() + static_cast<std::ptrdiff_t>(next), events.end(),
                 [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.pass < b.pass; });
         }
+        bool handedOut = false;
         for (; next < events.size() && events[next].pass <= pass; ++next) {
+            handedOut = true;
             const SyntheticEvent& event = events[next].event;
             if (event.type == SyntheticEvent::Type::ButtonDown && event.key == kKeyLeftButton) {
                 Press(world, event.x, event.y, pass);
             }
         }
-        if (pass == statePass) {
+        if (!statePath.empty() && pass >= statePass && !handedOut) {
             std::ofstream(statePath) << Report(world);
+            statePath.clear();
         }
     }
     return 0;

@@ -140,6 +140,23 @@ INSTANTIATE_TEST_SUITE_P(StandIn, RandomPlayerFinds,
                              return std::string(fault.param.fault);
                          });
 
+// A game that keeps the player while a thing is held (the stand-in's "clasp", as the switch
+// puzzle does) is no trap: the way out puts the thing back into the bar, and then leaves.
+TEST(RandomPlayer, LeavesAGameThatKeepsThePlayerWhileAThingIsHeld) {
+    const TempFolder folder;
+    folder.MakeFolder("game");
+    const ToolRun run = RunTool(folder,
+                                "--program '" + std::string(RANDOM_PLAYER_STAND_IN) +
+                                    "' --game-folder '" + (folder / "game") +
+                                    "' --seed 1 --passes 4000 --jobs 1 --trace --out '" +
+                                    folder.Path() + "'",
+                                "ORVEX_STAND_IN_FAULT=clasp");
+    EXPECT_EQ(run.status, 0) << run.report;
+    // The way out was tried with the thing held.
+    EXPECT_THAT(run.report,
+                testing::HasSubstr("GameModalProc puzzles/clasp.txt held gem: way out: "));
+}
+
 // A map piece more than were taken, planted in the player files a stage starts from: the real
 // game's first write of the profile shows it doubled, and the input is cut down to nothing of
 // the player's own (the start, Play and Continue, stays).

@@ -7,6 +7,9 @@
 //   unsound  "split": the soundness record (ORVEX_SOUNDNESS) tells a second game process
 //   trap     "trap": a screen opens that no key or press leaves
 //   snare    "door": a mini-game opens that no key or press leaves
+// One more is no fault: with "clasp", the HUD has a slot of the bar that gives a gem and takes
+// it back, and "door" opens a mini-game that Escape and a press beside its board leave, but only
+// while no thing is held, as some of the game's do.
 // The other things do nothing. The run quits at ORVEX_END. As the game, it draws no frame at a
 // pass that hands out input, and its snapshot (ORVEX_STATE) waits for the first frame drawn.
 
@@ -35,6 +38,7 @@ struct Thing {
 };
 
 constexpr int kSide = 80;
+constexpr Thing kSlot = {"slot", "UIInventorySlot", 400, 680};
 constexpr Thing kThings[] = {
     {"lever", "GameHiddenObject", 100, 100}, {"bomb", "GameButtonX", 300, 100},
     {"split", "GameButtonX", 500, 100},      {"trap", "GameButtonX", 700, 100},
@@ -47,6 +51,8 @@ struct World {
     bool lever = false;
     bool trapped = false;
     bool snared = false;
+    bool clasped = false;
+    bool gemHeld = false;
     std::string soundness; // the record's path
 };
 
@@ -58,6 +64,12 @@ std::string Report(const World& world) {
     }
     if (world.snared) {
         text << "process GameModalProc\nminigame puzzles/snare.txt\n";
+    }
+    if (world.clasped) {
+        text << "process GameModalProc\nminigame puzzles/clasp.txt\n";
+    }
+    if (world.gemHeld) {
+        text << "held gem\n";
     }
     text << "process GameProc\nprocess MenuProc\nlayer MainUI menus/game.txt\n";
     if (world.trapped) {
@@ -74,15 +86,36 @@ std::string Report(const World& world) {
     if (world.snared) {
         text << "offer minigame Piece knot 400 300 480 380 1 -\n";
     }
+    if (world.clasped) {
+        text << "offer minigame Piece hook 400 300 480 380 1 -\n";
+    }
+    if (world.fault == "clasp") {
+        text << "offer MainUI UIInventorySlot slot " << kSlot.left << " " << kSlot.top << " "
+             << kSlot.left + kSide << " " << kSlot.top + kSide << " " << (world.gemHeld ? 0 : 1)
+             << " -\n";
+    }
     return text.str();
 }
 
+bool Inside(const Thing& thing, int x, int y) {
+    return x >= thing.left && x <= thing.left + kSide && y >= thing.top && y <= thing.top + kSide;
+}
+
 void Press(World& world, int x, int y, int pass) {
+    if (world.fault == "clasp" && Inside(kSlot, x, y)) {
+        world.gemHeld = !world.gemHeld;
+        return;
+    }
+    if (world.clasped) {
+        const bool beside = y < 100 || x < 200 || x > 800;
+        world.clasped = !beside || world.gemHeld;
+        return;
+    }
     if (world.trapped || world.snared) {
         return;
     }
     for (const Thing& thing : kThings) {
-        if (x < thing.left || x > thing.left + kSide || y < thing.top || y > thing.top + kSide) {
+        if (!Inside(thing, x, y)) {
             continue;
         }
         const std::string name = thing.name;
@@ -97,6 +130,8 @@ void Press(World& world, int x, int y, int pass) {
             world.trapped = true;
         } else if (world.lever && name == "door" && world.fault == "snare") {
             world.snared = true;
+        } else if (name == "door" && world.fault == "clasp") {
+            world.clasped = true;
         }
     }
 }
@@ -163,6 +198,8 @@ int main() {
             const SyntheticEvent& event = events[next].event;
             if (event.type == SyntheticEvent::Type::ButtonDown && event.key == kKeyLeftButton) {
                 Press(world, event.x, event.y, pass);
+            } else if (event.type == SyntheticEvent::Type::KeyDown && event.key == kKeyEscape) {
+                world.clasped = world.clasped && world.gemHeld;
             }
         }
         if (!statePath.empty() && pass >= statePass && !handedOut) {

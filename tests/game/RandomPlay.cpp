@@ -349,13 +349,14 @@ std::vector<SentAction> CutDown(const Play& play, const PlayOptions& options,
         return all;
     };
     // Tries the candidates side by side; the first (in their order) that shows the finding.
+    const auto stopped = [&options] { return options.stop != nullptr && *options.stop; };
     const auto firstShowing = [&](const std::vector<std::vector<SentAction>>& tries) {
         std::vector<char> shows(tries.size(), 0);
         std::atomic<std::size_t> next{0};
         std::vector<std::thread> workers;
         for (int worker = 0; worker < std::max(jobs, 1); ++worker) {
             workers.emplace_back([&] {
-                for (std::size_t i = next++; i < tries.size(); i = next++) {
+                for (std::size_t i = next++; i < tries.size() && !stopped(); i = next++) {
                     shows[i] = ShowsAgain(play, with(tries[i]), finding, options, bounds) ? 1 : 0;
                 }
             });
@@ -370,6 +371,9 @@ std::vector<SentAction> CutDown(const Play& play, const PlayOptions& options,
     // Nothing of the player's own may be needed at all.
     if (firstShowing({{}}) == 0) {
         return with({});
+    }
+    if (stopped()) {
+        return with(cut);
     }
     std::size_t parts = 2;
     while (cut.size() >= 2) {
@@ -390,6 +394,9 @@ std::vector<SentAction> CutDown(const Play& play, const PlayOptions& options,
             tries.push_back(std::move(rest));
         }
         const int shown = firstShowing(tries);
+        if (stopped()) {
+            break;
+        }
         if (shown >= 0 && static_cast<std::size_t>(shown) < parts) {
             cut = tries[static_cast<std::size_t>(shown)];
             parts = 2;

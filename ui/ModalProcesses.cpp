@@ -13,6 +13,7 @@
 #include "platform/os/Seams.h"
 #include "ui/HudParts.h"
 #include "ui/InGameFlow.h"
+#include "ui/UIObject.h"
 #include "ui/UserInterface.h"
 #include "world/FullScreenKey.h"
 #include "world/Level.h"
@@ -610,14 +611,21 @@ void DialogUiProc::Update(float dt) {
     if (EndWhenLayerGone()) {
         return;
     }
+    bool wholeGameBeneath = false;
     if (GameLevel != nullptr) {
         Level::UpdateUnderDialogue(dt);
-        if (beneath != nullptr && RunsWholeGameBeneath()) {
+        wholeGameBeneath = beneath != nullptr && RunsWholeGameBeneath();
+        if (wholeGameBeneath) {
             beneath->Update(dt);
         }
     }
     if (EndWhenLayerGone()) {
         return;
+    }
+    // The game's own step, which runs the HUD, is left out beneath a dialogue; the parts' fades
+    // still run, or a fade back in that a dialogue opens over stays half-way while it is open.
+    if (!wholeGameBeneath) {
+        StepHudFades(dt);
     }
     if (!hudFaded) {
         FadeHud(*Layer(), dt);
@@ -630,6 +638,19 @@ bool DialogUiProc::RunsWholeGameBeneath() {
            CurrentPlayer != nullptr &&
            CurrentPlayer->GetFlag("z1-wood-glyphstone:dialog1_killed") != 0 &&
            CurrentPlayer->GetFlag("z1-wood-glyphstone:lightstoneTutorial_killed") == 0;
+}
+
+void DialogUiProc::StepHudFades(float dt) {
+    if (MainUI == nullptr) {
+        return;
+    }
+    const ObjectsManager::WalkScope walk(*MainUI);
+    for (const std::unique_ptr<Object>& slot : MainUI->Objects()) {
+        auto* widget = dynamic_cast<UIObject*>(slot.get());
+        if (widget != nullptr && !widget->dead && IsFadingHudPart(*widget)) {
+            widget->StepFades(dt);
+        }
+    }
 }
 
 void DialogUiProc::FadeHud(const UserInterface& layer, float dt) {

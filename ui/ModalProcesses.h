@@ -194,5 +194,8 @@ public:
 private:
     // During the first tutorial of the game the whole location runs on under the dialogue.
     static bool RunsWholeGameBeneath();
+    // Runs on the fades of MainUI's parts that fade for a speaker, and nothing else of the HUD,
+    // which takes no input beneath the dialogue.
+    static void StepHudFades(float dt);
     void FadeHud(const UserInterface& layer, float dt);
 };

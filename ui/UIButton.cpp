@@ -310,8 +310,7 @@ void UIBitmapButton::SetProperty(const ParconCursor& cursor) {
 }
 
 bool UIBitmapButton::Update(float dt) {
-    const float before = ownClock;
-    ownClock += dt;
+    StepFades(dt);
     SpriteRenderChunk* sprite = Sprite(*this);
     if (textSource != 0 && enabled) {
         if (TextRenderChunk* text = Text(*this)) {
@@ -363,18 +362,24 @@ bool UIBitmapButton::Update(float dt) {
             second->visible = enabled;
         }
     }
-    if (sprite != nullptr && (ownFades.FadeInOn() || ownFades.FadeOutOn())) {
-        const bool pastFadeIn =
-            !ownFades.FadeInOn() || ownClock > ownFades.inStart + ownFades.inTime;
-        if (pastFadeIn && ownFades.FadeOutOn() && ownClock > ownFades.outStart) {
-            sprite->alpha = 1.0f;
-        }
-        const float factor = ownFades.Factor(ownClock, 1.0f);
-        if (factor != 1.0f || ownFades.FadeInEnded(before, ownClock)) {
-            sprite->alpha = factor;
-        }
-    }
     return UIButton::Update(dt);
+}
+
+void UIBitmapButton::StepFades(float dt) {
+    const float before = ownClock;
+    ownClock += dt;
+    SpriteRenderChunk* sprite = Sprite(*this);
+    if (sprite == nullptr || !(ownFades.FadeInOn() || ownFades.FadeOutOn())) {
+        return;
+    }
+    const bool pastFadeIn = !ownFades.FadeInOn() || ownClock > ownFades.inStart + ownFades.inTime;
+    if (pastFadeIn && ownFades.FadeOutOn() && ownClock > ownFades.outStart) {
+        sprite->alpha = 1.0f;
+    }
+    const float factor = ownFades.Factor(ownClock, 1.0f);
+    if (factor != 1.0f || ownFades.FadeInEnded(before, ownClock)) {
+        sprite->alpha = factor;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -90,6 +90,8 @@ public:
 
     void SetProperty(const ParconCursor& cursor) override;
     bool Update(float dt) override;
+    // Its own clock and fades, which draw the sprite.
+    void StepFades(float dt) override;
 
     FadeTimes ownFades;
     float ownClock = 0.0f;

@@ -70,6 +70,8 @@ void UIObject::SetProperty(const ParconCursor& cursor) {
 
 void UIObject::RequireChunks() {}
 
+void UIObject::StepFades(float) {}
+
 void UIObject::ForEachKey(const ParconCursor& cursor,
                           const std::function<bool(const std::string&, ParconCursor&)>& read) {
     ParconCursor element = cursor;

@@ -45,6 +45,9 @@ public:
     // Throws, naming the definition, when a chunk the widget cannot work without is missing;
     // the layer asks when it takes the widget in, so that such a screen fails at load.
     virtual void RequireChunks();
+    // Runs the widget's own fades on by dt and nothing else of it: for a widget drawn beneath a
+    // screen that takes the input, whose layer is not updated meanwhile. Nothing by default.
+    virtual void StepFades(float dt);
 
     // Calls read(key, values) for each non-empty list of a "Data" section, the cursor on the key;
     // read answers whether it knew the key (unknown keys are left to the other class levels).

@@ -26,22 +26,26 @@ bool UIStatic::Update(float dt) {
     if (dead) {
         return false;
     }
+    StepFades(dt);
+    return true;
+}
+
+void UIStatic::StepFades(float dt) {
     const float before = clock;
     clock += dt;
     auto* sprite = dynamic_cast<SpriteRenderChunk*>(GetChunk(FourCC("SPRT"), 0));
     if (sprite == nullptr) {
-        return true;
+        return;
     }
     if (fades.FadedOut(clock)) {
         sprite->alpha = 0.0f;
-        return true;
+        return;
     }
     const float factor = fades.Factor(clock, sprite->baseAlpha);
     // Exactly full leaves the alpha to other effects, except on the step that ends a fade-in.
     if (factor != 1.0f || fades.FadeInEnded(before, clock)) {
         sprite->alpha = factor;
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

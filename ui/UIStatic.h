@@ -17,6 +17,7 @@ public:
     void SetProperty(const ParconCursor& cursor) override;
     bool Update(float dt) override;
     void RequireChunks() override;
+    void StepFades(float dt) override;
 
     FadeTimes fades;
     float clock = 0.0f;
@@ -41,6 +42,8 @@ public:
     void SetProperty(const ParconCursor& cursor) override;
     // With fewer than two points the object stays where its definition puts it.
     bool Update(float dt) override;
+    // It walks its path but runs no fade of its own.
+    void StepFades(float) override {}
 
     std::size_t index = 0;
     std::vector<Point> points;

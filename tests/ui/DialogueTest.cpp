@@ -3,6 +3,7 @@
 
 #include "engine/FourCC.h"
 #include "engine/KeyboardSystem.h"
+#include "engine/MouseState.h"
 #include "engine/PositionSystem.h"
 #include "mainloop/MainLoop.h"
 #include "media/BitmapFont.h"
@@ -17,6 +18,7 @@
 #include "ui/GameTutorial.h"
 #include "ui/InGameFlow.h"
 #include "ui/ModalProcesses.h"
+#include "ui/UIButton.h"
 #include "ui/UIDecoredLabel.h"
 #include "ui/UILabel.h"
 #include "world/Level.h"
@@ -178,6 +180,41 @@ TEST_F(Dialogues, TheHudComesBackWholeAfterADialogue) {
         MainUI->Update(kStepTime);
     }
     EXPECT_THAT(HudAlphas(), ::testing::Each(1.0f));
+}
+
+// A fade back in of the HUD that a dialogue opens over, as a hint's right after the dialogue
+// that brought the HUD back, ends beneath it; the HUD still takes no input there.
+TEST_F(Dialogues, TheHudFinishesItsFadeBackInBeneathADialogue) {
+    WriteScreen("hud", "(Part (visName holder))"
+                       "(Button (visName options) (POSI (position 100 100))"
+                       "  (COLI (left -20) (right 20) (top -20) (bottom 20))"
+                       "  (Data (clickEvent MENU)))");
+    Layer(MainUI, "hud");
+    for (const auto& object : MainUI->Objects()) {
+        object->RequireChunk<RenderChunk>(FourCC("SPRT")).alpha = 0.0f;
+    }
+    RestoreHud();
+    // The game runs a few steps of the fade before the hint opens.
+    for (int step = 0; step < 5; ++step) {
+        MainUI->Update(kStepTime);
+    }
+    ASSERT_THAT(HudAlphas(),
+                ::testing::Each(::testing::AllOf(::testing::Gt(0.0f), ::testing::Lt(0.5f))));
+    WriteScreen("hint", "(UITutorial (TEXT (text hint)) (Data (dialogType tutorial)))");
+    std::unique_ptr<DialogUiProc> process =
+        DialogUiProc::Create("menus/hint.txt", "", ModalOptions{});
+    DialogueUI->windowArt = true;
+    Mouse.x = 100.0f;
+    Mouse.y = 100.0f;
+    Mouse.leftHeld = true;
+    Mouse.leftPressed = true;
+    Step(*process, 30);
+    Mouse.leftHeld = false;
+    Mouse.leftPressed = false;
+    EXPECT_THAT(HudAlphas(), ::testing::Each(1.0f));
+    EXPECT_THAT(events, ::testing::Not(::testing::Contains("MENU")));
+    EXPECT_FALSE(dynamic_cast<UIButton&>(*MainUI->Objects()[1]).pointerOver)
+        << "no hover beneath the dialogue";
 }
 
 TEST_F(Dialogues, PagesShareTheClockWaitForAClickAndFinishOnce) {

@@ -6,6 +6,7 @@
 #include "engine/XProcess.h"
 #include "game/GameProc.h"
 #include "game/SoundState.h"
+#include "media/RenderChunk.h"
 #include "media/SpriteRenderSystem.h"
 #include "media/TextRenderSystem.h"
 #include "platform/os/NativePath.h"
@@ -13,6 +14,7 @@
 #include "platform/os/Window.h"
 #include "puzzles/Background.h"
 #include "puzzles/PuzzleSupport.h"
+#include "ui/InGameFlow.h"
 #include "ui/Menu.h"
 #include "ui/MenuProc.h"
 #include "ui/ModalProcesses.h"
@@ -22,6 +24,8 @@
 
 #include <cxxabi.h>
 
+#include <array>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +46,14 @@ namespace {
 void AddLine(std::string& text, const std::string& line) {
     text += line;
     text += '\n';
+}
+
+// The shortest text that reads back as the same number, whatever the locale.
+std::string NumberText(float value) {
+    std::array<char, 32> buffer{};
+    const std::to_chars_result written =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), written.ptr);
 }
 
 } // namespace
@@ -105,6 +117,19 @@ std::string DescribeOpenState() {
         if (const auto* label =
                 dynamic_cast<const TextRenderChunk*>(count->GetChunk(FourCC("TEXT"), 0))) {
             AddLine(text, "bar map " + label->text);
+        }
+    }
+    if (MainUI != nullptr) {
+        for (const std::unique_ptr<Object>& slot : MainUI->Objects()) {
+            const Object* part = slot.get();
+            if (part == nullptr || part->dead || !IsFadingHudPart(*part)) {
+                continue;
+            }
+            const auto* sprite =
+                dynamic_cast<const RenderChunk*>(part->GetChunk(FourCC("SPRT"), 0));
+            if (sprite != nullptr && sprite->alpha < 1.0f) {
+                AddLine(text, "hud " + part->visName + " " + NumberText(sprite->alpha));
+            }
         }
     }
     if (GameLevel != nullptr && !GameLevel->ScenePath().empty()) {

@@ -22,6 +22,8 @@ std::array<std::pair<const char*, const UserInterface*>, 8> NamedLayers();
 //   layer NAME SCREEN         each of the eight layers that exists, with its screen file
 //   text NAME[.2|.3] TEXT     a layer's (or the menu's) message texts, those it has
 //   bar map TEXT              the HUD's map-piece count as its label holds it, while MainUI has it
+//   hud PART ALPHA            each of the HUD's parts that leave while a character speaks, by
+//                             name, while it is not whole: its opacity (0 when gone)
 //   location PATH             the game level's scene, while there is one
 //   minigame PATH             the mini-game's scene, while one is open
 //   backdrop NAME             the animation its backdrop plays ("won" tells a won board)

@@ -165,11 +165,6 @@ bool UIDecoredLabel::Update(float dt) {
     }
     const float now = DialogueClock;
     clock = now;
-    // Every page names its speaker on every step, from the first one on, so that the dialogue
-    // process knows from the start whether the HUD is to fade.
-    if (DialogueUI != nullptr) {
-        DialogueUI->speakerText = dialogType;
-    }
     if (QueuedBehindWaitingPage()) {
         if (!queuedBehind) {
             queuedBehind = true;
@@ -182,6 +177,11 @@ bool UIDecoredLabel::Update(float dt) {
         return true;
     }
     queuedBehind = false;
+    // The page on screen, or the one due next, names its speaker; a page waiting behind it does
+    // not, or the last page of a dialogue would speak for all.
+    if (DialogueUI != nullptr) {
+        DialogueUI->speakerText = dialogType;
+    }
     TextRenderChunk* text = Text();
     if (text != nullptr && textSource != 0) {
         text->text = AskData(receiver, textSource);

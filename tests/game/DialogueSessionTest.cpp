@@ -19,6 +19,17 @@
 
 namespace {
 
+// The HUD's menu button in the top right corner, one of the parts that leave while a character
+// speaks: too small a share of the screen for the whole picture's tolerance to see.
+constexpr int kMenuButtonX = 962;
+constexpr int kMenuButtonY = 6;
+constexpr int kMenuButtonSide = 56;
+
+Picture MenuButton(const std::string& picture) {
+    return CropPicture(ReadPicture(picture), kMenuButtonX, kMenuButtonY, kMenuButtonSide,
+                       kMenuButtonSide);
+}
+
 // The reference pictures were looked at: the main menu with its items flown in under drifting
 // clouds and fog; the credits with the panel slid in, a firework burst in the sky beside
 // it, blinking lamps, two cards side by side and the coloured lights; Katya's page at the barrow
@@ -38,6 +49,12 @@ TEST(DialogueSession, AFirstStartToursTheMenusAndClicksThroughTheBarrowsDialogue
         {"ORVEX_SCREENSHOT", "400:" + folder / "tour_main_menu.png" + ";560:" +
                                  folder / "tour_credits.png" + ";1140:" +
                                  folder / "tour_dialogue.png"},
+        // Beside each picture's, a snapshot while the glyph-stone hint is up, which opens as
+        // Katya's dialogue closes and brings the HUD back.
+        {"ORVEX_STATE", PassFiles(folder.Path(), {{400, "tour_main_menu.txt"},
+                                                  {560, "tour_credits.txt"},
+                                                  {1140, "tour_dialogue.txt"},
+                                                  {1300, "tour_hint.txt"}})},
         {"ORVEX_END", "3000"}, // only when the script goes wrong
     };
     run.holdSoundness = true;
@@ -52,8 +69,23 @@ TEST(DialogueSession, AFirstStartToursTheMenusAndClicksThroughTheBarrowsDialogue
     const OpenState dialogue = StateBeside(folder / "tour_dialogue.png");
     EXPECT_EQ(dialogue.Top(), "DialogUiProc menus\\dialogs\\barrow_katya.txt") << dialogue.text;
     EXPECT_THAT(dialogue.location, ::testing::HasSubstr("z1-barrow-out")) << dialogue.text;
+    for (const char* part : {"options", "holder"}) {
+        EXPECT_EQ(dialogue.HudOpacity(part), 0.0f) << part << " while Katya speaks\n"
+                                                   << dialogue.text;
+    }
+    // The HUD came back over 0.3 s from the dialogue's end, though the hint is up over it.
+    const OpenState hint = ReadOpenState(folder / "tour_hint.txt");
+    EXPECT_EQ(hint.Top(), "DialogUiProc menus\\dialogs\\glyphstone_hint.txt") << hint.text;
+    EXPECT_EQ(hint.layers.count("MainUI"), 1u) << hint.text;
+    EXPECT_THAT(hint.hudNotWhole, ::testing::IsEmpty()) << hint.text;
     for (const char* picture : {"tour_main_menu.png", "tour_credits.png", "tour_dialogue.png"}) {
         ExpectLooksLikeReference(folder / picture, picture);
+    }
+    if (PicturesToHold("the HUD's menu button gone while Katya speaks")) {
+        ExpectWithinTolerance(
+            ComparePictures(MenuButton(folder / "tour_dialogue.png"),
+                            MenuButton(std::string(ORVEX_TEST_REFERENCES) + "/tour_dialogue.png")),
+            "the HUD's menu button while Katya speaks");
     }
     // Both dialogues of the first visit were shown to their end, and the hint was clicked away.
     const std::string player =
@@ -69,7 +101,7 @@ TEST(DialogueSession, AFirstStartToursTheMenusAndClicksThroughTheBarrowsDialogue
 // where it was clicked away while it goes, and takes no click then. The first press on the chest
 // after it, made while it goes or once it has gone with no move since the pointer went to the
 // chest, opens the chest's dialogue, also when the hand moves on to the key at once after the
-// press made while the hint goes. Looked at: the "locked" dialogue over the barrow.
+// press made while the hint goes. Looked at: the "locked" dialogue over the barrow, the HUD whole.
 class HintSession : public testing::TestWithParam<const char*> {
 protected:
     void TearDown() override {
@@ -96,6 +128,7 @@ TEST_P(HintSession, TheFirstPressOnTheChestAfterTheHintOpensItsDialogue) {
     const OpenState chest = StateBeside(folder / "chest.png");
     EXPECT_EQ(chest.Top(), "DialogUiProc menus\\tutorials\\chest_locked.txt") << chest.text;
     EXPECT_THAT(chest.location, ::testing::HasSubstr("z1-barrow-out")) << chest.text;
+    EXPECT_THAT(chest.hudNotWhole, ::testing::IsEmpty()) << chest.text;
     ExpectLooksLikeReference(folder / "chest.png", "hint_chest.png");
 }
 

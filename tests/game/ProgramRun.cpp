@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -192,6 +193,11 @@ bool OpenState::HasProcess(const std::string& start) const {
                        [&start](const std::string& process) { return process.starts_with(start); });
 }
 
+float OpenState::HudOpacity(const std::string& part) const {
+    const auto found = hudNotWhole.find(part);
+    return found != hudNotWhole.end() ? found->second : 1.0f;
+}
+
 OpenState ReadOpenState(const std::string& path) {
     std::ifstream in(path);
     if (!in) {
@@ -242,6 +248,10 @@ OpenState ParseOpenState(const std::string& text) {
             state.miniGame = rest;
         } else if (word == "held") {
             state.held = rest;
+        } else if (word == "hud") {
+            float opacity = -1.0f;
+            std::from_chars(after.data(), after.data() + after.size(), opacity);
+            state.hudNotWhole[name] = opacity;
         } else if (word == "box") {
             state.boxes.push_back(rest);
         } else if (word == "unsound") {

@@ -61,6 +61,9 @@ struct OpenState {
     std::string location; // the game level's scene file
     std::string miniGame; // the mini-game's scene file
     std::string held;     // the thing on the pointer
+    // The HUD's parts that leave while a character speaks, each while it is not whole: its
+    // opacity.
+    std::map<std::string, float> hudNotWhole;
     std::vector<std::string> boxes; // message boxes answered through the seam
     std::vector<std::string> unsound; // each way the state was not sound (SoundStateFaults)
 
@@ -68,6 +71,9 @@ struct OpenState {
     std::string Top() const { return processes.empty() ? std::string() : processes.front(); }
     // Whether a process of the stack is "NAME [SCREEN]" starting with the text.
     bool HasProcess(const std::string& start) const;
+    // The opacity of the HUD's part that leaves while a character speaks ("options",
+    // "holder", ...): 1 when the snapshot names it not.
+    float HudOpacity(const std::string& part) const;
 };
 OpenState ReadOpenState(const std::string& path);
 // The same from the snapshot's text.

@@ -182,6 +182,48 @@ TEST_F(Dialogues, TheHudComesBackWholeAfterADialogue) {
     EXPECT_THAT(HudAlphas(), ::testing::Each(1.0f));
 }
 
+// The speaker is that of the page on screen, not of a page still to come: the HUD leaves while a
+// character speaks and stays while a tutorial page shows, whichever comes first.
+TEST_F(Dialogues, TheHudFadesForThePageOnScreenNotForOneToCome) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool goneOnFirst;
+        bool goneOnSecond;
+    };
+    const Case cases[] = {
+        {"Katya", "tutorial", true, true},
+        {"tutorial", "Katya", false, true},
+        {"tutorial", "empty", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        MakeHud();
+        WriteScreen("two",
+                    std::string("(UITutorial (TEXT (text one)) (Data (dialogType ") + c.first +
+                        ") (fadeInStart 0.1) (fadeInTime 0.1) (fadeOutStart 0.5)"
+                        " (fadeOutTime 0.1)))"
+                        "(UITutorial (TEXT (text two)) (Data (dialogType " +
+                        c.second +
+                        ") (fadeInStart 1) (fadeInTime 0.1) (fadeOutStart 2) (fadeOutTime 0.1)))");
+        std::unique_ptr<DialogUiProc> process =
+            DialogUiProc::Create("menus/two.txt", "", ModalOptions{});
+        DialogueUI->windowArt = true;
+        Step(*process, 30);
+        ASSERT_TRUE(DialoguePageShown) << "the first page waits";
+        EXPECT_EQ(DialogueUI->speakerText, c.first);
+        EXPECT_FLOAT_EQ(HudAlphas()[4], c.goneOnFirst ? 0.0f : 1.0f) << "on the first page";
+
+        DialogueUI->SkipDialoguePage();
+        Step(*process, 30);
+        ASSERT_TRUE(DialoguePageShown) << "the second page waits";
+        EXPECT_EQ(DialogueUI->speakerText, c.second);
+        EXPECT_FLOAT_EQ(HudAlphas()[4], c.goneOnSecond ? 0.0f : 1.0f) << "on the second page";
+        process.reset();
+        DeleteAllLayers();
+    }
+}
+
 // A fade back in of the HUD that a dialogue opens over, as a hint's right after the dialogue
 // that brought the HUD back, ends beneath it; the HUD still takes no input there.
 TEST_F(Dialogues, TheHudFinishesItsFadeBackInBeneathADialogue) {

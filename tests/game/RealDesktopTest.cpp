@@ -248,9 +248,14 @@ TEST_F(RealDesktop, AltEnterOnTheExitQuestionLeavesTheGameGoingOn) {
         return quit || ActiveWindow() == "Orvex";
     }));
     ASSERT_FALSE(quit) << "the game quit: " << ReadFileBytes(report);
+    // A game that took the Yes may show its window once more as it ends.
     XDoTool("key alt+F4");
-    ASSERT_TRUE(WaitUntil([&] { return Reported(report, "box Quit", 2); }))
-        << "the game did not go on: " << ReadFileBytes(report);
+    ASSERT_TRUE(WaitUntil([&] {
+        quit = quit || Ended(game);
+        return quit || Reported(report, "box Quit", 2);
+    })) << "the game did not go on: "
+        << ReadFileBytes(report);
+    ASSERT_FALSE(quit) << "the game quit: " << ReadFileBytes(report);
     ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == "Quit"; })) << ActiveWindow();
     // Enter alone is the player's Yes: the game ends, with the settings it had written.
     XDoTool("key Return");

@@ -32,6 +32,7 @@
 #include "world/FullScreenKey.h"
 #include "world/FxParticles.h"
 #include "world/GameSettings.h"
+#include "world/ItemGifts.h"
 #include "world/Level.h"
 #include "world/NormalLevelSystem.h"
 #include "world/Player.h"

@@ -162,30 +162,7 @@ constexpr LocationChoice kLocationChoices[] = {
     {'F', "levels/z6-acropolis.txt"},
 };
 
-struct EventGift {
-    uint32_t id;
-    ItemGift gift;
-};
-
-const EventGift kEventGifts[] = {
-    {FourCC("RECR"), {"orvexian_crystal", "multitool_crystal"}},
-    {FourCC("REBL"), {"fire_bloom", "multitool_horns"}},
-    {FourCC("RESE"), {"seed", "multitool_gear"}},
-    {FourCC("ADK2"), {"", "librarian_key_red"}},
-    {FourCC("ADK3"), {"", "librarian_key_green"}},
-    {FourCC("FOWA"), {"", "fobucket_water"}},
-};
-
 } // namespace
-
-const ItemGift* ItemGiftOf(uint32_t id) {
-    for (const EventGift& entry : kEventGifts) {
-        if (entry.id == id) {
-            return &entry.gift;
-        }
-    }
-    return nullptr;
-}
 
 const char* LocationOfChoice(uint32_t id) {
     if ((id & 0xFFFFFF00u) != (FourCC("SLV0") & 0xFFFFFF00u)) {

@@ -44,14 +44,6 @@ void DeleteModalLevel();
 void LeaveMiniGameBack();
 // The location file that 'SLV0'..'SLVF' choose; null for any other id.
 const char* LocationOfChoice(uint32_t id);
-// An item that an in-game event hands out (a dialogue's trade or key, the well's water), and the
-// item it takes for it: empty when it takes none.
-struct ItemGift {
-    const char* taken;
-    const char* given;
-};
-// The gift of the event; null for an event that gives no item.
-const ItemGift* ItemGiftOf(uint32_t id);
 // "levels/" and the exit; an exit written with its own leading separator keeps it.
 std::string LocationFile(const std::string& exit);
 // "levels/<last level id>.txt" when the current profile has a last level whose file exists;

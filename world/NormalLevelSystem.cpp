@@ -23,6 +23,7 @@
 #include "world/BaseGameObject.h"
 #include "world/FullScreenKey.h"
 #include "world/FxBlend.h"
+#include "world/ItemGifts.h"
 #include "world/Level.h"
 #include "world/Player.h"
 #include "world/Tutorial.h"
@@ -259,8 +260,8 @@ void GiveMiniGameReward() {
             CurrentPlayer->RemoveInventoryItem(key);
         }
     }
-    if (entry->extra == ReturnExtra::WhackAMole && !World().GiveItemToFirstSlot("multitool_rod")) {
-        ModalLevel->rewardToHold = "multitool_rod"; // the way back shows it on the cursor
+    if (entry->extra == ReturnExtra::WhackAMole && !World().GiveItemToFirstSlot(kForgeReward)) {
+        ModalLevel->rewardToHold = kForgeReward; // the way back shows it on the cursor
         // On the cursor already, unseen, so that this write records the rod where it will be.
         NormalLevelSystem* system = GameLevel != nullptr ? GameLevel->levelSystem : nullptr;
         if (system != nullptr && system->heldItemName.empty()) {

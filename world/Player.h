@@ -184,6 +184,9 @@ private:
     // The profile marks a thing of this name taken (its "_killed" flag in some place) and the bar
     // holds fewer things of its kind than the profile marks taken: one can be on the cursor.
     bool IsTakenAndUnplaced(const std::string& item) const;
+    // The program gives a thing of this name (ItemGifts.h), which no flag counts taken, and no
+    // slot of the bar holds its kind: it can be on the cursor.
+    bool IsUnplacedGift(const std::string& item) const;
     static std::vector<std::string>& KeptAsideNotices();
     // Keeps a damaged file's bytes as "N.pla.damaged"; sets the file condition. Told to the
     // player (KeptAsideNotices) with what was wrong and lost.

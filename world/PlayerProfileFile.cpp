@@ -5,6 +5,7 @@
 #include "engine/Random.h"
 #include "platform/os/NativePath.h"
 #include "world/GameSettings.h"
+#include "world/ItemGifts.h"
 #include "world/Player.h"
 #include "world/PlayerFile.h"
 #include "world/ProgressSections.h"
@@ -26,7 +27,7 @@
 //
 // It is read as carefully: the record is taken out line by line before the lists are parsed, so
 // that a damaged one costs its own line and no more, and it puts a thing on the cursor only when
-// the profile counts that thing taken and no slot of the bar holds it.
+// the profile counts that thing taken, or the program gives it, and no slot of the bar holds it.
 
 namespace {
 
@@ -216,6 +217,15 @@ bool Player::IsTakenAndUnplaced(const std::string& item) const {
         }
     }
     return counted && heldOfKind < takenOfKind;
+}
+
+bool Player::IsUnplacedGift(const std::string& item) const {
+    const std::string_view kind = ItemBaseName(item);
+    return IsProgramGift(item) && std::none_of(inventory.begin(), inventory.end(),
+                                               [&](const InventorySlot& slot) {
+                                                   return !IsFreeItem(slot.item) &&
+                                                          ItemBaseName(slot.item) == kind;
+                                               });
 }
 
 bool Player::IsValidProfileName(std::string_view profileName) {
@@ -411,14 +421,14 @@ bool Player::ParseProfile(std::string_view text, DamageWords& damage) {
          flag != flags.end() && flag->first.starts_with(kHeldItemKey);) {
         flag = flags.erase(flag);
     }
-    // Only a thing the profile counts taken and the bar does not hold is on the cursor: any other
-    // would be doubled.
+    // Only a thing the profile counts taken, or one the program gives, that the bar does not
+    // hold is on the cursor: any other would be doubled.
     for (const std::string& item : heldItems) {
-        if (IsTakenAndUnplaced(item)) {
+        if (IsTakenAndUnplaced(item) || IsUnplacedGift(item)) {
             heldItem = item;
             break;
         }
-        Warn("Profile %s: %s is not held, it is not taken or lies in the bar\n",
+        Warn("Profile %s: %s is not held, it is neither taken nor given, or lies in the bar\n",
                  fileName.c_str(), item.c_str());
     }
     for (const char* required : kProfileSections) {

@@ -348,25 +348,32 @@ std::vector<SentAction> CutDown(const Play& play, const PlayOptions& options,
                          [](const SentAction& a, const SentAction& b) { return a.pass < b.pass; });
         return all;
     };
-    // Tries the candidates side by side; the first (in their order) that shows the finding.
+    // Tries the candidates side by side, taken in their order; the first that shows the finding.
+    // None after one that shows it is started: every one before it was, so the answer is the
+    // same as of all of them.
     const auto stopped = [&options] { return options.stop != nullptr && *options.stop; };
     const auto firstShowing = [&](const std::vector<std::vector<SentAction>>& tries) {
-        std::vector<char> shows(tries.size(), 0);
         std::atomic<std::size_t> next{0};
+        std::atomic<std::size_t> first{tries.size()};
+        std::atomic<int> run{0};
         std::vector<std::thread> workers;
         for (int worker = 0; worker < std::max(jobs, 1); ++worker) {
             workers.emplace_back([&] {
-                for (std::size_t i = next++; i < tries.size() && !stopped(); i = next++) {
-                    shows[i] = ShowsAgain(play, with(tries[i]), finding, options, bounds) ? 1 : 0;
+                for (std::size_t i = next++; i < first && !stopped(); i = next++) {
+                    ++run;
+                    if (ShowsAgain(play, with(tries[i]), finding, options, bounds)) {
+                        std::size_t seen = first;
+                        while (i < seen && !first.compare_exchange_weak(seen, i)) {
+                        }
+                    }
                 }
             });
         }
         for (std::thread& worker : workers) {
             worker.join();
         }
-        runs += static_cast<int>(tries.size());
-        const auto found = std::find(shows.begin(), shows.end(), 1);
-        return found == shows.end() ? -1 : static_cast<int>(found - shows.begin());
+        runs += run;
+        return first == tries.size() ? -1 : static_cast<int>(first);
     };
     // Nothing of the player's own may be needed at all.
     if (firstShowing({{}}) == 0) {

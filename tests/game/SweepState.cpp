@@ -3,8 +3,8 @@
 #include "engine/Application.h"
 #include "engine/FourCC.h"
 #include "puzzles/GestureGame.h"
-#include "ui/InGameFlow.h"
 #include "world/Furnace.h"
+#include "world/ItemGifts.h"
 #include "world/NormalLevelSystem.h"
 #include "world/Player.h"
 #include "world/PlayerFile.h"
@@ -452,6 +452,13 @@ PlayerState ReadPlayerState(const std::string& saveFolder) {
         }
         AddSlots(bar, state.held);
         state.pointer = player.GetHeldItem();
+        // What the profile holds on the cursor reads back so: a record dropped is a thing lost.
+        std::smatch held;
+        if (std::regex_search(text, held, std::regex(R"(\(itemspr:([^\s)]+) 1\))")) &&
+            held[1].str() != state.pointer) {
+            state.problems.push_back("the profile 0.pla is not whole as read: the " +
+                                     held[1].str() + " it holds on the cursor is dropped");
+        }
         if (!state.pointer.empty()) {
             state.held[std::string(ItemBaseName(state.pointer))] += 1;
         }
@@ -504,7 +511,8 @@ std::vector<std::string> BrokenInvariants(const PlayerState& state, const DemoFa
         const bool pointerTaken = std::any_of(things.begin(), things.end(), [&](const auto& t) {
             return t.name == state.pointer && Flag(state, t.TakenFlag()) != 0;
         });
-        if (!pointerTaken) {
+        // A thing the program gives is taken by no flag: the count of its kind bounds it.
+        if (!pointerTaken && !IsProgramGift(state.pointer)) {
             broken.push_back("doubled: " + state.pointer + " is on the cursor but not taken");
         }
     }

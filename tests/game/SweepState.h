@@ -93,8 +93,9 @@ PlayerState ReadPlayerState(const std::string& saveFolder);
 std::string SaveGameLocation(const std::string& path);
 
 // The invariants a state breaks, each a line; none when it holds them all:
-// - every player file reads back whole and no temporary is left;
-// - the thing on the cursor is taken and in no slot of the bar;
+// - every player file reads back whole, the thing the profile holds on the cursor with it, and no
+//   temporary is left;
+// - the thing on the cursor is taken (or given by the program) and in no slot of the bar;
 // - no kind is held more often than the things of it taken and the trades allowed give it,
 //   beyond what the uninterrupted run ever held more (what the program gives, not picked up);
 // - the map-piece count is the number of pieces taken, less those laid on the map.

@@ -355,6 +355,45 @@ TEST_F(ProfileReadTest, TheHeldRecordHoldsOnlyATakenThingAndCostsNoMoreThanItsLi
     }
 }
 
+// A thing the program gives (a trade's, the well's water, the forge's rod) is counted taken by no
+// flag: its record puts it on the cursor while no slot of the bar holds its kind, and only then,
+// so that a record can never add a second one.
+TEST_F(ProfileReadTest, TheHeldRecordHoldsAThingTheProgramGivesThatTheBarDoesNotHold) {
+    struct Case {
+        const char* held;
+        const char* inTheBar; // slot 6; empty for a free one
+        bool kept;
+    };
+    const Case cases[] = {
+        {"multitool_gear", "", true},
+        {"fobucket_water", "", true},
+        {"multitool_rod", "", true},
+        {"librarian_key_green", "", true},
+        // Another gift's kind in the bar does not stand in the way.
+        {"multitool_rod", "multitool_gear", true},
+        {"multitool_gear", "multitool_gear", false},
+        {"fobucket_water", "fobucket_water", false},
+        // A thing the program does not give, taken by no flag, stays where it lies.
+        {"acorn", "", false},
+    };
+    MakeProfile(3, "Cy");
+    const std::string written = PlayerBytes("3.pla");
+    const std::string freeSlot = "(slot 6  0)"; // the bar's first, before the bar put back's
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.held) + " with " + c.inTheBar + " in the bar");
+        std::string bytes = written;
+        if (*c.inTheBar != '\0') {
+            bytes.replace(bytes.find(freeSlot), freeSlot.size(),
+                          "(slot 6 " + std::string(c.inTheBar) + " 1)");
+        }
+        bytes.insert(bytes.find("(inventory"), "(itemspr:" + std::string(c.held) + " 1)\r\n");
+        const Player read = Read(bytes);
+        EXPECT_EQ(read.GetFileCondition(), Player::FileCondition::Whole);
+        EXPECT_EQ(read.GetHeldItem(), c.kept ? c.held : "");
+        EXPECT_EQ(read.GetInventorySlot(6).item, *c.inTheBar != '\0' ? c.inTheBar : "0");
+    }
+}
+
 // The held record is written among the flags in their key order, and reads back so.
 TEST_F(ProfileReadTest, TheHeldRecordIsWrittenInTheFlagsKeyOrder) {
     const std::string full = FullProfile();

@@ -65,10 +65,14 @@ if(ORVEX_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
-# The fuzz targets need clang, and the libraries they call instrumented for coverage.
+# The fuzz targets need clang, and the libraries they call instrumented for coverage. They are
+# optimised unless a build type says otherwise: unoptimised, an input costs several times more.
 if(ORVEX_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "ORVEX_FUZZ needs clang: -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    if(NOT CMAKE_BUILD_TYPE)
+        set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "The fuzz targets' build type" FORCE)
     endif()
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
     add_link_options(-fsanitize=address,undefined)

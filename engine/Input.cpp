@@ -14,6 +14,7 @@ bool IsMouseButtonCode(int virtualKey) {
 
 void Input::Update() {
     ++stepNumber;
+    spent = false;
     typed = TakeTypedKeys();
     for (int key = 0; key < static_cast<int>(states.size()); ++key) {
         // The mouse state takes the buttons' presses; their codes never read as keys anyway.
@@ -51,7 +52,7 @@ bool Input::KeyDown(int virtualKey) const {
 }
 
 Input::KeyState Input::State(int virtualKey) const {
-    if (virtualKey < 0 || virtualKey >= static_cast<int>(states.size())) {
+    if (spent || virtualKey < 0 || virtualKey >= static_cast<int>(states.size())) {
         return kUp;
     }
     return states[static_cast<std::size_t>(virtualKey)];

@@ -36,6 +36,15 @@ public:
         states.fill(kUp);
         typed.clear();
     }
+    // A screen that ran inside this step (a nested process, ended now) took the step's keys: for
+    // the rest of the step none reads as down or typed, so that the key that opened or closed
+    // that screen acts nowhere else. The next update reads the keys as if nothing had happened,
+    // so a key still held is held, not pressed again.
+    void SpendStep() {
+        spent = true;
+        typed.clear();
+    }
+    bool StepSpent() const { return spent; }
     // The number of updates so far: tells one step from the next (Reset keeps it).
     uint32_t StepNumber() const { return stepNumber; }
 
@@ -43,6 +52,7 @@ private:
     std::array<KeyState, 256> states{};
     std::vector<TypedKey> typed;
     uint32_t stepNumber = 0;
+    bool spent = false;
 };
 
 // The keyboard of the game.

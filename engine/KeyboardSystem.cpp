@@ -83,6 +83,12 @@ void KeyboardSystem::Send(const std::vector<Receiver>& snapshot, uint32_t id, ui
         if (owner != nullptr && owner->IsBeingDeleted()) {
             return;
         }
+        // A receiver ran a screen of its own on this input, which has ended: the input was that
+        // screen's, and the pointer has moved on meanwhile, so the rest of the walk would hand
+        // the press to whatever lies where the player left that screen.
+        if (Keyboard.StepSpent()) {
+            return;
+        }
         if (!RemovedDuringDelivery(entry.serial)) {
             entry.receiver->OnMessage(this, id, param);
         }

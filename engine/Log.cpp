@@ -18,7 +18,7 @@ std::string logPath;
 std::mutex warningsLock;
 std::unordered_set<std::string> warningsTold;
 
-std::string FormatLine(const char* format, va_list args) {
+[[gnu::format(printf, 1, 0)]] std::string FormatLine(const char* format, va_list args) {
     va_list measure;
     va_copy(measure, args);
     const int length = std::vsnprintf(nullptr, 0, format, measure);

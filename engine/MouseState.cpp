@@ -189,6 +189,19 @@ void MouseState::ReleaseButtons() {
     handOn = HandOn::None;
 }
 
+void MouseState::SpendStep() {
+    leftHeld = false;
+    rightHeld = false;
+    leftPressed = false;
+    rightPressed = false;
+    leftReleased = false;
+    rightReleased = false;
+    leftButtonHeld = false;
+    leftButtonReleased = false;
+    wheelUp = 0;
+    wheelDown = 0;
+}
+
 void MouseState::SuppressButtons() {
     suppress = true;
     pressWaits = false;

@@ -46,6 +46,10 @@ public:
     // screen does not reach the next. A press handed on (HandOnPress) still comes again: the
     // screen it goes back to may load its scene anew first.
     void SuppressButtons();
+    // A screen that ran inside this step (a nested process, ended now) took the step's press:
+    // for the rest of the step both buttons read as up, with no press or release, so that the
+    // press that opened or closed that screen reaches nothing beneath it.
+    void SpendStep();
     // Starts over for a new game window: no suppression, and a leave is reported.
     void SetWindow(Window* window);
     // Asks to be told once when the cursor leaves the game window.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -431,16 +432,22 @@ void Parcon::ParseStream(const std::string& fileName, std::istream& input) {
     });
 
     // Read in pieces of whole lines, kept only while they are parsed: the tree keeps copies of
-    // the values, not the file.
-    std::vector<char> piece(64 * 1024);
+    // the values, not the file. The piece is not cleared first: only what was read is looked at,
+    // and most files are far smaller than a piece.
+    std::size_t pieceSize = 64 * 1024;
+    std::unique_ptr<char[]> piece = std::make_unique_for_overwrite<char[]>(pieceSize);
     std::size_t kept = 0; // the start of a line carried over from the last piece
     std::size_t total = 0;
     bool more = true;
     while (more && input) {
-        if (kept == piece.size()) {
-            piece.resize(piece.size() * 2); // a line longer than a piece
+        if (kept == pieceSize) {
+            // A line longer than a piece.
+            std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(2 * pieceSize);
+            std::copy(piece.get(), piece.get() + kept, larger.get());
+            piece = std::move(larger);
+            pieceSize *= 2;
         }
-        input.read(piece.data() + kept, static_cast<std::streamsize>(piece.size() - kept));
+        input.read(piece.get() + kept, static_cast<std::streamsize>(pieceSize - kept));
         const auto read = static_cast<std::size_t>(input.gcount());
         total += read;
         if (total > largestFile) {
@@ -450,17 +457,16 @@ void Parcon::ParseStream(const std::string& fileName, std::istream& input) {
         // Whole lines only, unless the stream has ended.
         std::size_t lines = filled;
         if (input) {
-            const void* lastNewline = memrchr(piece.data(), '\n', filled);
+            const void* lastNewline = memrchr(piece.get(), '\n', filled);
             if (lastNewline == nullptr) {
                 kept = filled;
                 continue;
             }
             lines =
-                static_cast<std::size_t>(static_cast<const char*>(lastNewline) - piece.data()) + 1;
+                static_cast<std::size_t>(static_cast<const char*>(lastNewline) - piece.get()) + 1;
         }
-        more = Parse(builder, piece.data(), piece.data() + lines);
-        std::copy(piece.begin() + static_cast<std::ptrdiff_t>(lines),
-                  piece.begin() + static_cast<std::ptrdiff_t>(filled), piece.begin());
+        more = Parse(builder, piece.get(), piece.get() + lines);
+        std::copy(piece.get() + lines, piece.get() + filled, piece.get());
         kept = filled - lines;
     }
 

@@ -21,6 +21,7 @@
 #include "platform/os/Seams.h"
 #include "platform/os/Shell.h"
 #include "platform/os/SingleInstance.h"
+#include "platform/os/Window.h"
 #include "world/GameSettings.h"
 #include "world/PlayerFile.h"
 
@@ -28,6 +29,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -36,6 +38,11 @@ constexpr const char* kPausePictureName = "gfx/interface/pause.jpg";
 
 SingleInstance instance;
 FolderLock playerFolderLock;
+
+// The games refused the folder as seen when the game last minimised for a lost focus, and
+// whether one has run since; nothing while the game is on the screen.
+std::optional<FolderLock::Visits> visitsWhenLeft;
+bool refusedGameSeen = false;
 
 bool IsFolder(const std::string& path) {
     struct stat info;
@@ -69,11 +76,14 @@ bool LockPlayerFileFolder() {
     case FolderLock::Result::InUse:
         break;
     }
+    // Known to the holder until this game ends: it comes back on the screen then, if the box
+    // took it away.
+    playerFolderLock.Visit(NativePath(PlayerFilePath(kPlayerFolderLockName)));
     const std::string folder = App.GetDataDir().empty() ? CurrentFolder() : App.GetDataDir();
     ShowErrorBox(nullptr,
-                 "Another game is running with the player folder \"" + NativePath(folder) +
-                     "\".\nOnly one game at a time can keep its progress there: close the "
-                     "other game and start this one again.",
+                 "Another game is running with this player folder:\n" + NativePath(folder) +
+                     "\nOnly one game at a time can keep its progress there: close the other "
+                     "game and start this one again.",
                  "Player folder in use", MessageBoxIcon::Warning);
     return false;
 }
@@ -104,6 +114,35 @@ std::string ChooseSaveFolder() {
 void ReleaseSingleInstance() {
     instance.Release();
     playerFolderLock.Release();
+    visitsWhenLeft.reset();
+}
+
+void NoteLeftForTheDesktop() {
+    visitsWhenLeft = playerFolderLock.SeeVisits();
+    refusedGameSeen = visitsWhenLeft->present;
+}
+
+void ComeBackWhenARefusedGameHasEnded() {
+    if (!visitsWhenLeft) {
+        return;
+    }
+    // Out of full screen, nothing to undo. (Whether the window is minimised says nothing here:
+    // the desktop tells it late, and may tell it back and forth while the box takes the focus.)
+    if (App.window == nullptr || !App.fullScreen) {
+        visitsWhenLeft.reset();
+        return;
+    }
+    const FolderLock::Visits now = playerFolderLock.SeeVisits();
+    if (now.present) {
+        refusedGameSeen = true;
+        return;
+    }
+    if (!refusedGameSeen && now.count == visitsWhenLeft->count) {
+        return;
+    }
+    visitsWhenLeft.reset();
+    App.window->Restore();
+    App.window->Focus();
 }
 
 bool InitApplication(const std::vector<std::string>& gameFolderPlaces) {

@@ -27,3 +27,12 @@ std::string ChooseSaveFolder();
 // Lets go of the single-instance name and the player folder's lock that start-up claimed (tests,
 // which start the game more than once in one process).
 void ReleaseSingleInstance();
+
+// A second game refused this one's player folder shows its box over the desktop, and its box
+// takes the focus: in full screen the game takes that for the player leaving and minimises. It
+// comes back on the screen once that game has ended, so that the player who answered the box
+// finds the game there. Told as the game minimises for a lost focus (it notes the refused games
+// seen so far), and at each pass while it is in the background (it comes back once a game
+// refused since, or running as it minimised, has ended).
+void NoteLeftForTheDesktop();
+void ComeBackWhenARefusedGameHasEnded();

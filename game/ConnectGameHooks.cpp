@@ -4,8 +4,11 @@
 #include "engine/MouseState.h"
 #include "engine/ObjectsManager.h"
 #include "engine/XProcess.h"
+#include "game/ApplicationInit.h"
 #include "game/ClassList.h"
 #include "game/GameProc.h"
+#include "game/ScreenOffers.h"
+#include "game/SoundState.h"
 #include "game/StateSnapshot.h"
 #include "mainloop/MainLoop.h"
 #include "media/AnimPlayer.h"
@@ -28,6 +31,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,10 +67,30 @@ bool AGameProcessRuns() {
     });
 }
 
+// The faults told last to the soundness record.
+std::vector<std::string> faultsReported;
+
+void ReportSoundness(PlatformSeams& seams) {
+    std::vector<std::string> faults = SoundStateFaults();
+    if (faults == faultsReported) {
+        return;
+    }
+    for (const std::string& fault : faults) {
+        seams.soundnessReport("unsound " + fault);
+    }
+    if (faults.empty()) {
+        seams.soundnessReport("sound");
+    }
+    faultsReported = std::move(faults);
+}
+
 } // namespace
 
 void OnFramePresented() {
     PlatformSeams& seams = Seams();
+    if (seams.soundnessReport) {
+        ReportSoundness(seams);
+    }
     // The snapshots first: a test that waits for a picture finds its snapshot whole.
     for (PlatformSeams::ScreenshotRequest& request : seams.stateSnapshots) {
         if (!request.taken && seams.pass >= request.pass) {
@@ -121,6 +145,8 @@ public:
         }
     }
     bool QuitQuestionShown() const override { return mui != nullptr && mui->quitQuestion; }
+    void LeftForTheDesktop() override { NoteLeftForTheDesktop(); }
+    void InTheBackground() override { ComeBackWhenARefusedGameHasEnded(); }
     void ReleaseFontBuffers() override { BitmapFont::ReleaseAllVertexBuffers(); }
     void RestoreFontBuffers() override { BitmapFont::RestoreAllVertexBuffers(); }
     void DrawCursor(float x, float y) override {
@@ -151,4 +177,5 @@ void ConnectGameHooks() {
     InstallGameFlow(&gameServices);
     InstallWorldServices(&layerServices);
     MouseState::SetCursorFrameSource(&gameServices);
+    Seams().driverReport = DriverReport;
 }

@@ -27,10 +27,11 @@ void ShutdownQuietly() {
 }
 
 int ReportFatal(std::string text) {
-    // Without the pack the first file the game misses is any of its files: the pack is the news.
+    // Without the pack the first file the game misses is any of its files: the pack is the news,
+    // and the box leads with it; the file that happened to be missed first follows.
     if (Files.MissedWithoutPack()) {
-        text += "\nThe pack " + MessagePart(Files.PackPath()) +
-                " is missing from the game folder: the game's files are not all there.";
+        text = "The pack " + MessagePart(Files.PackPath()) +
+               " is missing from the game folder: the game's files are not all there.\n" + text;
     }
     ShutdownQuietly();
     if (IsWindow(App.window)) {

@@ -1,12 +1,18 @@
 #include "game/StateSnapshot.h"
 
 #include "engine/Application.h"
+#include "engine/FourCC.h"
 #include "engine/Log.h"
 #include "engine/XProcess.h"
 #include "game/GameProc.h"
+#include "game/SoundState.h"
+#include "media/SpriteRenderSystem.h"
+#include "media/TextRenderSystem.h"
 #include "platform/os/NativePath.h"
 #include "platform/os/Seams.h"
 #include "platform/os/Window.h"
+#include "puzzles/Background.h"
+#include "puzzles/PuzzleSupport.h"
 #include "ui/Menu.h"
 #include "ui/MenuProc.h"
 #include "ui/ModalProcesses.h"
@@ -23,9 +29,6 @@
 #include <typeinfo>
 #include <utility>
 
-namespace {
-
-// The class name of the process, as the code spells it.
 std::string ClassNameOf(const XProcess& process) {
     const char* mangled = typeid(process).name();
     int status = 0;
@@ -33,6 +36,8 @@ std::string ClassNameOf(const XProcess& process) {
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(mangled);
 }
+
+namespace {
 
 void AddLine(std::string& text, const std::string& line) {
     text += line;
@@ -88,11 +93,24 @@ std::string DescribeOpenState() {
             }
         }
     }
+    // The HUD's map-piece count as its label holds it, while the HUD has one.
+    if (const Object* count = MainUI != nullptr ? MainUI->FindByCode(FourCC("MACC")) : nullptr) {
+        if (const auto* label =
+                dynamic_cast<const TextRenderChunk*>(count->GetChunk(FourCC("TEXT"), 0))) {
+            AddLine(text, "bar map " + label->text);
+        }
+    }
     if (GameLevel != nullptr && !GameLevel->ScenePath().empty()) {
         AddLine(text, "location " + GameLevel->ScenePath());
     }
     if (ModalLevel != nullptr && !ModalLevel->ScenePath().empty()) {
         AddLine(text, "minigame " + ModalLevel->ScenePath());
+        // The animation its backdrop plays: "won" while a won board tells its win.
+        if (SceneBackground != nullptr) {
+            if (const SpriteRenderChunk* sprite = SpriteOf(*SceneBackground)) {
+                AddLine(text, "backdrop " + sprite->player.CurrentAnimName());
+            }
+        }
     }
     if (const NormalLevelSystem* system = GameLevelSystem();
         system != nullptr && !system->heldItemName.empty()) {
@@ -100,6 +118,9 @@ std::string DescribeOpenState() {
     }
     for (const std::string& box : Seams().messageBoxesShown) {
         AddLine(text, "box " + box);
+    }
+    for (const std::string& fault : SoundStateFaults()) {
+        AddLine(text, "unsound " + fault);
     }
     return text;
 }

@@ -78,6 +78,7 @@ void OnActivate(Window* window, uint64_t wParam, int64_t lParam) {
     if (App.fullScreen && !App.toggleFullScreen && !ownBox) {
         App.deviceLost = true;
         if (window != nullptr) {
+            LoopClient().LeftForTheDesktop();
             window->Minimise();
         }
     }

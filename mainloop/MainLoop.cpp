@@ -210,6 +210,7 @@ void RunPasses(XProcess& process, bool renderEveryPass) {
             continue;
         }
         if (!App.active) {
+            client->InTheBackground();
             Sleep(kInactiveSleepMilliseconds);
             if (!App.fullScreen) {
                 RedrawInactive(process);
@@ -332,5 +333,9 @@ int32_t RunProcess(std::unique_ptr<XProcess> process, bool renderEveryPass) {
     } else {
         Mouse.SuppressButtons();
     }
+    // The step of the process below, which started this one, goes on from here: the input it
+    // was handing out belonged to the screen that ran meanwhile.
+    Mouse.SpendStep();
+    Keyboard.SpendStep();
     return result;
 }

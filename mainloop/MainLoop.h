@@ -31,6 +31,10 @@ public:
     virtual void FramePresented() = 0;
     // The game's own quit question is on the screen: a close request then asks no second one.
     virtual bool QuitQuestionShown() const { return false; }
+    // The game in full screen minimises itself, its focus lost; and a pass while it is in the
+    // background.
+    virtual void LeftForTheDesktop() {}
+    virtual void InTheBackground() {}
 
 protected:
     ~MainLoopClient() = default;

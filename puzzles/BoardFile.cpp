@@ -4,9 +4,14 @@
 #include "engine/FileSystem.h"
 #include "engine/Parcon.h"
 
+#include <array>
 #include <cctype>
+#include <cfloat>
+#include <charconv>
+#include <cstdint>
 #include <istream>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -47,9 +52,37 @@ std::string_view FirstWord(std::string_view line, std::string_view& rest) {
     return line.substr(at, end - at);
 }
 
+// Whether the text, which did not fit its field, is wholly written as a number of the field's
+// type all the same: then it is one beyond the field's range. A decimal's underflow fits (as 0),
+// so a decimal written whole that does not fit overflowed.
+bool WrittenAsNumber(std::string_view text, bool whole) {
+    // The C library's readers take one plus sign, which from_chars does not.
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return false;
+        }
+    }
+    const char* const end = text.data() + text.size();
+    std::from_chars_result read{};
+    if (whole) {
+        long long value = 0;
+        read = std::from_chars(text.data(), end, value);
+    } else {
+        double value = 0.0;
+        read = std::from_chars(text.data(), end, value);
+        // "inf" and "nan" are read whole, but are no numbers of a field.
+        if (text.find_first_of("0123456789") == std::string_view::npos) {
+            return false;
+        }
+    }
+    return read.ptr == end && read.ec != std::errc::invalid_argument;
+}
+
 // The header's number, read as every number of the game's files is: a line without one leaves
 // the field as it was; anything else that is not wholly a number of the field's type (a fraction
-// for a whole number, "1e39", a word after the number) is no board the game can play.
+// for a whole number, "1e39", a word after the number) is no board the game can play, and one
+// written whole but beyond what its field holds is said to be too large (or too small).
 void ReadNumber(const std::string& path, std::string_view word, std::string_view text,
                 std::variant<int32_t*, float*> value) {
     while (!text.empty() && IsSpace(text.back())) {
@@ -70,11 +103,26 @@ void ReadNumber(const std::string& path, std::string_view word, std::string_view
             *std::get<float*>(value) = read;
         }
     }
-    if (!fits) {
-        throw Exception("%s: \"%s\" %s is not a %s", MessagePart(path).c_str(),
-                        MessagePart(word).c_str(), MessagePart(text).c_str(),
-                        std::holds_alternative<int32_t*>(value) ? "whole number" : "number");
+    if (fits) {
+        return;
     }
+    const bool whole = std::holds_alternative<int32_t*>(value);
+    if (WrittenAsNumber(text, whole)) {
+        const bool negative = text.front() == '-';
+        // Written in the C locale's way whatever the process's locale, as the number is read.
+        std::array<char, 32> limit{};
+        char* const last = limit.data() + limit.size() - 1;
+        const std::to_chars_result written =
+            whole ? std::to_chars(limit.data(), last, negative ? INT32_MIN : INT32_MAX)
+                  : std::to_chars(limit.data(), last, negative ? -FLT_MAX : FLT_MAX);
+        *written.ptr = '\0';
+        throw Exception("%s: \"%s\" %s is too %s: at %s %s", MessagePart(path).c_str(),
+                        MessagePart(word).c_str(), MessagePart(text).c_str(),
+                        negative ? "small" : "large", negative ? "least" : "most", limit.data());
+    }
+    throw Exception("%s: \"%s\" %s is not a %s", MessagePart(path).c_str(),
+                    MessagePart(word).c_str(), MessagePart(text).c_str(),
+                    whole ? "whole number" : "number");
 }
 
 void ReadHeader(const std::string& path, std::istream& in, std::string_view word,

@@ -45,6 +45,8 @@ struct Board {
 // Exception, each naming the file: "Can't find file %s"; "%s: Expected: \"%s\". %s found
 // instead." with the word found; "%s: Wrong map tile definition" for a letter the game does not
 // know; for a header number that is not wholly a number of its field's type (a whole number for
-// the integers, a finite one for the decimals); for Columns or Rows outside 1 to 64 and for a row
-// that is missing or shorter than Columns.
+// the integers, a finite one for the decimals), "is not a whole number" or "is not a number", and
+// for one written whole beyond its field's range, "is too large: at most N" (or "is too small: at
+// least N"); for Columns or Rows outside 1 to 64 and for a row that is missing or shorter than
+// Columns.
 void ReadBoardFile(const std::string& path, const BoardLayout& layout, Board& board);

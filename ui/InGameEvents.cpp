@@ -35,6 +35,7 @@
 #include "world/Level.h"
 #include "world/NormalLevelSystem.h"
 #include "world/Player.h"
+#include "world/PlayerFile.h"
 
 #include <algorithm>
 #include <array>
@@ -282,13 +283,18 @@ void FillBucket() {
 }
 
 // 'MENU': the in-game options over the location, unless the first tutorial is not done yet or a
-// mini-game runs.
+// mini-game runs. A won mini-game still shows its win for a few seconds, taking no input: the
+// menu asked for meanwhile opens as the game goes (GameModalProc), where the click would else be
+// lost on a game that is over.
 void OpenInGameMenu(UserInterface& layer) {
     if (GameLevel != nullptr && GameLevel->levelId == "z1-wood-glyphstone" &&
         PlayerFlag("z1-wood-glyphstone:lightstoneTutorial_killed") == 0) {
         return;
     }
     if (ModalLevel != nullptr) {
+        if (ModalLevel->won) {
+            ModalLevel->menuAsked = true;
+        }
         return;
     }
     if (GameLevel != nullptr && !GameLevel->levelPath.empty()) {
@@ -622,10 +628,13 @@ void UserInterface::HandleEvent(const void* sender, uint32_t id, uint32_t param)
     case FourCC("LOAD"):
         LoadQuickSave(*this);
         break;
-    case FourCC("SAVE"):
+    case FourCC("SAVE"): {
         RunModal("menus/saving.txt", true);
+        // The player believes the game saved: a failure is told now, each time.
+        AskedSave save;
         WriteSaveGame(true);
         break;
+    }
     case FourCC("MSG1"):
         ShowTip("menus/tutorials/msg1.txt");
         break;

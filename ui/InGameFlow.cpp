@@ -13,6 +13,7 @@
 #include "engine/XProcess.h"
 #include "mainloop/MainLoop.h"
 #include "media/SoundManager.h"
+#include "media/StringTable.h"
 #include "platform/os/Messages.h"
 #include "platform/os/Seams.h"
 #include "ui/GameFlow.h"
@@ -199,10 +200,12 @@ const char* LocationOfChoice(uint32_t id) {
     return nullptr;
 }
 
-bool MapPiecesCounted(const Player& player) {
-    return player.ReadFlag("map_metal:minigame4_completed") == 0 ||
-           player.ReadFlag("z1-hermitage-in:minigame1_completed") == 0 ||
-           player.GetMapPieces() < kMapPiecesForMap;
+std::string MapPieceCount() {
+    if (CurrentPlayer == nullptr) {
+        return {};
+    }
+    return std::to_string(CurrentPlayer->GetMapPieces()) + " " +
+           std::string(StringTable::Translate("str.of")) + " " + std::to_string(kMapPiecesForMap);
 }
 
 void LeaveMiniGameBack() {

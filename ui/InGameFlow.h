@@ -9,7 +9,6 @@
 
 class Level;
 class Object;
-class Player;
 class XProcess;
 
 // A location's map is complete with this many pieces.
@@ -18,10 +17,12 @@ constexpr int kMapPiecesForMap = 10;
 // An item is on the cursor of the game level.
 bool ItemHeld();
 
-// Whether the player's map pieces are still counted on the HUD: while a map wants them. Once
-// the wood's map is put together they count on for the fire-lit map, which opens with the slab's
-// game won and a whole map's pieces held. Reads the flags without entering them.
-bool MapPiecesCounted(const Player& player);
+// The HUD's map-piece count line ('MACC'): the current player's pieces, " ", the translated
+// "str.of", " 10"; empty without a player. It stands as long as the map-piece display under it
+// does: once the wood's map is put together the pieces count on for the fire-lit map, which
+// opens with the slab's game won while a whole map's pieces are held, and lays none of them, so
+// they are held, and told, from then on.
+std::string MapPieceCount();
 
 // Runs the process through the game flow in a nested main loop with the "maxfps" option; its
 // result word. 0 for null.

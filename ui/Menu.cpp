@@ -345,6 +345,7 @@ void Menu::Handle(const void* sender, uint32_t id, uint32_t param) {
         if (GameLevel != nullptr && CurrentPlayer != nullptr) {
             Run(ModalProc::Create("menus/saving.txt", "", {.drawOnce = true}), App.maxFps);
             if (GameLevel != nullptr) {
+                AskedSave save;
                 GameLevel->SaveGameState(SaveGamePath(true));
             }
         }
@@ -386,11 +387,7 @@ std::string Menu::GetData(uint32_t id) {
     case FourCC("MSG3"):
         return MenuMessageText3;
     case FourCC("MACC"):
-        if (CurrentPlayer == nullptr || !MapPiecesCounted(*CurrentPlayer)) {
-            return {};
-        }
-        return std::to_string(CurrentPlayer->GetMapPieces()) + " " +
-               std::string(StringTable::Translate("str.of")) + " 10";
+        return MapPieceCount();
     case FourCC("CPLA"):
         return CurrentPlayer != nullptr ? CurrentPlayer->GetName() : std::string();
     case FourCC("SVOL"):
@@ -521,7 +518,13 @@ void Menu::ConfirmName(uint32_t id) {
         TrimName(ActiveTextInput != nullptr ? ActiveTextInput->entered : EnteredText);
     const bool fromProfiles = id == FourCC("CCPL");
     if (!name.empty() && !ProfileNameExists(name)) {
-        if (Player::CreateProfile(PendingProfileSlot, name)) {
+        bool created = false;
+        {
+            // Told here, before any game the name leads on to.
+            AskedSave save;
+            created = Player::CreateProfile(PendingProfileSlot, name);
+        }
+        if (created) {
             const uint32_t then = std::exchange(afterName, 0);
             if (fromProfiles) {
                 Handle(this, FourCC("PROF"), 0);

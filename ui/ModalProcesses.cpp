@@ -116,6 +116,14 @@ UserInterface* ModalProcessBase::Layer() const {
     return current;
 }
 
+bool ModalProcessBase::DrawsBeneath() const {
+    if (beneath == nullptr) {
+        return false;
+    }
+    // Only a screen that watches a layer can lose it.
+    return drawBeneath || (watchedGlobal != nullptr && Layer() == nullptr);
+}
+
 bool ModalProcessBase::EndWhenLayerGone() {
     if (Layer() != nullptr) {
         return false;
@@ -134,7 +142,7 @@ void ModalProcessBase::TakeResult(UserInterface& layer) {
 }
 
 void ModalProcessBase::PostRenderBeneath() {
-    if (drawBeneath && beneath != nullptr) {
+    if (DrawsBeneath()) {
         beneath->PostRender();
     }
     EndIfDrawnOnce();
@@ -190,7 +198,7 @@ void ModalProc::AfterUpdate() {
 }
 
 void ModalProc::Render() {
-    if (drawBeneath && beneath != nullptr) {
+    if (DrawsBeneath()) {
         beneath->Render();
     }
     RenderPasses(Layer(), &ObjectsManager::Render);
@@ -200,7 +208,7 @@ void ModalProc::Render() {
 }
 
 void ModalProc::PreRender() {
-    if (drawBeneath && beneath != nullptr) {
+    if (DrawsBeneath()) {
         beneath->PreRender();
     }
     RenderPasses(Layer(), &ObjectsManager::PreRender);
@@ -261,14 +269,14 @@ void TutorialModalProc::AfterUpdate() {
 }
 
 void TutorialModalProc::Render() {
-    if (drawBeneath && beneath != nullptr) {
+    if (DrawsBeneath()) {
         beneath->Render();
     }
     RenderPasses(Layer(), &ObjectsManager::Render);
 }
 
 void TutorialModalProc::PreRender() {
-    if (drawBeneath && beneath != nullptr) {
+    if (DrawsBeneath()) {
         beneath->PreRender();
     }
     RenderPasses(Layer(), &ObjectsManager::PreRender);
@@ -318,7 +326,7 @@ void VideoModalProc::Render() {
     // The scene beneath is drawn whole, its late pass too (the bar's items, for one), before
     // the curtain: drawn after it, that pass would lie behind the curtain in depth and be lost
     // while the curtain fades in, or would lie over it unfaded.
-    if (drawBeneath && beneath != nullptr) {
+    if (DrawsBeneath()) {
         beneath->Render();
         beneath->PostRender();
     }
@@ -326,7 +334,7 @@ void VideoModalProc::Render() {
 }
 
 void VideoModalProc::PreRender() {
-    if (drawBeneath && beneath != nullptr) {
+    if (DrawsBeneath()) {
         beneath->PreRender();
     }
     RenderPasses(Layer(), &ObjectsManager::PreRender);
@@ -395,6 +403,12 @@ Level* GameModalProc::OwnLevel() const {
     return ModalLevel == level ? ModalLevel : nullptr;
 }
 
+bool GameModalProc::CapturingBeneath() const {
+    const Level* own = OwnLevel();
+    return own != nullptr && own->renderBluredBackground && own->levelSystem != nullptr &&
+           own->levelSystem->captureNeeded;
+}
+
 void GameModalProc::Update(float dt) {
     Level* own = OwnLevel();
     if (own == nullptr) {
@@ -431,13 +445,34 @@ void GameModalProc::Update(float dt) {
     }
 }
 
+void GameModalProc::End() {
+    Level* own = OwnLevel();
+    if (own == nullptr || !own->menuAsked || MainUI == nullptr) {
+        return;
+    }
+    own->menuAsked = false;
+    if (auto* messages = dynamic_cast<MessageSystem*>(MainUI->FindSystem(FourCC("MSGS")))) {
+        messages->Post(static_cast<MessageReceiver*>(MainUI), FourCC("MENU"), 0);
+    }
+}
+
 void GameModalProc::AfterUpdate() {
     RemoveDeadIfAny(OwnLevel());
     RemoveDeadIfAny(MainUI);
 }
 
 void GameModalProc::Render() {
-    if (drawBeneath && beneath != nullptr) {
+    // The frame that captures the blurred background holds what lies beneath alone, as the frame
+    // before the game did: the game's own pictures, drawn into it, would be taken into the blur
+    // where they lie nearer than the location's (a search's pieces, not the sky they stand in),
+    // to show there as the game fades away. They are drawn from the next frame on.
+    if (CapturingBeneath()) {
+        if (DrawsBeneath()) {
+            beneath->Render();
+        }
+        return;
+    }
+    if (DrawsBeneath()) {
         // Nothing of the location shows under the mini-game's opaque picture: what the location
         // draws there is kept back, for the mini-game's level to drop once it knows the picture
         // still hides it all (NormalLevelSystem::Render).
@@ -452,10 +487,12 @@ void GameModalProc::Render() {
 }
 
 void GameModalProc::PreRender() {
-    if (drawBeneath && beneath != nullptr) {
+    if (DrawsBeneath()) {
         beneath->PreRender();
     }
-    RenderPasses(OwnLevel(), &ObjectsManager::PreRender);
+    if (!CapturingBeneath()) {
+        RenderPasses(OwnLevel(), &ObjectsManager::PreRender);
+    }
 }
 
 void GameModalProc::PostRender() {
@@ -507,21 +544,21 @@ void ModalProc2::AfterUpdate() {
 }
 
 void ModalProc2::Render() {
-    if (drawBeneath && beneath != nullptr && beneath->covered != nullptr) {
+    if (DrawsBeneath() && beneath->covered != nullptr) {
         beneath->covered->Render();
     }
     RenderPasses(Layer(), &ObjectsManager::Render);
 }
 
 void ModalProc2::PreRender() {
-    if (drawBeneath && beneath != nullptr && beneath->covered != nullptr) {
+    if (DrawsBeneath() && beneath->covered != nullptr) {
         beneath->covered->PreRender();
     }
     RenderPasses(Layer(), &ObjectsManager::PreRender);
 }
 
 void ModalProc2::PostRender() {
-    if (drawBeneath && beneath != nullptr && beneath->covered != nullptr) {
+    if (DrawsBeneath() && beneath->covered != nullptr) {
         beneath->covered->PostRender();
     }
     EndIfDrawnOnce();
@@ -623,14 +660,14 @@ void DialogUiProc::AfterUpdate() {
 }
 
 void DialogUiProc::Render() {
-    if (drawBeneath && beneath != nullptr) {
+    if (DrawsBeneath()) {
         beneath->Render();
     }
     RenderPasses(Layer(), &ObjectsManager::Render);
 }
 
 void DialogUiProc::PreRender() {
-    if (drawBeneath && beneath != nullptr) {
+    if (DrawsBeneath()) {
         beneath->PreRender();
     }
     RenderPasses(Layer(), &ObjectsManager::PreRender);

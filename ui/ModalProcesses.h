@@ -44,6 +44,10 @@ public:
 
     // The watched layer while the global still holds it; null once it is gone or replaced.
     UserInterface* Layer() const;
+    // Whether the process beneath is drawn under the screen: with drawBeneath, and also once the
+    // screen's own layer is gone or taken by another screen (a question asked over it in the same
+    // layer), as nothing of the screen then stands in for what it covered.
+    bool DrawsBeneath() const;
 
     XProcess* beneath; // the covered process as it was at construction
     bool drawBeneath;
@@ -133,10 +137,19 @@ public:
     void Render() override;
     void PreRender() override;
     void PostRender() override;
+    // The in-game menu asked for while the won game showed its win is asked for again, of the
+    // HUD over the location.
+    void End() override;
+
+    // The mini-game's level while ModalLevel is still the one this process loaded; else null.
+    const Level* MiniGameLevel() const { return OwnLevel(); }
 
 private:
     // ModalLevel while it is still the level this process loaded.
     Level* OwnLevel() const;
+    // The level's blurred background is still to be captured: the frame shows what lies beneath
+    // alone, and the level's post-render pass takes it.
+    bool CapturingBeneath() const;
     Level* level = nullptr;
 };
 

@@ -334,11 +334,7 @@ std::string UserInterface::AnswerData(uint32_t id) const {
     case FourCC("BULD"):
         return VersionLine();
     case FourCC("MACC"):
-        if (CurrentPlayer == nullptr || !MapPiecesCounted(*CurrentPlayer)) {
-            return {};
-        }
-        return std::to_string(CurrentPlayer->GetMapPieces()) + " " +
-               std::string(StringTable::Translate("str.of")) + " 10";
+        return MapPieceCount();
     default:
         return {};
     }

@@ -25,14 +25,12 @@ namespace {
 // Long enough for every highlight particle to die.
 constexpr float kHighlightFlush = 100.0f;
 
-// The activator's last character is not compared, so "key1" takes "key2"; a one-character
-// activator takes anything, also an empty cursor.
-bool ActivatorMatches(const std::string& activator, const std::string& held) {
+} // namespace
+
+bool GameButtonX::ActivatorMatches(const std::string& activator, const std::string& held) {
     const std::size_t compared = activator.size() - 1;
     return held.size() >= compared && held.compare(0, compared, activator, 0, compared) == 0;
 }
-
-} // namespace
 
 GameButtonX::GameButtonX(ObjectsManager* owner) : BaseGameObject(owner) {
     Object::SetCreator(static_cast<OCreator<GameButtonX>*>(this), 0, 0);

@@ -20,6 +20,11 @@ public:
         "menus\\tutorials\\z1-wood-glyphstone\\msg7.txt";
     static constexpr const char* kLowEnergyDialog = "menus\\tutorials\\notEnoughEnergy.txt";
 
+    // Whether the click rule takes the held item for the activator: the activator's last
+    // character is not compared, so "key1" takes "key2"; a one-character activator takes
+    // anything, also an empty cursor.
+    static bool ActivatorMatches(const std::string& activator, const std::string& held);
+
     explicit GameButtonX(ObjectsManager* owner);
     ~GameButtonX() override;
 

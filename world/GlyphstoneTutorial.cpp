@@ -46,7 +46,7 @@ glyphstoneTutorial::~glyphstoneTutorial() {
 }
 
 void glyphstoneTutorial::OnMessage(const void*, uint32_t id, uint32_t param) {
-    if (id != FourCC("LMBD") || param != KeyboardSystem::kPressed || timer <= kClickableAfter) {
+    if (id != FourCC("LMBD") || param != KeyboardSystem::kPressed) {
         return;
     }
     if (closing) {

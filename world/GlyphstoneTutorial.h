@@ -6,15 +6,15 @@
 #include <string_view>
 
 // The glyph-stone hint: the current tasks and the map-fragment count over the HUD with a bobbing
-// arrow, until a click (after the first two seconds) closes it and the dialogue it stands in.
-// The click is the location's too: it reaches the location as the hint has gone (half a second
-// later), and a further press while it closes ends it at once and goes to the location.
+// arrow, until a click closes it and the dialogue it stands in. The click is the location's too:
+// it reaches the location as the hint has gone (half a second later), and a further press while
+// it closes ends it at once and goes to the location. Any press the hint hears is one the player
+// made while it showed, the first one too: a press still held as its dialogue opened is no press
+// until it has been let go (the mouse hides the buttons across a scene's load).
 class glyphstoneTutorial : public BaseGameObject, public OCreator<glyphstoneTutorial> {
 public:
     static constexpr std::string_view kClassName = "glyphstoneTutorial";
     static constexpr float kDepth = 608.0f;
-    // Clicks before this are taken for the ones that opened the hint.
-    static constexpr float kClickableAfter = 2.0f;
     static constexpr uint32_t kTextColour = 0x00CCFF00u; // red 204, green 255, blue 0
     static constexpr float kArrowBaseX = 50.0f;
     static constexpr float kArrowBaseY = 500.0f;

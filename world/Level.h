@@ -112,6 +112,9 @@ public:
     bool blendFinished = true;
     bool returnFlag = false;  // the mini-game was left without its reward
     bool won = false;         // the mini-game was won
+    // The in-game menu was asked for while the won mini-game showed its win: it opens once the
+    // mini-game has gone.
+    bool menuAsked = false;
     bool rewardGiven = false; // the mini-game's reward is counted (GiveMiniGameReward)
     std::string rewardToHold; // a reward that no slot took, for the cursor on the way back
     // Flags of the game level that the object which opened the mini-game books for its win, set

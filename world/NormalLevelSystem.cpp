@@ -326,10 +326,8 @@ void NormalLevelSystem::ReturnFromMiniGame() {
     }
     ToolCursorShown = false;
     World().ResetToolSlots();
-    if (entry->extra == ReturnExtra::WhackAMole && !miniGame.rewardGiven &&
-        !World().GiveItemToFirstSlot("multitool_rod")) {
-        miniGame.rewardToHold = "multitool_rod"; // left unwon, the rod comes back all the same
-    }
+    // The forge's rod is what its win forges (GiveMiniGameReward): a forge left unwon gives
+    // none, or every leave of the anvil's game would hand out another.
     if (!miniGame.rewardToHold.empty()) {
         // A rod no slot took is not lost: it goes onto the cursor when that is free (a win's
         // rod is on it already, unseen).

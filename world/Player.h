@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+struct DamageWords;
 struct SaveGame;
 
 // One slot of the inventory bar: an item and how many of it. An item "" or "0" is a free slot.
@@ -171,17 +172,25 @@ public:
     // also as the inventory) and its item on the game level's cursor, then saves once.
     void RestoreFrom(const SaveGame& save);
 
-private:
-    // The text of the profile file.
+    // The text of the profile file, as Save writes it (with "\n" line breaks: see
+    // PlayerFileBytes).
     std::string FormatProfile() const;
-    // Reads the profile text into the record; false when it did not read to its end.
-    bool ParseProfile(std::string_view text);
+    // Reads the profile file's bytes into the record, as Load does after a Reset; false when
+    // they did not read to their end (what could be read is taken), with what was wrong and lost
+    // in the player's words.
+    bool ParseProfile(std::string_view text, DamageWords& damage);
+
+private:
     // The profile marks a thing of this name taken (its "_killed" flag in some place) and the bar
     // holds fewer things of its kind than the profile marks taken: one can be on the cursor.
     bool IsTakenAndUnplaced(const std::string& item) const;
     static std::vector<std::string>& KeptAsideNotices();
-    // Keeps a damaged file's bytes as "N.pla.damaged"; sets the file condition.
-    void KeepDamagedFile(std::string_view bytes);
+    // Keeps a damaged file's bytes as "N.pla.damaged"; sets the file condition. Told to the
+    // player (KeptAsideNotices) with what was wrong and lost.
+    void KeepDamagedFile(std::string_view bytes, const DamageWords& damage);
+    // The box's words for a profile kept aside: what was wrong, what could not be read, what is
+    // kept, and where the damaged file lies.
+    std::string DamagedProfileNotice(const DamageWords& damage) const;
     bool IsSlot(int i) const { return i >= 0 && i < kInventorySlots; }
     void DropHeldItemIf(const std::string& item) const;
     // heldItem from the game level's cursor, once a scene of it is played.

@@ -5,34 +5,121 @@
 #include "engine/Log.h"
 #include "platform/os/NativePath.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <utility>
 
 namespace {
 
 bool writeFailureTold = false;
 
-// The player files whose latest text could not be written, with that text and the reason: the
-// progress they hold lives only in memory until a later write of the file succeeds.
+// The player files whose latest text could not be written, with that text and the system's
+// reason: the progress they hold lives only in memory until a later write of the file succeeds.
 struct UnwrittenFile {
     std::string text;
-    std::string reason;
+    int errorNumber = 0;
 };
 std::map<std::string, UnwrittenFile> unwrittenFiles;
 
-// The text with every "\n" written as CR LF.
-std::string OnDiskBytes(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size() + text.size() / 16);
-    for (const char c : text) {
-        if (c == '\n') {
-            bytes += '\r';
-        }
-        bytes += c;
+// Saves the player asked for that are under way, and the files that failed in them, in order.
+int askedSaves = 0;
+std::vector<std::string> askedSaveFailures;
+
+// The file's name in the player folder.
+std::string_view NameInFolder(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// What the player knows the file as, with its name: "the profile 0.pla".
+std::string PlayerFileTitle(std::string_view path) {
+    const std::string name(NameInFolder(path));
+    if (name == "last.pla") {
+        return "the choice of profile " + name;
     }
-    return bytes;
+    if (name == "settings.dat") {
+        return "the settings " + name;
+    }
+    if (name.ends_with(".pla")) {
+        return "the profile " + name;
+    }
+    if (name.ends_with(".sav")) {
+        return "the save game " + name;
+    }
+    return name;
+}
+
+// Why a write failed, in the player's words.
+std::string WriteFailureWords(int errorNumber) {
+    switch (errorNumber) {
+    case ENOSPC:
+        return "the disk is full";
+    case EDQUOT:
+        return "your disk quota is used up";
+    case EFBIG:
+        return "the file is larger than the system allows";
+    case EROFS:
+        return "the disk is read-only";
+    case EACCES:
+    case EPERM:
+        return "the game may not write in the player folder";
+    case EISDIR:
+        return "a folder of that name stands in its place";
+    case ENOENT:
+    case ENOTDIR:
+        return "the player folder is gone";
+    case EIO:
+        return "the disk could not be written";
+    default:
+        break;
+    }
+    std::string words = std::system_category().message(errorNumber);
+    if (!words.empty()) {
+        words.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(words.front())));
+    }
+    return words;
+}
+
+// "The profile 0.pla was not written: the disk is full." for each file, a line each.
+std::string NotWrittenLines(const std::vector<std::string>& paths) {
+    std::string lines;
+    for (const std::string& path : paths) {
+        const auto unwritten = unwrittenFiles.find(path);
+        if (unwritten == unwrittenFiles.end()) {
+            continue;
+        }
+        std::string title = PlayerFileTitle(path);
+        title.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(title.front())));
+        lines += "\n" + title +
+                 " was not written: " + WriteFailureWords(unwritten->second.errorNumber) + ".";
+    }
+    return lines;
+}
+
+// The folder the files lie in, named once, as the last line of a box.
+std::string PlayerFolderLine() {
+    std::string folder = NativePath(App.GetDataDir());
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return "\nThe player folder: " + (folder.empty() ? CurrentFolder() : folder);
+}
+
+// Tells the player that the files could not be written; the game goes on.
+void TellWriteFailures(const std::vector<std::string>& paths) {
+    writeFailureTold = true;
+    ShowErrorBox(App.window,
+                 "Your progress could not be saved." + NotWrittenLines(paths) +
+                     "\nThe game keeps what it had saved before and tries again at the next "
+                     "save." +
+                     PlayerFolderLine(),
+                 "Saving failed", MessageBoxIcon::Warning);
 }
 
 bool IsControl(char c) {
@@ -122,20 +209,34 @@ void SweepPlayerFileFolder() {
     }
 }
 
+std::string PlayerFileBytes(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n') {
+            bytes += '\r';
+        }
+        bytes += c;
+    }
+    return bytes;
+}
+
 bool WritePlayerFile(const std::string& path, std::string_view text) {
     std::string error;
-    if (!ReplaceFileAtomically(NativePath(path), OnDiskBytes(text), error)) {
+    int errorNumber = 0;
+    if (!ReplaceFileAtomically(NativePath(path), PlayerFileBytes(text), error, errorNumber)) {
         Warn("Player file not saved: %s\n", error.c_str());
-        unwrittenFiles[path] = {std::string(text), error};
-        // A full disk or a read-only folder loses the player's progress: say so, once, rather
-        // than leave it to a log nobody reads.
-        if (!writeFailureTold) {
-            writeFailureTold = true;
-            ShowErrorBox(App.window,
-                         "Your progress could not be saved in \"" + path + "\".\n" + error +
-                             "\nThe game keeps what it had saved before and tries again at the "
-                             "next save.",
-                         "Saving failed", MessageBoxIcon::Warning);
+        unwrittenFiles[path] = {std::string(text), errorNumber};
+        if (askedSaves > 0) {
+            // Told as the save the player asked for ends, with whatever else it could not write.
+            if (std::find(askedSaveFailures.begin(), askedSaveFailures.end(), path) ==
+                askedSaveFailures.end()) {
+                askedSaveFailures.push_back(path);
+            }
+        } else if (!writeFailureTold) {
+            // A full disk or a read-only folder loses the player's progress: say so, once,
+            // rather than leave it to a log nobody reads.
+            TellWriteFailures({path});
         }
         return false;
     }
@@ -143,9 +244,30 @@ bool WritePlayerFile(const std::string& path, std::string_view text) {
     return true;
 }
 
+AskedSave::AskedSave() {
+    if (askedSaves++ == 0) {
+        askedSaveFailures.clear();
+    }
+}
+
+AskedSave::~AskedSave() {
+    if (--askedSaves > 0) {
+        return;
+    }
+    // A file written after all by a later write of the same save is no longer at risk.
+    std::erase_if(askedSaveFailures,
+                  [](const std::string& path) { return unwrittenFiles.count(path) == 0; });
+    if (!askedSaveFailures.empty() && std::uncaught_exceptions() == 0) {
+        TellWriteFailures(std::exchange(askedSaveFailures, {}));
+    }
+    askedSaveFailures.clear();
+}
+
 void ForgetPlayerFileWriteFailures() {
     writeFailureTold = false;
     unwrittenFiles.clear();
+    askedSaves = 0;
+    askedSaveFailures.clear();
 }
 
 std::vector<std::string> UnwrittenPlayerFiles() {
@@ -160,28 +282,28 @@ bool TellUnwrittenProgress(ProgressAt when) {
     // Room may have been made since: what can be written now is no longer at risk.
     for (auto file = unwrittenFiles.begin(); file != unwrittenFiles.end();) {
         std::string error;
-        if (ReplaceFileAtomically(NativePath(file->first), OnDiskBytes(file->second.text), error)) {
+        int errorNumber = 0;
+        if (ReplaceFileAtomically(NativePath(file->first), PlayerFileBytes(file->second.text), error,
+                                  errorNumber)) {
             file = unwrittenFiles.erase(file);
         } else {
-            file->second.reason = error;
+            Warn("Player file not saved: %s\n", error.c_str());
+            file->second.errorNumber = errorNumber;
             ++file;
         }
     }
     if (unwrittenFiles.empty()) {
         return false;
     }
-    std::string text = "Your progress could not be saved:";
-    for (const auto& [path, unwritten] : unwrittenFiles) {
-        text += "\n" + unwritten.reason;
-    }
+    std::string text =
+        "Your progress could not be saved." + NotWrittenLines(UnwrittenPlayerFiles());
     if (when == ProgressAt::GameEnd) {
         text += "\nWhat was not saved is lost when the game ends.";
     } else {
         text += "\nIt is kept only while the game runs: make room on the disk or let the game "
-                "write to the folder \"" +
-                NativePath(App.GetDataDir().empty() ? "." : App.GetDataDir()) +
-                "\", and it is saved at the next change.";
+                "write to its player folder, and it is saved at the next change.";
     }
+    text += PlayerFolderLine();
     Warn("Progress not saved at the %s\n",
          when == ProgressAt::GameEnd ? "game's end" : "return to the main menu");
     ShowErrorBox(App.window, text, "Saving failed", MessageBoxIcon::Warning);

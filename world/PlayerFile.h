@@ -34,11 +34,28 @@ constexpr const char* kPlayerFolderLockName = "orvex.lock";
 // folder; other files are left alone.
 void SweepPlayerFileFolder();
 
+// The bytes a player file's text is written as: every "\n" as CR LF.
+std::string PlayerFileBytes(std::string_view text);
+
 // Replaces the file at path with the text, every "\n" written as CR LF. A failure keeps the old
 // file and is logged; the first failure of a run is also told to the player in a message box
-// naming the file and the reason (later ones only logged, and later saves keep trying). The
-// result says whether the new text is in place.
+// naming the file as the player knows it ("the save game 0.sav", never its temporary copy), why
+// in the player's words, and the player folder once (later ones only logged, and later saves
+// keep trying), unless a save the player asked for is under way (AskedSave), which tells its own.
+// The result says whether the new text is in place.
 bool WritePlayerFile(const std::string& path, std::string_view text);
+
+// A save the player asked for ("Save the game", a new profile): the player believes the game
+// saved, so a failure is told then, however many were told before. While one lasts, the player
+// files that cannot be written are gathered; as the outermost ends, those still unwritten are
+// told in one box, each file and why; a save that works says nothing.
+class AskedSave {
+public:
+    AskedSave();
+    ~AskedSave();
+    AskedSave(const AskedSave&) = delete;
+    AskedSave& operator=(const AskedSave&) = delete;
+};
 
 // The next write failure is told to the player again, and no file counts as unwritten (a new
 // run; tests).
@@ -51,8 +68,9 @@ std::vector<std::string> UnwrittenPlayerFiles();
 // When progress that could not be written is told.
 enum class ProgressAt { MainMenu, GameEnd };
 // Writes once more the latest text of each player file that could not be written; when some
-// still cannot be, tells the player in a message box which files and why, and that the progress
-// is kept only while the game runs (MainMenu) or is lost now (GameEnd). True when told.
+// still cannot be, tells the player in a message box which files and why (as WritePlayerFile
+// names them), and that the progress is kept only while the game runs (MainMenu) or is lost now
+// (GameEnd). True when told.
 bool TellUnwrittenProgress(ProgressAt when);
 
 // Reads the file at path whole (CR LF kept). Missing when there is none; Failed (logged) when

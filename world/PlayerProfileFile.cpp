@@ -1,3 +1,4 @@
+#include "engine/Application.h"
 #include "engine/Exception.h"
 #include "engine/Log.h"
 #include "engine/Parcon.h"
@@ -242,16 +243,17 @@ bool Player::Load(int n, bool create) {
     case FileRead::Read:
         break;
     }
-    if (ParseProfile(text)) {
+    DamageWords damage;
+    if (ParseProfile(text, damage)) {
         fileCondition = FileCondition::Whole;
     } else {
-        KeepDamagedFile(text);
+        KeepDamagedFile(text, damage);
     }
     LoadSettings();
     return true;
 }
 
-void Player::KeepDamagedFile(std::string_view bytes) {
+void Player::KeepDamagedFile(std::string_view bytes, const DamageWords& damage) {
     const std::string copyPath = PlayerFilePath(ProfileFileName(profileNumber) + ".damaged");
     std::string kept;
     if (ReadPlayerFile(copyPath, kept) == FileRead::Read && kept == bytes) {
@@ -262,15 +264,7 @@ void Player::KeepDamagedFile(std::string_view bytes) {
     if (ReplaceFileAtomically(NativePath(copyPath), bytes, error)) {
         Warn("Profile %d kept as %s\n", profileNumber, copyPath.c_str());
         fileCondition = FileCondition::KeptAside;
-        int things = 0;
-        for (const InventorySlot& slot : inventory) {
-            things += IsFreeItem(slot.item) ? 0 : std::max(slot.count, 1);
-        }
-        KeptAsideNotices().push_back(
-            "The profile \"" + MessagePart(name) + "\" was damaged. Its file is kept as " +
-            copyPath + ".\nWhat could be read is kept: " + std::to_string(flags.size()) +
-            " marks of progress, " + std::to_string(things) + " things in the bar, " +
-            std::to_string(mapPieces) + " map pieces and " + std::to_string(energy) + " energy.");
+        KeptAsideNotices().push_back(DamagedProfileNotice(damage));
     } else {
         Warn("Profile %d cannot be kept aside (%s): it will not be saved over\n", profileNumber,
                  error.c_str());
@@ -278,9 +272,47 @@ void Player::KeepDamagedFile(std::string_view bytes) {
     }
 }
 
-bool Player::ParseProfile(std::string_view text) {
+std::string Player::DamagedProfileNotice(const DamageWords& damage) const {
+    // What was wrong: the first few kinds; the log has the rest.
+    constexpr std::size_t kWrongTold = 3;
+    std::string wrong;
+    for (std::size_t i = 0; i < damage.wrong.size() && i < kWrongTold; ++i) {
+        wrong += (i == 0 ? ": " : "; ") + damage.wrong[i];
+    }
+    if (damage.wrong.size() > kWrongTold) {
+        wrong += "; and more";
+    }
+    std::string text = "The profile \"" + MessagePart(name) + "\" was damaged" + wrong + ".";
+    for (const std::string& lost : damage.lost) {
+        text += "\n" + lost;
+    }
+    int things = 0;
+    for (const InventorySlot& slot : inventory) {
+        things += IsFreeItem(slot.item) ? 0 : std::max(slot.count, 1);
+    }
+    text += "\nThe rest is kept: " + Counted(static_cast<int64_t>(flags.size()), "mark", "marks") +
+            " of progress, " + Counted(things, "thing", "things") + " in the bar, " +
+            Counted(mapPieces, "map piece", "map pieces") + " and " +
+            Counted(energy, "point", "points") + " of energy.";
+    std::string folder = NativePath(App.GetDataDir());
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    text += "\nThe damaged file is kept as " + ProfileFileName(profileNumber) +
+            ".damaged in the player folder: " + (folder.empty() ? CurrentFolder() : folder);
+    return text;
+}
+
+bool Player::ParseProfile(std::string_view text, DamageWords& damage) {
+    // Whatever way it returns, the player is told what the reader found.
+    struct TellOnReturn {
+        SectionReader& reader;
+        DamageWords& damage;
+        ~TellOnReturn() { damage = reader.Words(); }
+    };
     const std::string fileName = ProfileFileName(profileNumber);
     SectionReader reader(fileName);
+    const TellOnReturn tell{reader, damage};
 
     // The head: its lines are taken one by one; the lists start after the sixth.
     std::array<std::string_view, kHeadLines> head;
@@ -295,11 +327,12 @@ bool Player::ParseProfile(std::string_view text) {
         listsStart = end + 1;
     }
     if (lines == 0) {
-        reader.Problem("it has no lines");
+        reader.Problem("it has no lines", "the file is empty");
+        reader.Lost("all of your progress");
     } else if (const std::optional<int32_t> id = ParseInt32(TrimmedLine(head[0]))) {
         randomId = *id;
     } else {
-        reader.Problem("its first line is not a number");
+        reader.Problem("its first line is not a number", "its first line is not a number");
     }
     if (lines >= 2) {
         std::string_view line = head[1];
@@ -308,13 +341,17 @@ bool Player::ParseProfile(std::string_view text) {
         }
         name = line;
         if (!IsValidProfileName(name)) {
-            reader.Problem("its name holds control characters");
+            reader.Problem("its name holds control characters",
+                           "its name holds characters that cannot be shown");
             std::erase_if(name,
                           [](char c) { return !IsValidProfileName(std::string_view(&c, 1)); });
         }
     }
     if (lines < kHeadLines) {
-        reader.Problem("it is cut short before its lists");
+        reader.Problem("it is cut short before its lists", "the file ends before its lists");
+        if (lines > 0) {
+            reader.Lost("all of your progress");
+        }
         Warn("Damaged profile %s\n", reader.FirstProblem().c_str());
         return false;
     }
@@ -337,14 +374,14 @@ bool Player::ParseProfile(std::string_view text) {
     while (top.Next()) {
         const std::optional<ParconList> section = top.GetList();
         if (!section) {
-            reader.Problem("a word outside the lists");
+            reader.Problem("a word outside the lists", "a word stands outside its lists");
             continue;
         }
         const std::string sectionName = ParconCursor(section, 0).GetListName();
         const bool ownList = std::any_of(std::begin(kProfileSections), std::end(kProfileSections),
                                          [&](const char* own) { return sectionName == own; });
         if (ownList && !found.insert(sectionName).second) {
-            reader.Problem("the list (" + sectionName + ") appears twice");
+            reader.ListTwice(sectionName);
         }
         if (sectionName == "inventory") {
             reader.ReadSlots(*section, inventory);
@@ -361,7 +398,8 @@ bool Player::ParseProfile(std::string_view text) {
             actWorld = std::clamp(reader.ReadNumber(*section).value_or(0), 0, kActs - 1);
         } else if (sectionName == "lastLevelId") {
             if (section->elements.size() < 2) {
-                reader.Problem("(lastLevelId) holds no name");
+                reader.Problem("(lastLevelId) holds no name", "the place you were last is missing");
+                reader.Lost("the place you were last");
             }
             lastLevelId = reader.ReadName(*section).value_or("unknown");
         } else {
@@ -385,11 +423,13 @@ bool Player::ParseProfile(std::string_view text) {
     }
     for (const char* required : kProfileSections) {
         if (found.count(required) == 0) {
-            reader.Problem(std::string("it has no (") + required + ") list");
+            reader.MissingList(required);
         }
     }
     if (!EndsWithClosedList(text)) {
-        reader.Problem("it is cut short");
+        // What is missing after the cut follows from it: the cut is told first.
+        reader.Problem("it is cut short", "the file is cut short", true);
+        reader.Lost("what came after the cut");
     }
     if (!reader.Clean()) {
         Warn("Damaged profile %s\n", reader.FirstProblem().c_str());

@@ -77,8 +77,10 @@ void Player::DeleteProfile(int i) {
     // The save games go first: a profile left without them is whole, while save games left
     // without their profile would be taken over by the next profile made in the slot.
     const std::string number = std::to_string(i);
-    const bool saveGamesGone = DeletePlayerFile(PlayerFilePath(number + ".sav")) &
-                               DeletePlayerFile(PlayerFilePath(number + "_quick.sav"));
+    // Both are tried, whatever the first gave.
+    const bool saveGameGone = DeletePlayerFile(PlayerFilePath(number + ".sav"));
+    const bool quickSaveGone = DeletePlayerFile(PlayerFilePath(number + "_quick.sav"));
+    const bool saveGamesGone = saveGameGone && quickSaveGone;
     if (saveGamesGone) {
         DeletePlayerFile(PlayerFilePath(number + ".pla"));
     } else {

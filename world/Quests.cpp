@@ -251,15 +251,16 @@ bool GuardianQuest::Update(float dt) {
     if (GetLevelFlag("guardian_task_killed") == 0) {
         return true;
     }
+    // The words recorded said end the quest, in this visit or, after a hard end between their
+    // close and the quest's own write, in the next, without saying them again.
+    if (GetLevelFlag("dialog4_killed") != 0) {
+        Kill();
+        return false;
+    }
     if (!spoken) {
         spoken = true;
         Sounds.PlayByName("game_won", false, SoundManager::kFullVolume, 0);
         OpenNamedDialogue(owner, "dialog4", kDialogue, 1.0f);
-        return true;
     }
-    if (GetLevelFlag("dialog4_killed") == 0) {
-        return true;
-    }
-    Kill();
-    return false;
+    return true;
 }

@@ -100,7 +100,8 @@ public:
 
 // The gardens' guardian: once the "guardian_task" object is gone, "game_won" and the guardian's
 // dialogue ("dialog4"), and the quest ends when the dialogue is recorded shown: a hard end
-// between the task's write and the dialogue's leaves the quest to open it again.
+// between the task's write and the dialogue's leaves the quest to open it again, and one after
+// the dialogue's leaves it to end without.
 class GuardianQuest : public BaseGameObject, public OCreator<GuardianQuest> {
 public:
     static constexpr std::string_view kClassName = "GuardianQuest";

@@ -84,6 +84,13 @@ std::string TemporaryNameFor(const std::string& path) {
 }
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
+    int errorNumber = 0;
+    return ReplaceFileAtomically(path, bytes, error, errorNumber);
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
+                           int& errorNumber) {
+    errorNumber = 0;
     const std::string temporary = TemporaryNameFor(path);
     NoteFileWriteStep(path, FileWriteStep::Before);
     // Whatever an earlier crash left under the temporary name (a process of the same number)
@@ -91,7 +98,8 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
     ::unlink(temporary.c_str());
     Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (file.Get() < 0) {
-        error = Reason("Cannot create", temporary, errno);
+        errorNumber = errno;
+        error = Reason("Cannot create", temporary, errorNumber);
         return false;
     }
     int failure = WriteAll(file.Get(), bytes);
@@ -115,6 +123,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
         subject = &path;
     }
     if (failure != 0) {
+        errorNumber = failure;
         error = Reason(step, *subject, failure);
         ::unlink(temporary.c_str());
         return false;

@@ -15,6 +15,10 @@
 // is synced. On failure (a full disk, a folder that cannot be written) the old file stays as it
 // was, the temporary file is removed, error says why, and the result is false.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+// As above; on failure errorNumber is the system's error number of the step that failed (what a
+// player is told: a full disk, a read-only folder), else 0.
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
+                           int& errorNumber);
 
 // A new temporary name beside the file, this writer's own: path + ".<process id>.<write>.tmp",
 // so that two processes writing one file never write or rename each other's copy.

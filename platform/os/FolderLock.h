@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // One game per player folder: the holder keeps an advisory lock on a file in the folder for as
@@ -27,7 +28,21 @@ public:
     void Release();
     bool Held() const { return file >= 0; }
 
+    // A game refused the folder (InUse) stays known to the holder as a visitor for as long as it
+    // runs, until Release or its end, however it ends: its box takes the focus from the holder,
+    // which can then tell when it has gone. Nothing happens when the file cannot be opened or
+    // the holder is of a build that locks the whole file.
+    void Visit(const std::string& path);
+    // What the holder sees of the games refused its folder: a count that grows with every visit
+    // (the file's size: each visitor adds a byte), and whether one still runs.
+    struct Visits {
+        int64_t count = 0;
+        bool present = false;
+    };
+    Visits SeeVisits() const;
+
 private:
     int file = -1;
     std::string lockedPath;
+    int visiting = -1; // a visitor's hold on the file (Visit)
 };

@@ -1,5 +1,7 @@
 #include "platform/os/MessageBox.h"
 
+#include "platform/os/DesktopKeyboard.h"
+#include "platform/os/MessageBoxText.h"
 #include "platform/os/Messages.h"
 #include "platform/os/Window.h"
 
@@ -83,14 +85,19 @@ std::optional<MessageBoxAnswer> ShowSystemBox(Window* parent, const std::string&
     const SDL_MessageBoxButtonData questionButtons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(MessageBoxAnswer::Yes), "Yes"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(MessageBoxAnswer::No), "No"}};
+    // In lines that the box can hold on the screen: it wraps nothing itself.
+    const std::string lines = FitMessageBoxText(text);
     SDL_MessageBoxData box{};
     box.flags = flags;
     box.window = parent != nullptr ? parent->Native() : nullptr;
     box.title = caption.c_str();
-    box.message = text.c_str();
+    box.message = lines.c_str();
     box.numbuttons = question ? 2 : 1;
     box.buttons = question ? questionButtons : okButtons;
     int chosen = -1;
+    // The box takes Enter as its default whatever else is held: which Enter it was is told by
+    // the keys as the X server saw them.
+    DesktopKeyWatch keys;
     const int failed = SDL_ShowMessageBox(&box, &chosen);
     TakeEventsAfterOwnBox();
     if (failed != 0) {
@@ -100,7 +107,7 @@ std::optional<MessageBoxAnswer> ShowSystemBox(Window* parent, const std::string&
         // A box closed without a button counts as its escape button.
         return question ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
     }
-    return static_cast<MessageBoxAnswer>(chosen);
+    return AnswerTaken(static_cast<MessageBoxAnswer>(chosen), buttons, keys.LastEnterCameWithAlt());
 }
 
 } // namespace
@@ -123,6 +130,7 @@ std::optional<MessageBoxAnswer> TryShowMessageBox(Window* owner, const std::stri
             answer = *seams.messageBoxAnswer == MessageBoxAnswer::Yes ? MessageBoxAnswer::Yes
                                                                       : MessageBoxAnswer::No;
         }
+        answer = AnswerTaken(*answer, buttons, seams.messageBoxAltEnter);
     } else {
         answer = ShowSystemBox(over, text, caption, buttons, icon);
     }
@@ -138,4 +146,11 @@ MessageBoxAnswer ShowMessageBox(Window* owner, const std::string& text, const st
     }
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
+}
+
+MessageBoxAnswer AnswerTaken(MessageBoxAnswer chosen, MessageBoxButtons buttons, bool altHeld) {
+    if (buttons == MessageBoxButtons::YesNo && chosen == MessageBoxAnswer::Yes && altHeld) {
+        return MessageBoxAnswer::No;
+    }
+    return chosen;
 }

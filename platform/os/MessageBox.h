@@ -23,3 +23,9 @@ std::optional<MessageBoxAnswer> TryShowMessageBox(Window* owner, const std::stri
 // answer is Ok, or No for a question, so that nothing is agreed to unseen.
 MessageBoxAnswer ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,
                                 MessageBoxButtons buttons, MessageBoxIcon icon);
+
+// The answer a box gives for the button it was closed by. The desktop's box takes Enter as its
+// default button whatever else is held, and Enter with Alt held is the game's own full-screen
+// key: a question's Yes given while Alt is held is not the player's, and the question is left
+// unanswered (No: nothing is agreed to). Any other answer stands.
+MessageBoxAnswer AnswerTaken(MessageBoxAnswer chosen, MessageBoxButtons buttons, bool altHeld);

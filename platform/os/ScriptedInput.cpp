@@ -3,6 +3,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Keys.h"
 #include "platform/os/Messages.h"
+#include "platform/os/ScriptDriver.h"
 #include "platform/os/Window.h"
 
 #include <algorithm>
@@ -181,7 +182,31 @@ struct ScriptedRun {
     std::size_t next = 0;
     bool stepClock = false;
     ManualClock clock;
+    std::unique_ptr<ScriptDriver> driver;
+    std::optional<int> driverTurn;
 };
+
+// The driver's turn at this pass: what the game shows told, and the events it answers placed
+// among those still to come, after the ones already placed at the same pass (as a script that
+// lists them in the order sent places them). A driver that is gone or answers nonsense leaves
+// the run, which then ends: nobody decides its input any more.
+void DriverTurn(ScriptedRun& run, int pass) {
+    if (!run.driver || run.driverTurn != pass) {
+        return;
+    }
+    const PlatformSeams& seams = Seams();
+    const std::string report = seams.driverReport ? seams.driverReport() : std::string();
+    std::vector<ScriptedEvent> answered;
+    if (!run.driver->Turn(pass, report, answered, run.driverTurn)) {
+        run.driver.reset();
+        PostQuitMessage(0);
+        return;
+    }
+    run.events.insert(run.events.end(), answered.begin(), answered.end());
+    std::stable_sort(
+        run.events.begin() + static_cast<std::ptrdiff_t>(run.next), run.events.end(),
+        [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.pass < b.pass; });
+}
 
 } // namespace
 
@@ -211,13 +236,18 @@ bool ParseInputScript(std::string_view text, std::vector<ScriptedEvent>& events,
     return true;
 }
 
-void InstallScriptedRun(std::vector<ScriptedEvent> events, bool stepClock) {
+void InstallScriptedRun(std::vector<ScriptedEvent> events, bool stepClock,
+                        std::unique_ptr<ScriptDriver> driver) {
     // Lives for the rest of the run: the clock must outlast every reader.
     static std::unique_ptr<ScriptedRun> run;
     SetClockSource(nullptr);
     run = std::make_unique<ScriptedRun>();
     run->events = std::move(events);
     run->stepClock = stepClock;
+    run->driver = std::move(driver);
+    if (run->driver) {
+        run->driverTurn = 1;
+    }
     if (stepClock) {
         SetClockSource(&run->clock);
     }
@@ -228,6 +258,7 @@ void InstallScriptedRun(std::vector<ScriptedEvent> events, bool stepClock) {
         if (state->stepClock) {
             state->clock.AdvanceSeconds(kStepSeconds);
         }
+        DriverTurn(*state, seams.pass);
         while (state->next < state->events.size() &&
                state->events[state->next].pass <= seams.pass) {
             const ScriptedEvent& due = state->events[state->next++];
@@ -251,4 +282,8 @@ void InstallScriptedRun(std::vector<ScriptedEvent> events, bool stepClock) {
             PostQuitMessage(0);
         }
     };
+}
+
+void InstallScriptedRun(std::vector<ScriptedEvent> events, bool stepClock) {
+    InstallScriptedRun(std::move(events), stepClock, nullptr);
 }

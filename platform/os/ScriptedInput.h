@@ -3,6 +3,7 @@
 #include "platform/os/Seams.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,7 +45,13 @@ struct ScriptedEvent {
 bool ParseInputScript(std::string_view text, std::vector<ScriptedEvent>& events,
                       std::string& error);
 
+class ScriptDriver;
+
 // Makes the seams' event source count the passes (Seams().pass), move the clock one step of
 // 1/60 s at every pass when stepClock is set, hand out the events of each pass to the latest
-// window (and the seeds to Seams().reseed), and post the quit message at Seams().endPass.
+// window (and the seeds to Seams().reseed), and post the quit message at Seams().endPass. With a
+// driver (ScriptDriver.h), its turns come at the start of their passes, before the pass's events
+// are handed out, and what it answers joins the events.
+void InstallScriptedRun(std::vector<ScriptedEvent> events, bool stepClock,
+                        std::unique_ptr<ScriptDriver> driver);
 void InstallScriptedRun(std::vector<ScriptedEvent> events, bool stepClock);

@@ -1,6 +1,7 @@
 #include "platform/os/Seams.h"
 
 #include "platform/os/DiskFiles.h"
+#include "platform/os/ScriptDriver.h"
 #include "platform/os/ScriptedInput.h"
 
 #include <charconv>
@@ -190,7 +191,10 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
         }
     }
     if (const char* answer = std::getenv("ORVEX_MESSAGE_BOX")) {
-        if (const std::optional<MessageBoxAnswer> parsed = ParseAnswer(answer)) {
+        if (std::strcmp(answer, "alt+enter") == 0) {
+            seams.messageBoxAnswer = MessageBoxAnswer::Yes;
+            seams.messageBoxAltEnter = true;
+        } else if (const std::optional<MessageBoxAnswer> parsed = ParseAnswer(answer)) {
             seams.messageBoxAnswer = parsed;
         } else {
             malformed.emplace_back("ORVEX_MESSAGE_BOX");
@@ -271,6 +275,18 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
     if (auto record = PassRecord("ORVEX_WINDOW_STATE", malformed)) {
         seams.windowReport = std::move(record);
     }
+    if (auto record = PassRecord("ORVEX_SOUNDNESS", malformed)) {
+        seams.soundnessReport = std::move(record);
+    }
+    std::unique_ptr<ScriptDriver> driver;
+    if (const char* name = std::getenv("ORVEX_DRIVER")) {
+        driver = std::make_unique<ScriptDriver>();
+        std::string error;
+        if (!driver->Connect(name, error)) {
+            malformed.push_back("ORVEX_DRIVER: " + error);
+            driver.reset();
+        }
+    }
     std::optional<KillAtWrite> kill;
     if (const char* request = std::getenv("ORVEX_KILL_AT_WRITE")) {
         kill = ParseKillAtWrite(request);
@@ -333,8 +349,8 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
     }
     // Passes are counted whenever something is placed by them.
     if (scripted || stepClock || seams.endPass || !seams.screenshots.empty() ||
-        !seams.stateSnapshots.empty() || killAtWrite) {
-        InstallScriptedRun(std::move(events), stepClock);
+        !seams.stateSnapshots.empty() || killAtWrite || driver) {
+        InstallScriptedRun(std::move(events), stepClock, std::move(driver));
     }
     return malformed;
 }

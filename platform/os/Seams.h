@@ -54,6 +54,9 @@ struct PlatformSeams {
     std::optional<DesktopMode> desktop;
     // Every message box gives this answer without showing (an OK box answers Ok).
     std::optional<MessageBoxAnswer> messageBoxAnswer;
+    // With messageBoxAnswer Yes: every box is answered as by Enter with Alt held, the game's own
+    // full-screen key, which the desktop's box takes as its default button.
+    bool messageBoxAltEnter = false;
     // Boxes answered through the seam, oldest first, each as its caption, ": " and its text.
     std::vector<std::string> messageBoxesShown;
     // Asked at every look into the message queue, before the system's own events are read: the
@@ -115,6 +118,13 @@ struct PlatformSeams {
     std::function<void(std::string_view line)> windowReport;
     // The state told last.
     std::string windowStateReported;
+    // Told, at each frame presented whose state is not sound, every fault of it ("unsound " and
+    // the fault), and "sound" at the first frame that is sound again: whenever what is told
+    // would change.
+    std::function<void(std::string_view line)> soundnessReport;
+    // What a driven run's driver is told at each of its turns (ORVEX_DRIVER, ScriptDriver.h):
+    // what the game shows, set by the game.
+    std::function<std::string()> driverReport;
 };
 
 PlatformSeams& Seams();
@@ -123,7 +133,8 @@ void ResetSeams();
 
 // Sets the seams of a scripted run from the environment; a normal start has none of these set:
 //   ORVEX_DESKTOP      "1280x1024", or with "r" after it for a rotated display
-//   ORVEX_MESSAGE_BOX  "ok", "yes" or "no"
+//   ORVEX_MESSAGE_BOX  "ok", "yes", "no", or "alt+enter" (the default button, by Enter with Alt
+//                      held)
 //   ORVEX_INSTANCE     the single-instance name
 //   ORVEX_SEED         the random seed, a decimal number
 //   ORVEX_STEP_CLOCK   "1": the clock moves exactly one step (1/60 s) at every pass
@@ -147,9 +158,14 @@ void ResetSeams();
 //                      "PASS box CAPTION" for every message box, written as it happens
 //   ORVEX_WRITTEN      an existing folder that receives a copy of each file as its write ends,
 //                      named "N.NAME" by the write's number in the run and the file's name
+//   ORVEX_SOUNDNESS    a file that receives "PASS unsound FAULT" for each fault of the state
+//                      the first frame presented at that pass shows, whenever the faults change,
+//                      and "PASS sound" when they are gone, written as it happens
 //   ORVEX_MINI_GAMES   a file that receives a line "PASS load STATE" as each mini-game starts
 //                      to load (the random generator's state then, for a script's "game-seed")
 //                      and "PASS end" as it is let go, written as it happens
+//   ORVEX_DRIVER       the name of a driver's socket (ScriptDriver.h), which decides the input
+//                      at its turns from what the game shows; the run ends when it goes
 // A variable that is present but malformed sets nothing and its name is returned in the error
 // list (with the reason for a script).
 std::vector<std::string> ReadSeamsFromEnvironment();

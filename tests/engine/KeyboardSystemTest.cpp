@@ -197,6 +197,35 @@ TEST_F(KeyboardSystemTest, ReceiversChangedDuringAStepLeaveAtOnceAndJoinAtTheNex
                                 "S.OnMessage " + FourCCText(kKeySpace) + " 0"}));
 }
 
+// A receiver that ran a screen of its own on the step's press (a nested process, which spends
+// the step's input as it ends) ends the walk: nobody after it gets the press or the keys of that
+// step, whatever now lies under the pointer. The next step is delivered to all, a key still down
+// as held.
+TEST_F(KeyboardSystemTest, AReceiverThatRanAScreenOnTheStepsInputEndsTheWalk) {
+    SceneReceiver raw;
+    keyboard->AddReceiver(&raw);
+    bool ranScreen = false;
+    a->onMessage = [&](Probe&, uint32_t id, uint32_t) {
+        if (id == FourCC("LMBD") && !ranScreen) {
+            ranScreen = true;
+            Mouse.SpendStep();
+            Keyboard.SpendStep();
+        }
+    };
+    SetKeyDown(kKeyLeftButton, true);
+    SetKeyDown(kKeySpace, true);
+    Step();
+    EXPECT_EQ(Journal, (Strings{Delivered("A", "LMBD", true)}));
+    EXPECT_FALSE(Keyboard.KeyDown(kKeySpace)) << "the rest of the step reads every key up";
+    EXPECT_TRUE(Keyboard.Typed().empty());
+
+    Journal.clear();
+    SetKeyDown(kKeyLeftButton, false);
+    Step();
+    EXPECT_EQ(Journal, (Strings{Delivered("A", kKeySpace, false), Delivered("B", kKeySpace, false),
+                                "S.OnMessage " + FourCCText(kKeySpace) + " 0"}));
+}
+
 TEST_F(KeyboardSystemTest, SceneDeletedDuringDeliveryStopsIt) {
     auto* own = new ObjectsManager;
     auto system = std::make_unique<KeyboardSystem>(own);

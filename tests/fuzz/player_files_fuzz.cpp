@@ -1,16 +1,16 @@
 // Feeds arbitrary bytes to the readers of the profile and the save game, each the way the game
 // uses it: read, write what was read, read that, write again. Whatever the first read took, the
 // file the game writes from it must read back whole and be written again byte for byte (a free
-// slot's two forms aside): a profile or save game the game wrote itself is never damaged. Seeds:
-// the player files the whole game's stages keep (tests/game/whole/*/profile/Saved Games/Vostrel
-// Games/Orvex/).
-#include "engine/Application.h"
+// slot's two forms aside): a profile or save game the game wrote itself is never damaged. The
+// files are read and written in memory, as the game's readers and writers take and give their
+// bytes: the file layer beneath them has tests of its own. Seeds: the player files every stage
+// of the whole game keeps (tests/game/whole/*/profile/Saved Games/Vostrel Games/Orvex/).
 #include "engine/FileSystem.h"
+#include "engine/Log.h"
 #include "world/Player.h"
 #include "world/PlayerFile.h"
+#include "world/ProgressSections.h"
 #include "world/SaveGame.h"
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -36,30 +36,19 @@ std::string FreeSlotsAlike(std::string text) {
     return text;
 }
 
-// The profile: written into a folder of the fuzzer's own, read as profile 0.
+// The profile: its bytes read as Load reads a file's, what was read written as Save writes it,
+// and that read and written again, all in memory.
 void FuzzProfile(const std::string& bytes) {
-    std::string error;
-    if (!ReplaceFileAtomically(PlayerFilePath("0.pla"), bytes, error)) {
-        Fail("the input cannot be written");
-    }
     Player first;
-    first.Load(0, false);
-    Player::TakeKeptAsideNotices();
-    if (first.GetFileCondition() == Player::FileCondition::Untouchable || !first.Save()) {
-        return; // nothing the game would write
-    }
-    std::string written;
-    ReadPlayerFile(PlayerFilePath("0.pla"), written);
+    DamageWords damage;
+    first.ParseProfile(bytes, damage); // what could be read is taken, as a damaged file's is
+    const std::string written = PlayerFileBytes(first.FormatProfile());
     Player second;
-    second.Load(0, false);
-    if (second.GetFileCondition() != Player::FileCondition::Whole) {
+    DamageWords secondDamage;
+    if (!second.ParseProfile(written, secondDamage)) {
         Fail("a profile the game wrote reads as damaged");
     }
-    if (!second.Save()) {
-        Fail("a profile read whole cannot be written");
-    }
-    std::string again;
-    ReadPlayerFile(PlayerFilePath("0.pla"), again);
+    const std::string again = PlayerFileBytes(second.FormatProfile());
     if (FreeSlotsAlike(again) != FreeSlotsAlike(written)) {
         Fail("a profile read back is written otherwise");
     }
@@ -85,18 +74,6 @@ void FuzzSaveGame(const std::string& bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // A folder in memory where there is one: every write is synced to the disk.
-    const std::filesystem::path base = std::filesystem::exists("/dev/shm")
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
-    const std::filesystem::path folder = base / ("player_files_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    static const std::filesystem::path players = folder;
-    std::atexit([] {
-        std::error_code error;
-        std::filesystem::remove_all(players, error);
-    });
-    App.saveFolder = folder.string() + "/";
     // The file layer's data folder is named from the current folder, which stays where the
     // fuzzer writes what it finds.
     Files.SetDataFolder(std::filesystem::relative(ORVEX_DEMO_FOLDER "/data").string());
@@ -107,5 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     FuzzProfile(bytes);
     FuzzSaveGame(bytes);
+    // Each input's warnings are new: told ones kept would grow without end.
+    ForgetWarnings();
     return 0;
 }

@@ -23,7 +23,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +59,7 @@ TEST(BarrowSessionTest, TheStoneAndTheLockAreWonAndTheWallIsFilled) {
         if (!screenshot.empty()) {
             program.environment["ORVEX_SCREENSHOT"] = screenshot;
         }
+        program.holdSoundness = true;
         return RunProgram(program);
     };
     const std::string player = profile + "/Saved Games/Vostrel Games/Orvex/0.pla";
@@ -82,7 +85,7 @@ TEST(BarrowSessionTest, TheStoneAndTheLockAreWonAndTheWallIsFilled) {
         EXPECT_THAT(flags, ::testing::Not(::testing::HasSubstr(flag)));
     }
     // The stone's game open over the chamber; the chamber played again after the wall.
-    ExpectMiniGameOpen(folder / "stones.png");
+    ExpectMiniGameOpen(folder / "stones.png", "barrow_stones");
     ExpectPlaying(folder / "wall.png", "z1-barrow-in");
     ExpectLooksLikeReference(folder / "stones.png", "barrow_stones.png");
     ExpectLooksLikeReference(folder / "wall.png", "barrow_wall.png");
@@ -106,8 +109,66 @@ TEST(BarrowSessionTest, TheClickThatClosesTheHintPicksUpTheKeyBeneathIt) {
         ReadFileBytes(profile + "/Saved Games/Vostrel Games/Orvex/0.pla");
     EXPECT_THAT(player, ::testing::HasSubstr("(z1-barrow-out:old_key_killed 1)"));
     EXPECT_THAT(player, ::testing::HasSubstr("(slot 0 old_key 1)"));
+    ExpectPlaying(folder / "key.png", "z1-barrow-out");
+    EXPECT_EQ(StateBeside(folder / "key.png").held, "old_key");
     ExpectLooksLikeReference(folder / "key.png", "barrow_key_under_hint.png");
 }
+
+// The same line takes the player's first click on the old key however soon it comes after the
+// line showed: the hint goes, and the key is picked up, with its sound. Each row is how many
+// passes after the line showed the key is clicked: half a second and a second and a half, which
+// its first two seconds once swallowed whole, and three seconds.
+class KeyUnderTheNewHint : public testing::TestWithParam<int> {
+protected:
+    void TearDown() override {
+        ResetWorldGlobals();
+        App = Application();
+    }
+
+    TempFolder folder;
+};
+
+TEST_P(KeyUnderTheNewHint, TheFirstClickOnTheKeyClosesTheHintAndPicksItUp) {
+    namespace fs = std::filesystem;
+    // Started before the barrow with Katya still to speak: her first page clicked on and her
+    // last closed by the press at 250; the hint's line shows from pass 260.
+    constexpr int kHintShows = 260;
+    const int click = kHintShows + GetParam();
+    const std::string game = folder / "game";
+    fs::copy(DEMO_GAME_FOLDER, game, fs::copy_options::recursive);
+    {
+        std::ofstream config(game + "/config.txt", std::ios::app);
+        config << "(start_from_level \"levels\\z1-barrow-out.txt\")\n";
+    }
+    ASSERT_TRUE(MakeSessionProfile(folder / "profile/Saved Games/Vostrel Games/Orvex/"));
+    const std::string script = folder / "session.txt";
+    {
+        std::ofstream out(script);
+        out << "150 click 300 200\n250 click 300 200\n" << click << " click 180 640\n";
+    }
+    ProgramRun run = ScriptedSession(game, folder / "profile", "orvex-key-under-new-hint", script,
+                                     "", click + 110);
+    run.environment["ORVEX_STATE"] =
+        PassFiles(folder.Path(), {{click - 1, "hint.txt"}, {click + 100, "key.txt"}});
+    run.environment["ORVEX_SOUNDS"] = folder / "sounds.txt";
+    ASSERT_EQ(RunProgram(run), 0);
+    const OpenState hint = ReadOpenState(folder / "hint.txt");
+    EXPECT_EQ(hint.Top(), "DialogUiProc menus\\dialogs\\glyphstone_hint.txt") << hint.text;
+    const OpenState key = ReadOpenState(folder / "key.txt");
+    EXPECT_EQ(key.processes, (std::vector<std::string>{"GameProc", "MenuProc"})) << key.text;
+    EXPECT_EQ(key.held, "old_key") << key.text;
+    std::vector<std::string> heard;
+    std::istringstream sounds(ReadFileBytes(folder / "sounds.txt"));
+    for (std::string line; std::getline(sounds, line);) {
+        if (std::stoi(line) >= click) {
+            heard.push_back(line.substr(line.find(' ') + 1));
+        }
+    }
+    EXPECT_THAT(heard, ::testing::Contains("sound pickup"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PassesAfterTheLineShowed, KeyUnderTheNewHint,
+                         testing::Values(30, 90, 180));
 
 class BarrowBarSession : public testing::Test {
 protected:
@@ -149,6 +210,7 @@ protected:
         if (!screenshot.empty()) {
             program.environment["ORVEX_SCREENSHOT"] = screenshot;
         }
+        program.holdSoundness = true;
         return RunProgram(program);
     }
 
@@ -196,8 +258,16 @@ TEST_F(BarrowBarSession, TheMachineTheClockDoorAndTheWheelAreWonWithThingsFromTh
     // emptied; the clock door with its dial, the red and green keys in their holes and circles
     // lit, the blue hole and its dark socket waiting, the blue key on the cursor; the wheel with
     // its dots counting up clockwise from straight up and its eight sparks flying out.
-    for (const char* picture : {"steam.png", "clock.png", "wheel.png"}) {
-        ExpectMiniGameOpen(folder / picture);
+    const struct {
+        const char* picture;
+        const char* miniGame;
+        const char* held;
+    } games[] = {{"steam.png", "steam_machine", "gear_medium4"},
+                 {"clock.png", "clock_door", "librarian_key_blue"},
+                 {"wheel.png", "wheel_of_time", ""}};
+    for (const auto& game : games) {
+        ExpectMiniGameOpen(folder / game.picture, game.miniGame);
+        EXPECT_EQ(StateBeside(folder / game.picture).held, game.held) << game.picture;
     }
     ExpectLooksLikeReference(folder / "steam.png", "barrow_steam.png");
     ExpectLooksLikeReference(folder / "clock.png", "barrow_clock.png");

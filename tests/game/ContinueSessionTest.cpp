@@ -123,6 +123,8 @@ TEST_F(ContinueSession, AfterASignalACloseOrTheQuitQuestionTheAcornStaysTaken) {
         EXPECT_EQ(Continue(), !ending.windowed) << "the next start is in full screen";
         EXPECT_THAT(PlayerFile("0.pla"), HasSubstr(kAcornTaken));
         ExpectContinuedInTheWood("acorn");
+        // The reference shows the wood played with no screen over it.
+        ExpectPlaying(folder / "continued.png", "z1-wood-glyphstone");
         ExpectLooksLikeReference(folder / "continued.png", "continued.png");
     }
 }
@@ -194,8 +196,8 @@ TEST_F(ContinueSession, WithoutASaveGameThatLoadsTheLastLocationStarts) {
     }
 }
 
-// A profile that is damaged is kept aside as it was, and the player is told at the start: the
-// file kept aside and what could be read of it.
+// A profile that is damaged is kept aside as it was, and the player is told at the start: what
+// was wrong, what could be read of it and where the file kept aside lies.
 TEST_F(ContinueSession, ADamagedProfileIsToldWithTheFileKeptAsideAndWhatWasKept) {
     profile = folder / "damaged";
     const std::string saves = "damaged/Saved Games/Vostrel Games/Orvex/";
@@ -208,11 +210,15 @@ TEST_F(ContinueSession, ADamagedProfileIsToldWithTheFileKeptAsideAndWhatWasKept)
     run.environment["ORVEX_END"] = "150";
     run.errorOutput = folder / "stderr.txt";
     ASSERT_EQ(RunProgram(run), 0);
-    EXPECT_THAT(ReadFileBytes(folder / "stderr.txt"),
-                HasSubstr("Profile: The profile \"Dee\" was damaged. Its file is kept as " +
-                          profile +
-                          "/Saved Games/Vostrel Games/Orvex/0.pla.damaged.\nWhat could "
-                          "be read is kept: 1 marks of progress, 0 things in the bar"));
+    const std::string told = ReadFileBytes(folder / "stderr.txt");
+    EXPECT_THAT(told, HasSubstr("Profile: The profile \"Dee\" was damaged: the file is cut short; "
+                                "slot 1 of the bar is missing;"));
+    EXPECT_THAT(told, HasSubstr("\nYour energy could not be read.\n"));
+    EXPECT_THAT(told, HasSubstr("\nWhat came after the cut could not be read.\n"));
+    EXPECT_THAT(told, HasSubstr("\nThe rest is kept: 1 mark of progress, 0 things in the bar, 0 "
+                                "map pieces and 0 points of energy.\nThe damaged file is kept as "
+                                "0.pla.damaged in the player folder: " +
+                                profile + "/Saved Games/Vostrel Games/Orvex\n"));
     EXPECT_EQ(PlayerFile("0.pla.damaged"), cut);
 }
 

@@ -113,8 +113,9 @@ TEST_F(CrystalCaveSession, TheLampsAndTheThreeGamesAreWonAndAWrongCrystalIsGiven
     }
     // The lit cave played; the pictures' and the mirror hall's games open over it.
     ExpectPlaying(folder / "lit.png", "z2-crystal-cave");
-    ExpectMiniGameOpen(folder / "pictures.png");
-    ExpectMiniGameOpen(folder / "beam.png");
+    EXPECT_EQ(StateBeside(folder / "lit.png").held, "");
+    ExpectMiniGameOpen(folder / "pictures.png", "crystal_cave_pictures");
+    ExpectMiniGameOpen(folder / "beam.png", "crystal_cave_mirrors");
     EXPECT_NE(StateBeside(folder / "pictures.png").miniGame,
               StateBeside(folder / "beam.png").miniGame);
     ExpectLooksLikeReference(folder / "lit.png", "crystal_cave_lit.png");
@@ -131,7 +132,8 @@ TEST_F(CrystalCaveSession, ACaveGameLeftByEscapeLeavesTheLitCaveAsItWas) {
             "500:" + folder / "lit.png;700:" + folder / "left.png;860:" + folder / "later.png",
             870),
         0);
-    // The game gone at once: the cave is played, no board over it.
+    // The game gone at once: the cave is played, no board over it, as before the game opened.
+    ExpectPlaying(folder / "lit.png", "z2-crystal-cave");
     ExpectPlaying(folder / "left.png", "z2-crystal-cave");
     ExpectPlaying(folder / "later.png", "z2-crystal-cave");
     if (!PicturesToHold("the cave left against the lit cave")) {

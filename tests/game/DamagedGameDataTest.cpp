@@ -533,6 +533,13 @@ TEST_P(DamagedGameData, IsRefusedOrWarnedOfByName) {
             EXPECT_EQ(status, 1) << error;
             const std::size_t box = error.find("Error: ");
             EXPECT_TRUE(box != std::string::npos && namesAll(error.substr(box))) << error;
+            if (r.way == Way::Removed && file == "pack.boo" && box != std::string::npos) {
+                // Without the pack the box leads with it, not with the file it missed first.
+                const std::string firstLine = error.substr(box, error.find('\n', box) - box);
+                EXPECT_TRUE(firstLine.starts_with("Error: The pack ") &&
+                            firstLine.find("pack.boo is missing") != std::string::npos)
+                    << error;
+            }
         } else {
             EXPECT_EQ(status, 0) << error;
             const std::vector<std::string> lines = Lines(error);

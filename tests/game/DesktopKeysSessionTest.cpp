@@ -163,6 +163,7 @@ TEST_F(DesktopKeysSession, AltF4AndTheDesktopsCloseRequestAskOnce) {
     // One question asked, none left after No.
     const OpenState asked = StateBeside(folder / "asked.png");
     EXPECT_EQ(asked.Top(), "ModalProc menus/ask_quit_full.txt") << asked.text;
+    EXPECT_THAT(asked.location, ::testing::HasSubstr("z1-wood-glyphstone")) << asked.text;
     EXPECT_EQ(std::count_if(asked.processes.begin(), asked.processes.end(),
                             [](const std::string& process) {
                                 return process.starts_with("ModalProc");
@@ -202,8 +203,13 @@ TEST_F(DesktopKeysSession, ABoxOverTheFullScreenLeavesTheGameOnTheScreen) {
     EXPECT_EQ(std::prev(box)->what, "full-screen shown");
     EXPECT_EQ(WindowOffTheScreen(lines, box->pass), std::vector<std::string>{});
     EXPECT_TRUE(std::filesystem::exists(Saved("0.sav"))) << "Play did not answer";
+    // The main menu alone after the box, and then the location played.
+    const OpenState menu = StateBeside(folder / "menu.png");
+    EXPECT_EQ(menu.processes, std::vector<std::string>{"MenuProc"}) << menu.text;
+    EXPECT_EQ(menu.menu, "menus/main_menu.txt") << menu.text;
+    ExpectPlaying(folder / "location.png", "z1-wood-glyphstone");
     ExpectLooksLikeReference(folder / "menu.png", "main_menu.png");
-    if (RunsDrawPixels()) {
+    if (PicturesToHold("the location drawn over the menu's picture")) {
         const PictureDifference played = ComparePictures(Taken("menu.png"), Taken("location.png"));
         ASSERT_TRUE(played.sameSize);
         EXPECT_GT(played.shareOfDifferentPixels, 0.1);
@@ -216,13 +222,22 @@ TEST_F(DesktopKeysSession, ABoxOverTheFullScreenLeavesTheGameOnTheScreen) {
 // writes nothing.
 TEST_F(DesktopKeysSession, AltF4OnTheMainMenuAsksOverTheMenu) {
     ASSERT_EQ(Run("alt_f4_on_main_menu.txt", {{480, "asked.png"}}, 560), 0);
+    const OpenState asked = StateBeside(folder / "asked.png");
+    EXPECT_EQ(asked.processes,
+              (std::vector<std::string>{"ModalProc menus/ask_quit_full.txt", "MenuProc"}))
+        << asked.text;
+    EXPECT_EQ(asked.menu, "menus/main_menu.txt") << asked.text;
     ExpectLooksLikeReference(folder / "asked.png", "quit_question_main_menu.png");
     EXPECT_FALSE(std::filesystem::exists(Saved("settings.dat"))) << "No writes nothing";
 }
 
 // Alt+F4, or the desktop's close request, in the step of a click on the No of "Do you want to
 // delete this profile?" asks the full-screen quit question in that question's own layer, over
-// it. The quit question's No ends the two: the profile list is back as it was before its delete
+// it. While it is up it stands over the menu, as it does over the plain menu: the delete
+// question it took the layer from, which covered the menu with its own picture of it, no longer
+// does, and what it covered is drawn (a screen that never drew beneath it once it lost its layer
+// left the quit question on black). Looked at: the question on its panel over the profile list.
+// The quit question's No ends the two: the profile list is back as it was before its delete
 // button (its rows, clear of the pointer), and a click where the quit question's Yes stood
 // answers no question left on the screen, so the profile is still there and the game goes on. A
 // question beneath that waited on for an answer would keep the quit question up and take that
@@ -235,9 +250,37 @@ TEST_F(DesktopKeysSession, TheQuitQuestionOverAQuestionOnTheMenuEndsBothWithNo) 
                   0);
         EXPECT_TRUE(std::filesystem::exists(Saved("0.pla"))) << "the profile was deleted";
         EXPECT_FALSE(std::filesystem::exists(Saved("settings.dat"))) << "the game quit";
-        if (!RunsDrawPixels()) {
+        // The quit question asked over the delete question, in that question's layer (the
+        // delete question's screen lost it), over the menu's profile list; its No then ends
+        // the two: the profile list alone again, as before its delete button.
+        const OpenState list = StateBeside(folder / "list.png");
+        const OpenState asked = StateBeside(folder / "asked.png");
+        const OpenState answered = StateBeside(folder / "answered.png");
+        EXPECT_EQ(list.processes, std::vector<std::string>{"MenuProc"}) << list.text;
+        EXPECT_EQ(asked.processes,
+                  (std::vector<std::string>{"ModalProc menus/ask_quit_full.txt", "ModalProc",
+                                            "MenuProc"}))
+            << "no quit question over the delete question\n"
+            << asked.text;
+        EXPECT_EQ(asked.menu, list.menu) << asked.text;
+        EXPECT_EQ(asked.layers,
+                  (std::map<std::string, std::string>{{"mui", "menus/ask_quit_full.txt"}}))
+            << asked.text;
+        EXPECT_EQ(answered.processes, list.processes) << answered.text;
+        EXPECT_EQ(answered.menu, list.menu) << answered.text;
+        ExpectLooksLikeReference(folder / "asked.png", "quit_question_delete_question.png");
+        if (!PicturesToHold("the profile list's rows under the question and after No")) {
             continue;
         }
+        // Beside the question's panel, above where the pointer stood, the profile list is drawn
+        // as it stood before the delete question.
+        constexpr int kBesideWidth = 200;
+        constexpr int kBesideHeight = 300;
+        const auto beside = [&](const std::string& name) {
+            return CropPicture(Taken(name), 0, 0, kBesideWidth, kBesideHeight);
+        };
+        ExpectWithinTolerance(ComparePictures(beside("list.png"), beside("asked.png")),
+                              "the menu beside the quit question");
         constexpr int kRowsX = 230;
         constexpr int kRowsY = 280;
         constexpr int kRowsWidth = 330;
@@ -245,9 +288,9 @@ TEST_F(DesktopKeysSession, TheQuitQuestionOverAQuestionOnTheMenuEndsBothWithNo) 
         const auto rows = [&](const std::string& name) {
             return CropPicture(Taken(name), kRowsX, kRowsY, kRowsWidth, kRowsHeight);
         };
-        const PictureDifference asked = ComparePictures(rows("list.png"), rows("asked.png"));
-        ASSERT_TRUE(asked.sameSize);
-        EXPECT_GT(asked.shareOfDifferentPixels, 0.1) << "no quit question was asked";
+        const PictureDifference covered = ComparePictures(rows("list.png"), rows("asked.png"));
+        ASSERT_TRUE(covered.sameSize);
+        EXPECT_GT(covered.shareOfDifferentPixels, 0.1) << "no quit question was asked";
         ExpectWithinTolerance(ComparePictures(rows("list.png"), rows("answered.png")),
                               "the profile list after No");
     }

@@ -19,8 +19,8 @@
 
 namespace {
 
-// The reference pictures were looked at: the main menu with its last items still settling under
-// drifting clouds and fog; the credits with the panel slid in, a firework burst in the sky beside
+// The reference pictures were looked at: the main menu with its items flown in under drifting
+// clouds and fog; the credits with the panel slid in, a firework burst in the sky beside
 // it, blinking lamps, two cards side by side and the coloured lights; Katya's page at the barrow
 // with her portrait, the window and the red hint, the HUD's menu button faded away.
 TEST(DialogueSession, AFirstStartToursTheMenusAndClicksThroughTheBarrowsDialogue) {
@@ -40,14 +40,17 @@ TEST(DialogueSession, AFirstStartToursTheMenusAndClicksThroughTheBarrowsDialogue
                                  folder / "tour_dialogue.png"},
         {"ORVEX_END", "3000"}, // only when the script goes wrong
     };
+    run.holdSoundness = true;
     ASSERT_EQ(RunProgram(run), 0);
 
     const OpenState menu = StateBeside(folder / "tour_main_menu.png");
+    EXPECT_EQ(menu.Top(), "MenuProc") << menu.text;
     EXPECT_THAT(menu.menu, ::testing::HasSubstr("main_menu")) << menu.text;
     const OpenState credits = StateBeside(folder / "tour_credits.png");
+    EXPECT_EQ(credits.Top(), "MenuProc") << credits.text;
     EXPECT_THAT(credits.menu, ::testing::HasSubstr("credits")) << credits.text;
     const OpenState dialogue = StateBeside(folder / "tour_dialogue.png");
-    EXPECT_THAT(dialogue.Top(), ::testing::StartsWith("DialogUiProc")) << dialogue.text;
+    EXPECT_EQ(dialogue.Top(), "DialogUiProc menus\\dialogs\\barrow_katya.txt") << dialogue.text;
     EXPECT_THAT(dialogue.location, ::testing::HasSubstr("z1-barrow-out")) << dialogue.text;
     for (const char* picture : {"tour_main_menu.png", "tour_credits.png", "tour_dialogue.png"}) {
         ExpectLooksLikeReference(folder / picture, picture);
@@ -91,7 +94,8 @@ TEST_P(HintSession, TheFirstPressOnTheChestAfterTheHintOpensItsDialogue) {
                                          "410:" + folder / "chest.png", 420)),
               0);
     const OpenState chest = StateBeside(folder / "chest.png");
-    EXPECT_THAT(chest.Top(), ::testing::StartsWith("DialogUiProc")) << chest.text;
+    EXPECT_EQ(chest.Top(), "DialogUiProc menus\\tutorials\\chest_locked.txt") << chest.text;
+    EXPECT_THAT(chest.location, ::testing::HasSubstr("z1-barrow-out")) << chest.text;
     ExpectLooksLikeReference(folder / "chest.png", "hint_chest.png");
 }
 

@@ -104,8 +104,9 @@ TEST_F(HermitageSession, APlayerInTheHermitageWinsItsOrganForgeAndTelescopesView
     // end, the anvil, telescope and glasses gone with their games won, the rod taken from the bar
     // by the hermit and nine map pieces counted.
     ExpectPlaying(pictures + "room.png", kHermitage);
-    ExpectMiniGameOpen(pictures + "glyph.png");
+    ExpectMiniGameOpen(pictures + "glyph.png", "telescope_view");
     ExpectPlaying(pictures + "rod.png", kHermitage);
+    EXPECT_EQ(StateBeside(pictures + "rod.png").held, "") << "the rod went to the hermit";
     ExpectLooksLikeReference(pictures + "room.png", "hermitage_room.png");
     ExpectLooksLikeReference(pictures + "glyph.png", "hermitage_glyph.png");
     ExpectLooksLikeReference(pictures + "rod.png", "hermitage_rod.png");
@@ -125,12 +126,44 @@ TEST_F(HermitageSession, ThePlayerLeavesTheOrgansRhythmGameByItsWayOut) {
     EXPECT_THAT(flags, ::testing::Not(::testing::HasSubstr("(z1-hermitage-in:OrganGame 1)")));
     // Looked at: the room with the sheet on the pointer and no word over it, once left by
     // Escape and once by the press beside the board.
-    ExpectPlaying(pictures + "organ_left.png", kHermitage);
+    // The room alone, played: no game, and nothing the leaving press reached beneath (the
+    // slab under the press beside the board).
     for (const char* picture : {"organ_left.png", "organ_left_again.png"}) {
-        EXPECT_EQ(StateBeside(pictures + picture).held, "music_sheet") << picture;
+        ExpectPlaying(pictures + picture, kHermitage);
+        const OpenState left = StateBeside(pictures + picture);
+        EXPECT_EQ(left.processes, (std::vector<std::string>{"GameProc", "MenuProc"})) << picture;
+        EXPECT_EQ(left.miniGame, "") << picture;
+        EXPECT_EQ(left.held, "music_sheet") << picture;
     }
     ExpectLooksLikeReference(pictures + "organ_left.png", "hermitage_organ_left.png");
     ExpectLooksLikeReference(pictures + "organ_left_again.png", "hermitage_organ_left_again.png");
+}
+
+// The press that leaves the rhythm game beside its board does that alone: over the card machine
+// it opens no page of the machine and tells no loss, over the slab it opens no gesture game. The
+// room is played on after both: the menu button opens the options, whose "Save the game" saves.
+TEST_F(HermitageSession, ThePressThatLeavesTheOrgansGameReachesNothingBeneathIt) {
+    ASSERT_NO_FATAL_FAILURE(StartInTheHermitage());
+    ProgramRun run = ScriptedSession(
+        game, folder / "profile", "orvex-hermitage",
+        std::string(ORVEX_TEST_SESSIONS) + "/hermitage_organ_left_over_things.txt", "", 680);
+    run.environment["ORVEX_STATE"] =
+        PassFiles(folder.Path(), {{260, "card_machine.txt"},
+                                  {440, "slab.txt"},
+                                  {540, "options.txt"},
+                                  {660, "saved.txt"}});
+    ASSERT_EQ(RunProgram(run), 0);
+    const std::vector<std::string> room = {"GameProc", "MenuProc"};
+    for (const char* snapshot : {"card_machine.txt", "slab.txt", "saved.txt"}) {
+        const OpenState state = ReadOpenState(folder / snapshot);
+        ASSERT_TRUE(state.read) << snapshot;
+        EXPECT_EQ(state.processes, room) << snapshot << "\n" << state.text;
+        EXPECT_EQ(state.miniGame, "") << snapshot;
+        EXPECT_EQ(state.held, "music_sheet") << snapshot << ": the sheet stays in hand";
+    }
+    const OpenState options = ReadOpenState(folder / "options.txt");
+    EXPECT_EQ(options.Top(), "ModalProc menus/ingame_options_menu.txt") << options.text;
+    EXPECT_TRUE(std::filesystem::exists(saves + "0_quick.sav")) << "the game was saved";
 }
 
 // A note let fall past its key loses the rhythm game, which counts as not played: back in the
@@ -158,6 +191,7 @@ TEST_F(HermitageSession, TheOrgansRhythmGameShowsItsWinBeforeItCloses) {
                 ::testing::HasSubstr("(z1-hermitage-in:organ_game_music_sheet_completed 1)"));
     // Looked at: the board over the room, its lanes and keys lit golden under a golden note, no
     // note left in it.
+    ExpectMiniGameShowsItsWin(pictures + "organ_won.png", "rockband");
     ExpectLooksLikeReference(pictures + "organ_won.png", "hermitage_organ_won.png");
 }
 
@@ -181,6 +215,10 @@ TEST_F(HermitageSession, AWrongKeyOnTheOrganIsToldAsTheNotesOwnKeyNotPlayed) {
                 ::testing::Not(::testing::HasSubstr("organ_game_music_sheet_completed")));
     // Looked at: the room with the organ's word over it, that a note reached the red line before
     // its own key played it, and that a key plays only the note lit above it.
+    const OpenState told = StateBeside(pictures + "organ_wrong_key.png");
+    EXPECT_EQ(told.Top(), "DialogUiProc menus\\tutorials\\OraclesHermitageInterior\\msg10.txt")
+        << told.text;
+    EXPECT_EQ(told.miniGame, "") << told.text;
     ExpectLooksLikeReference(pictures + "organ_wrong_key.png", "hermitage_organ_wrong_key.png");
 }
 
@@ -199,7 +237,7 @@ TEST_F(HermitageSession, EveryPressOnTheOrgansKeysActsWhereItWentDown) {
         ReadFileBytes(folder / "sounds.txt"), 180, {" sound cannot", " sound note"});
     EXPECT_EQ(presses, (std::vector<std::string>{"sound cannot", "sound cannot", "sound cannot"}));
     // Looked at: the rhythm game still open over the room.
-    ExpectMiniGameOpen(pictures + "organ_pressed.png");
+    ExpectMiniGameOpen(pictures + "organ_pressed.png", "rockband1");
     ExpectLooksLikeReference(pictures + "organ_pressed.png", "hermitage_organ_pressed.png");
 }
 
@@ -236,6 +274,11 @@ TEST_F(HermitageSession, TheLanternEndsTheStoryWithCreditsClearOfTheirWords) {
     // blue one left of it, each clear of the title and of every line of text; the two cards
     // turned up side by side at the bottom left, neither over the other, a second later the
     // next pair in the same two places.
+    for (const char* picture : {"credits.png", "credits_later.png"}) {
+        const OpenState credits = StateBeside(pictures + picture);
+        EXPECT_EQ(credits.processes, std::vector<std::string>{"MenuProc"}) << credits.text;
+        EXPECT_EQ(credits.menu, "menus/credits_fade.txt") << credits.text;
+    }
     ExpectLooksLikeReference(pictures + "credits.png", "hermitage_end_credits.png");
     ExpectLooksLikeReference(pictures + "credits_later.png", "hermitage_end_credits_later.png");
 }

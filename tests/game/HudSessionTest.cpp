@@ -29,6 +29,7 @@ protected:
             {"ORVEX_SCRIPT", std::string(ORVEX_TEST_SESSIONS) + "/" + script},
             {"ORVEX_END", "3000"}, // only when the script goes wrong
         };
+        run.holdSoundness = true;
         return run;
     }
 

@@ -30,6 +30,14 @@ using ::testing::Not;
 // The folder under XDG_DATA_HOME that holds the player files.
 constexpr const char* kSaveFolder = "/Saved Games/Vostrel Games/Orvex/";
 
+// A case of a table is named by its row's name, spaces made underscores.
+template <typename Row>
+std::string RowName(const testing::TestParamInfo<Row>& row) {
+    std::string name = row.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+}
+
 // One thing to pick up: where the play starts, the script that picks it up at the pass, and the
 // profile's flag that counts it taken. The continued location is pictured as "<picture>_held.png"
 // with the thing on the cursor, as "<picture>_on_the_ground.png" with it where it was found.
@@ -373,81 +381,130 @@ TEST_P(KillChange, IsWholeOrNotMadeAfterAKillAtAnyStepOfItsWrite) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, KillChange, testing::ValuesIn(kChanges),
-                         [](const testing::TestParamInfo<Change>& param) {
-                             std::string name = param.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Changes, KillChange, testing::ValuesIn(kChanges), RowName<Change>);
 
-// The librarian's words ("dialog5") that the card machine's book brings as it lands on the shelf,
-// against a kill between the tune's win, which records the book standing there, and the words'
-// close, which records them said: the write killed (its pass, the next write of "0.pla" from it)
-// and its step, and whether the words are still owed then. Owed, they show when Continue loads the
-// room, and their close is recorded; said, they never show again.
+// Words a character owes once something is done, which the quest that says them records said
+// only at their close: a stage that plays it (from the kept stage's player files), the flag
+// that records it done, the flag that records the words said, the location and the dialogue
+// that says them, and the script that Continues and clicks their OK (see ContinueAndClose).
+struct Speaker {
+    const char* startProfile;
+    const char* script;
+    const char* doneFlag;
+    const char* saidFlag;
+    const char* location;
+    const char* dialogue;
+    const char* closeScript;
+};
+
+// The librarian's words ("dialog5") that the card machine's book brings as it lands on the
+// shelf: the tune's win records the book standing there.
+const Speaker kLibrarian = {"hermitage_out",
+                            "whole_hermitage_in.txt",
+                            "(z1-hermitage-in:book1_enabled 1)",
+                            "(z1-hermitage-in:dialog5_killed 1)",
+                            "levels\\z1-hermitage-in.txt",
+                            "menus\\tutorials\\z5-library-in\\msg5.txt",
+                            "librarian_words.txt"};
+
+// The guardian's thanks ("dialog4") for his amulet: its click records it his again.
+const Speaker kGuardian = {"crystal_cave",
+                           "whole_hermitage_out.txt",
+                           "(z1-hermitage-out:guardian_task_killed 1)",
+                           "(z1-hermitage-out:dialog4_killed 1)",
+                           "levels\\z1-hermitage-out.txt",
+                           "menus\\tutorials\\z4-gardens-out\\msg4.txt",
+                           "guardian_words.txt"};
+
+// A kill between the write that records the thing done and the words' close: the write killed
+// (its pass, the next write of "0.pla" from it) and its step, and whether the words are still
+// owed then. Owed, they show when Continue loads the location, and their close is recorded;
+// said, they never show again.
 struct Words {
     const char* name;
+    const Speaker* speaker;
     const char* write;
     const char* step;
     bool owed;
 };
 
 const Words kLibrarianWords[] = {
-    {"tune won", "1108:0.pla", "after", true},     // the book standing, its rise never shown
-    {"words shown", "1343:0.pla", "before", true}, // the words open, their close not recorded
-    {"words closed", "1343:0.pla", "after", false},
+    // the book standing, its rise never shown
+    {"tune won", &kLibrarian, "1108:0.pla", "after", true},
+    // the words open, their close not recorded
+    {"words shown", &kLibrarian, "1343:0.pla", "before", true},
+    {"words closed", &kLibrarian, "1343:0.pla", "after", false},
+};
+
+const Words kGuardianWords[] = {
+    // the amulet his again, the words not yet open
+    {"amulet given", &kGuardian, "3282:0.pla", "after", true},
+    // the words open, their close not recorded: a quest that ended as it opened them, and
+    // recorded its end, would never say them again
+    {"words shown", &kGuardian, "3483:0.pla", "before", true},
+    // their close recorded and the quest's own end, the next write, not yet: a quest that
+    // opened them again on the next load would say them twice
+    {"words closed", &kGuardian, "3483:0.pla", "after", false},
 };
 
 void PrintTo(const Words& words, std::ostream* out) {
     *out << words.name;
 }
 
-class KillLibrarianWords : public KillSession, public testing::WithParamInterface<Words> {};
+class KillOwedWords : public KillSession, public testing::WithParamInterface<Words> {};
 
-TEST_P(KillLibrarianWords, AreShownOnceAfterAKillBeforeTheirCloseIsRecorded) {
+TEST_P(KillOwedWords, AreShownOnceAfterAKillBeforeTheirCloseIsRecorded) {
     const Words& words = GetParam();
-    const std::string said = "(z1-hermitage-in:dialog5_killed 1)";
-    ASSERT_EQ(RunKilledAt("hermitage_out", "whole_hermitage_in.txt", words.write,
-                          {words.step, false}),
+    const Speaker& speaker = *words.speaker;
+    ASSERT_EQ(RunKilledAt(speaker.startProfile, speaker.script, words.write, {words.step, false}),
               -1)
         << "the run was not killed";
     const std::string killed = PlayerFile("0.pla");
-    ASSERT_THAT(killed, HasSubstr("(z1-hermitage-in:book1_enabled 1)"));
-    ASSERT_EQ(killed.find(said) == std::string::npos, words.owed);
+    ASSERT_THAT(killed, HasSubstr(speaker.doneFlag));
+    ASSERT_EQ(killed.find(speaker.saidFlag) == std::string::npos, words.owed);
 
     const auto [continued, closed] =
-        ContinueAndClose("librarian_words.txt", "continued.txt", "closed.txt");
-    const auto shown = [](const OpenState& state) {
-        return DialogueShows(state, "menus\\tutorials\\z5-library-in\\msg5.txt");
+        ContinueAndClose(speaker.closeScript, "continued.txt", "closed.txt");
+    const auto shown = [&speaker](const OpenState& state) {
+        return DialogueShows(state, speaker.dialogue);
     };
     ASSERT_TRUE(continued.read);
-    EXPECT_EQ(continued.location, "levels\\z1-hermitage-in.txt") << continued.text;
+    EXPECT_EQ(continued.location, speaker.location) << continued.text;
     EXPECT_EQ(shown(continued), words.owed) << continued.text;
     ASSERT_TRUE(closed.read);
     EXPECT_FALSE(shown(closed)) << "shown again: " << closed.text;
-    EXPECT_NE(PlayerFile("0.pla").find(said), std::string::npos) << "their close not recorded";
+    EXPECT_THAT(PlayerFile("0.pla"), HasSubstr(speaker.saidFlag)) << "their close not recorded";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kills, KillLibrarianWords, testing::ValuesIn(kLibrarianWords),
-                         [](const testing::TestParamInfo<Words>& param) {
-                             std::string name = param.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Librarian, KillOwedWords, testing::ValuesIn(kLibrarianWords),
+                         RowName<Words>);
+INSTANTIATE_TEST_SUITE_P(Guardian, KillOwedWords, testing::ValuesIn(kGuardianWords),
+                         RowName<Words>);
 
 // The chromatic lens's first-time hint, which opens as the lens's art lands in its slot after
 // the pick-up, against a kill between the pick-up's write, which counts the lens held, and the
 // hint's, which records it shown: the write killed and its step, and whether the hint is still
 // owed then. Owed, it shows when Continue brings the player back to the clearing, its close
 // leaves it recorded, and a later Continue shows it no more; recorded, it never shows again.
-const Words kLensHints[] = {
+struct HintKill {
+    const char* name;
+    const char* write;
+    const char* step;
+    bool owed;
+};
+
+const HintKill kLensHints[] = {
     {"lens counted", "892:0.pla", "after", true},            // the lens in flight to its slot
     {"hint not recorded", "1005:0.pla", "before", true},     // the flight over, nothing written
     {"hint written aside", "1005:0.pla", "temporary", true}, // not yet in the profile's place
     {"hint recorded", "1005:0.pla", "after", false},         // the hint open, its flag in place
 };
 
-class KillLensHint : public KillSession, public testing::WithParamInterface<Words> {
+void PrintTo(const HintKill& hint, std::ostream* out) {
+    *out << hint.name;
+}
+
+class KillLensHint : public KillSession, public testing::WithParamInterface<HintKill> {
 protected:
     static bool HintShown(const OpenState& state) {
         return DialogueShows(state, "menus\\tutorials\\ChamberDoor\\msg6.txt");
@@ -455,7 +512,7 @@ protected:
 };
 
 TEST_P(KillLensHint, IsShownOnceAfterAKillBeforeItIsRecordedShown) {
-    const Words& hint = GetParam();
+    const HintKill& hint = GetParam();
     const std::string shown = "(global:clens_tutorial_shown 1)";
     ASSERT_EQ(RunKilledAt("", "whole_new_profile.txt", hint.write, {hint.step, false}), -1)
         << "the run was not killed";
@@ -480,12 +537,7 @@ TEST_P(KillLensHint, IsShownOnceAfterAKillBeforeItIsRecordedShown) {
     EXPECT_FALSE(HintShown(again)) << "shown at a later load: " << again.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kills, KillLensHint, testing::ValuesIn(kLensHints),
-                         [](const testing::TestParamInfo<Words>& param) {
-                             std::string name = param.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Kills, KillLensHint, testing::ValuesIn(kLensHints), RowName<HintKill>);
 
 // A game that gives its things one by one, each counted and marked taken (or booked) in one write
 // of the profile: where the play starts, the script and the write killed (of a gift), the script
@@ -567,11 +619,6 @@ TEST_P(KillHandout, CountsEachThingOnceAfterAKillAtAnyStepOfAGiftsWrite) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Handouts, KillHandout, testing::ValuesIn(kHandouts),
-                         [](const testing::TestParamInfo<Handout>& param) {
-                             std::string name = param.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Handouts, KillHandout, testing::ValuesIn(kHandouts), RowName<Handout>);
 
 } // namespace

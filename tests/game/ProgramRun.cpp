@@ -1,6 +1,7 @@
 #include "tests/game/ProgramRun.h"
 
 #include "platform/gfx/ImageCodec.h"
+#include "tests/support/TempFolder.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -169,6 +171,7 @@ ProgramRun ScriptedSession(const std::string& gameFolder, const std::string& pro
         {"ORVEX_SCRIPT", script},
         {"ORVEX_END", std::to_string(endPass)},
     };
+    run.holdSoundness = true;
     if (!screenshots.empty()) {
         run.environment["ORVEX_SCREENSHOT"] = screenshots;
     }
@@ -190,12 +193,19 @@ bool OpenState::HasProcess(const std::string& start) const {
 }
 
 OpenState ReadOpenState(const std::string& path) {
-    OpenState state;
     std::ifstream in(path);
     if (!in) {
-        return state;
+        return OpenState();
     }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseOpenState(text.str());
+}
+
+OpenState ParseOpenState(const std::string& text) {
+    OpenState state;
     state.read = true;
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         state.text += line + "\n";
         const std::size_t space = line.find(' ');
@@ -234,13 +244,42 @@ OpenState ReadOpenState(const std::string& path) {
             state.held = rest;
         } else if (word == "box") {
             state.boxes.push_back(rest);
+        } else if (word == "unsound") {
+            state.unsound.push_back(rest);
         }
     }
     return state;
 }
 
+std::vector<std::string> UnsoundPasses(const std::string& record) {
+    std::vector<std::string> unsound;
+    std::ifstream in(record);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" unsound ") != std::string::npos) {
+            unsound.push_back(line);
+        }
+    }
+    return unsound;
+}
+
 int RunProgram(const ProgramRun& run) {
-    return WaitForProgram(StartProgram(run), run.timeLimitSeconds);
+    if (!run.holdSoundness || run.environment.contains("ORVEX_SOUNDNESS")) {
+        return WaitForProgram(StartProgram(run), run.timeLimitSeconds);
+    }
+    const TempFolder records;
+    ProgramRun held = run;
+    held.environment["ORVEX_SOUNDNESS"] = records / "soundness.txt";
+    const int status = WaitForProgram(StartProgram(held), run.timeLimitSeconds);
+    const std::vector<std::string> unsound = UnsoundPasses(records / "soundness.txt");
+    if (unsound.empty()) {
+        return status;
+    }
+    std::fprintf(stderr, "The run in %s (exit status %d) reached states that are not sound:\n",
+                 run.folder.c_str(), status);
+    for (const std::string& line : unsound) {
+        std::fprintf(stderr, "  pass %s\n", line.c_str());
+    }
+    return kUnsoundRun;
 }
 
 Picture ReadPicture(const std::string& path) {

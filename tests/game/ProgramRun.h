@@ -23,11 +23,20 @@ struct ProgramRun {
     // When set, the file that receives the program's standard error.
     std::string errorOutput;
     double timeLimitSeconds = kHungRunSeconds;
+    // The run records whether the state it shows is sound at every frame (ORVEX_SOUNDNESS, see
+    // SoundStateFaults), and RunProgram fails it when it ever was not. Set for every scripted
+    // session; a run that names ORVEX_SOUNDNESS itself reads its record itself.
+    bool holdSoundness = false;
 };
+
+// What RunProgram returns for a run whose state was not sound at some frame, whatever its own
+// exit status (which it prints on standard error with the faults and their passes).
+constexpr int kUnsoundRun = -2;
 
 // A run of a session script as the program runs take it: on the game folder and the profile
 // folder, the instance name made unique to this test process, the seed 1 and the stepped clock,
-// no message box (one would be a failure), ending at the pass; screenshots "PASS:FILE;..." if any.
+// no message box (one would be a failure), ending at the pass; screenshots "PASS:FILE;..." if any;
+// its state held sound throughout.
 ProgramRun ScriptedSession(const std::string& gameFolder, const std::string& profile,
                            const std::string& instance, const std::string& script,
                            const std::string& screenshots, int endPass);
@@ -53,6 +62,7 @@ struct OpenState {
     std::string miniGame; // the mini-game's scene file
     std::string held;     // the thing on the pointer
     std::vector<std::string> boxes; // message boxes answered through the seam
+    std::vector<std::string> unsound; // each way the state was not sound (SoundStateFaults)
 
     // The process on top, "NAME [SCREEN]"; empty without one.
     std::string Top() const { return processes.empty() ? std::string() : processes.front(); }
@@ -60,6 +70,8 @@ struct OpenState {
     bool HasProcess(const std::string& start) const;
 };
 OpenState ReadOpenState(const std::string& path);
+// The same from the snapshot's text.
+OpenState ParseOpenState(const std::string& text);
 // What was open when the picture "NAME.png" was taken: a run that takes screenshots writes the
 // snapshot "NAME.txt" beside each, unless it names ORVEX_STATE itself.
 OpenState StateBeside(const std::string& picture);
@@ -74,12 +86,16 @@ constexpr bool RunsDrawPixels() {
     return ORVEX_RUNS_DRAW_PIXELS != 0;
 }
 
+// The lines of a soundness record (ORVEX_SOUNDNESS) that tell a fault: "PASS unsound FAULT".
+std::vector<std::string> UnsoundPasses(const std::string& record);
+
 // Starts the program; its process id, or -1.
 int StartProgram(const ProgramRun& run);
 // Waits for it; its exit status, or -1 when it was killed by a signal or outlived the limit
 // (it is then killed).
 int WaitForProgram(int pid, double timeLimitSeconds);
-// Both.
+// Both; kUnsoundRun instead of the status when the run holds its soundness and was ever not
+// sound.
 int RunProgram(const ProgramRun& run);
 // Waits until the file exists (a running program's sign that it got there); false when it never
 // appeared within kHungRunSeconds.

@@ -8,16 +8,23 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// How often a running program's report is read before the wait gives up: far beyond what a run
+// takes to get there under sanitizers on a busy machine, only a guard against a test that hangs.
+constexpr int kReportTries = 30000;
 
 class ProgramTest : public testing::Test {
 protected:
@@ -33,6 +40,7 @@ protected:
             {"ORVEX_SEED", "1"},
             {"ORVEX_STEP_CLOCK", "1"},
         };
+        run.holdSoundness = true;
         return run;
     }
 
@@ -111,6 +119,8 @@ TEST_F(ProgramTest, ASecondGameOnAPlayerFolderInUseIsRefusedWithTheFolderNamed) 
     const int firstPid = StartProgram(first);
     ASSERT_GT(firstPid, 0);
     ASSERT_TRUE(WaitForFile(folder / "taken.png"));
+    ExpectPlaying(folder / "taken.png", "z1-wood-glyphstone");
+    EXPECT_EQ(StateBeside(folder / "taken.png").held, "acorn");
     std::map<std::string, std::string> before;
     for (const std::string& name : FilesUnder(saves)) {
         before[name] = ReadFileBytes(saves + name);
@@ -127,8 +137,11 @@ TEST_F(ProgramTest, ASecondGameOnAPlayerFolderInUseIsRefusedWithTheFolderNamed) 
     const std::string told = ReadFileBytes(folder / "second.txt");
     EXPECT_THAT(told, ::testing::HasSubstr("Player folder in use: "));
     EXPECT_THAT(told, ::testing::HasSubstr(saves.substr(0, saves.size() - 1)));
+    // The player's files as they were; the lock's file only counts the game refused.
     for (const auto& [name, bytes] : before) {
-        EXPECT_EQ(ReadFileBytes(saves + name), bytes) << name;
+        if (name != kPlayerFolderLockName) {
+            EXPECT_EQ(ReadFileBytes(saves + name), bytes) << name;
+        }
     }
     EXPECT_EQ(FilesUnder(saves).size(), before.size());
 
@@ -136,6 +149,64 @@ TEST_F(ProgramTest, ASecondGameOnAPlayerFolderInUseIsRefusedWithTheFolderNamed) 
     ASSERT_EQ(::kill(firstPid, SIGTERM), 0);
     EXPECT_EQ(WaitForProgram(firstPid, kHungRunSeconds), 0);
     EXPECT_THAT(ReadFileBytes(saves + "0.pla"), ::testing::HasSubstr("acorn"));
+}
+
+// The lines of a running program's window report, once the line is among them (or its end).
+std::vector<WindowReportLine> WaitForReportLine(const std::string& report, const std::string& what,
+                                                int fromPass) {
+    for (int tries = 0; tries < kReportTries; ++tries) {
+        const std::vector<WindowReportLine> lines = ReadWindowReport(report);
+        if (std::any_of(lines.begin(), lines.end(), [&](const WindowReportLine& line) {
+                return line.what == what && line.pass >= fromPass;
+            })) {
+            return lines;
+        }
+        ::usleep(20 * 1000);
+    }
+    return ReadWindowReport(report);
+}
+
+// A second game on a player folder in use, over a first game in full screen: its box takes the
+// focus, which the first takes for the player leaving, and it minimises. Once the second has
+// ended the first is back on the screen, in full screen, without the player's doing. Here the
+// desktop-less display gives no box the focus: the first loses it by script as the second's box
+// would take it, and the second starts once the first is minimised.
+TEST_F(ProgramTest, AGameMinimisedUnderARefusedGamesBoxComesBackOnceThatGameHasEnded) {
+    const std::string profile = folder / "profile";
+    const std::string firstReport = folder / "first-window.txt";
+    ProgramRun first = Run(profile);
+    first.environment["ORVEX_SCRIPT"] =
+        std::string(ORVEX_TEST_SESSIONS) + "/focus_lost_at_splash.txt";
+    first.environment["ORVEX_WINDOW_STATE"] = firstReport;
+    first.environment["ORVEX_NO_PIXELS"] = "1";
+    const int firstPid = StartProgram(first);
+    ASSERT_GT(firstPid, 0);
+    std::vector<WindowReportLine> lines =
+        WaitForReportLine(firstReport, "full-screen minimised", 0);
+    const auto minimised =
+        std::find_if(lines.begin(), lines.end(), [](const WindowReportLine& line) {
+            return line.what == "full-screen minimised";
+        });
+    ASSERT_NE(minimised, lines.end()) << "the first game never minimised";
+    const int minimisedAt = minimised->pass;
+    EXPECT_EQ(lines.back().what, "full-screen minimised");
+
+    ProgramRun second = Run(profile);
+    second.environment["ORVEX_INSTANCE"] =
+        "orvex-program-test-second-" + std::to_string(::getpid());
+    second.environment["ORVEX_WINDOW_STATE"] = folder / "second-window.txt";
+    second.environment["ORVEX_END"] = "2000"; // only when it is let in
+    second.errorOutput = folder / "second.txt";
+    EXPECT_EQ(RunProgram(second), 0);
+    EXPECT_THAT(ReadFileBytes(folder / "second.txt"),
+                ::testing::HasSubstr("Player folder in use: "));
+
+    lines = WaitForReportLine(firstReport, "full-screen shown", minimisedAt);
+    ASSERT_EQ(::kill(firstPid, SIGTERM), 0);
+    EXPECT_EQ(WaitForProgram(firstPid, kHungRunSeconds), 0);
+    EXPECT_EQ(WindowOffTheScreen(lines, minimisedAt).size(), 1u)
+        << "the first game stayed off the screen";
+    EXPECT_EQ(lines.back().what, "full-screen shown");
 }
 
 // Progress that cannot be written is told when it matters: once at the first failed write, again
@@ -151,20 +222,28 @@ TEST_F(ProgramTest, ProgressThatCannotBeSavedIsToldAtTheMainMenuAndAtTheEnd) {
     run.errorOutput = folder / "stderr.txt";
     ASSERT_EQ(RunProgram(run), 0);
     const std::string told = ReadFileBytes(folder / "stderr.txt");
-    const std::size_t first = told.find("Saving failed: Your progress could not be saved in");
+    const std::string notWritten =
+        "The save game 0.sav was not written: a folder of that name stands in its place.";
+    const std::size_t first =
+        told.find("Saving failed: Your progress could not be saved.\n" + notWritten);
     const std::size_t menu = told.find("It is kept only while the game runs", first);
     const std::size_t end = told.find("What was not saved is lost when the game ends", menu);
     EXPECT_NE(first, std::string::npos) << told;
     EXPECT_NE(menu, std::string::npos) << told;
     EXPECT_NE(end, std::string::npos) << told;
-    // The two later boxes name the file and why it was not written.
-    for (const std::size_t at : {menu, end}) {
+    // Each box names the file as the player knows it and why it was not written, and the player
+    // folder once; never a temporary copy.
+    const std::string saves = SaveFolder(profile);
+    const std::string folderLine = "\nThe player folder: " + saves.substr(0, saves.size() - 1);
+    for (const std::size_t at : {first, menu, end}) {
         const std::size_t box = told.rfind("Saving failed: ", at);
         ASSERT_NE(box, std::string::npos);
-        EXPECT_NE(
-            told.substr(box, at - box).find("Cannot rename over " + SaveFolder(profile) + "0.sav"),
-            std::string::npos)
-            << told.substr(box, at - box);
+        const std::size_t boxEnd = told.find(folderLine, at);
+        ASSERT_NE(boxEnd, std::string::npos) << told.substr(box);
+        const std::string text = told.substr(box, boxEnd - box);
+        EXPECT_NE(text.find(notWritten), std::string::npos) << text;
+        EXPECT_EQ(text.find(".tmp"), std::string::npos) << text;
+        EXPECT_EQ(text.find(saves), std::string::npos) << text;
     }
 }
 
@@ -225,6 +304,8 @@ TEST_F(ProgramTest, ATerminateSignalInALocationSavesAndEndsNormally) {
     const int pid = StartProgram(run);
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitForFile(folder / "taken.png"));
+    ExpectPlaying(folder / "taken.png", "z1-wood-glyphstone");
+    EXPECT_EQ(StateBeside(folder / "taken.png").held, "acorn");
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitForProgram(pid, kHungRunSeconds), 0);
 

@@ -81,6 +81,7 @@ TEST_F(PuzzleGateSession, APlayerAtTheGateWinsBothGamesAndKeepsThem) {
                                  std::to_string(kOpenGatePass) + ":" + folder / "gate.png"},
         {"ORVEX_END", std::to_string(kEndPass)},
     };
+    run.holdSoundness = true;
     ASSERT_EQ(RunProgram(run), 0);
 
     // Both games kept in the profile, each with its reward.
@@ -95,9 +96,10 @@ TEST_F(PuzzleGateSession, APlayerAtTheGateWinsBothGamesAndKeepsThem) {
 
     // Looked at: the pipes all watered in one line from the top left to the bottom left; the
     // same in the win's fade over the blurred gate, the source at the top left still full; the
-    // gate with both seals gone, standing open on the daylight beyond, and no tip.
-    ExpectMiniGameOpen(folder / "pipes.png");
-    ExpectMiniGameOpen(folder / "pipes_won.png");
+    // gate with both seals gone, standing open on the daylight beyond, the pointer on it saying
+    // "Onwards".
+    ExpectMiniGameOpen(folder / "pipes.png", "puzzlegate_pipes");
+    ExpectMiniGameOpen(folder / "pipes_won.png", "puzzlegate_pipes");
     ExpectPlaying(folder / "gate.png", "z1-puzzlegate");
     ExpectLooksLikeReference(folder / "pipes.png", "puzzle_gate_pipes.png");
     ExpectLooksLikeReference(folder / "pipes_won.png", "puzzle_gate_pipes_won.png");

@@ -76,6 +76,7 @@ protected:
             {"ORVEX_SCREENSHOT", screenshots},
             {"ORVEX_END", std::to_string(session.endPass)},
         };
+        run.holdSoundness = true;
         return RunProgram(run);
     }
 
@@ -138,7 +139,10 @@ TEST_F(QuestsSession, TheChainTheFurnaceTheLibraryAndTheClearingsQuestPlayThroug
     // its tip counting the one gap left whole below the second book in hand, the book's name a
     // line below it; then the full shelf, the two library books in its gaps and the machine's
     // book on it, the machine gone.
+    ExpectPlaying(folder / "quests_library_one_book.png", "z1-hermitage-in");
+    EXPECT_EQ(StateBeside(folder / "quests_library_one_book.png").held, "library_book_green");
     ExpectPlaying(folder / "quests_library.png", "z1-hermitage-in");
+    EXPECT_EQ(StateBeside(folder / "quests_library.png").held, "");
     ExpectLooksLike("quests_library_one_book.png");
     ExpectLooksLike("quests_library.png");
 
@@ -153,9 +157,12 @@ TEST_F(QuestsSession, TheChainTheFurnaceTheLibraryAndTheClearingsQuestPlayThroug
             EXPECT_EQ(player.CountItem(item), 0) << item;
         }
     }
-    // Looked at: the bar emptied and the tip above where the mushroom lay.
+    // Looked at: the bar emptied and the tip above the pointer, over the slot the mushroom went
+    // into.
     ExpectPlaying(folder / "quests_tip.png", "z1-wood-glyphstone");
-    EXPECT_EQ(StateBeside(folder / "quests_tip.png").held, "");
+    const OpenState tip = StateBeside(folder / "quests_tip.png");
+    EXPECT_EQ(tip.held, "");
+    EXPECT_EQ(tip.layers.at("LevelOverlayUI"), "menus/tutorials/msg1.txt") << tip.text;
     ExpectLooksLike("quests_tip.png");
 }
 
@@ -181,7 +188,8 @@ TEST_F(QuestsSession, TheGuardianTakesHisAmuletBackAndThanksThePlayerOnce) {
     // without his words.
     // His words over the place, then none, and none after the way back.
     const OpenState words = StateBeside(folder / "quests_guardian_words.png");
-    EXPECT_THAT(words.Top(), ::testing::StartsWith("DialogUiProc")) << words.text;
+    EXPECT_EQ(words.Top(), "DialogUiProc menus\\tutorials\\z4-gardens-out\\msg4.txt") << words.text;
+    EXPECT_THAT(words.location, ::testing::HasSubstr("z1-hermitage-out")) << words.text;
     ExpectPlaying(folder / "quests_guardian_taken.png", "z1-hermitage-out");
     EXPECT_EQ(StateBeside(folder / "quests_guardian_taken.png").held, "");
     ExpectPlaying(folder / "quests_guardian_back.png", "z1-hermitage-out");

@@ -55,6 +55,15 @@ inline void ExpectMiniGameOpen(const std::string& picture, const std::string& mi
     EXPECT_THAT(state.miniGame, testing::HasSubstr(miniGame)) << picture << "\n" << state.text;
 }
 
+// A mini-game open over the location, as ExpectMiniGameOpen, whose board tells its win: its
+// backdrop plays its "won" picture.
+inline void ExpectMiniGameShowsItsWin(const std::string& picture, const std::string& miniGame) {
+    ExpectMiniGameOpen(picture, miniGame);
+    const OpenState state = StateBeside(picture);
+    EXPECT_THAT(state.text, testing::HasSubstr("\nbackdrop won\n")) << picture << "\n"
+                                                                      << state.text;
+}
+
 // A picture the program took against its reference picture in the tests' reference folder, at
 // the program runs' one tolerance. A missing reference gets the picture beside the test binary,
 // as "new_<reference>", to be looked at and added.

@@ -45,6 +45,7 @@ TEST(SceneSession, TheMapMarksTheWoodKeepsTheHermitageShutAndTheChestOpensWithIt
                                  ";1600:" + folder / "chest_opened.png"},
         {"ORVEX_END", "3000"}, // only when the script goes wrong
     };
+    run.holdSoundness = true;
     ASSERT_EQ(RunProgram(run), 0);
 
     const std::string player = FileText(profile + "/Saved Games/Vostrel Games/Orvex/0.pla");
@@ -54,7 +55,11 @@ TEST(SceneSession, TheMapMarksTheWoodKeepsTheHermitageShutAndTheChestOpensWithIt
     }
 
     ExpectPlaying(folder / "map.png", "wood_map");
+    const OpenState shut = StateBeside(folder / "map_hermitage_shut.png");
+    EXPECT_EQ(shut.Top(), "DialogUiProc menus\\dialogs\\hermitage_closed.txt") << shut.text;
+    EXPECT_THAT(shut.location, ::testing::HasSubstr("wood_map")) << shut.text;
     ExpectPlaying(folder / "chest_opened.png", "z1-barrow-out");
+    EXPECT_EQ(StateBeside(folder / "chest_opened.png").held, "") << "the key was used";
     for (const char* picture : {"map.png", "map_hermitage_shut.png", "chest_opened.png"}) {
         ExpectLooksLikeReference(folder / picture, picture);
     }

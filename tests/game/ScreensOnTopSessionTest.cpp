@@ -72,10 +72,7 @@ protected:
         if (!PicturesToHold(a + " alike " + b)) {
             return;
         }
-        const PictureDifference difference = Apart(a, b, x, y, width, height);
-        ASSERT_TRUE(difference.sameSize) << a << " and " << b;
-        EXPECT_LT(difference.meanChannelDifference, 3.0) << a << " and " << b;
-        EXPECT_LT(difference.shareOfDifferentPixels, 0.01) << a << " and " << b;
+        ExpectWithinTolerance(Apart(a, b, x, y, width, height), a + " and " + b);
     }
 
     void ExpectFarApart(const std::string& a, const std::string& b, int x = 0, int y = 0,

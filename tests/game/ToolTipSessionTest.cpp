@@ -107,6 +107,14 @@ protected:
         EXPECT_LT(near.shareOfDifferentPixels, 2 * kPictureTolerance.shareOfDifferentPixels);
     }
 
+    // What was open when the picture was taken: the location played, with the thing on the
+    // pointer.
+    void ExpectPlayingHolding(const std::string& name, const std::string& location,
+                              const std::string& held) const {
+        ExpectPlaying(folder / name, location);
+        EXPECT_EQ(StateBeside(folder / name).held, held) << name;
+    }
+
     TempFolder folder;
     std::string profile = folder / "profile";
     std::string game = DEMO_GAME_FOLDER;
@@ -123,6 +131,9 @@ TEST_F(ToolTipSession, TipsAtTheBottomEdgeAreWholeAndOneShowsAtATime) {
                    {1700, "tips_bar_bottom.png"}},
                   3000),
               0);
+    ExpectPlayingHolding("tips_map_back.png", "wood_map", "");
+    ExpectPlayingHolding("tips_chest_key.png", "z1-barrow-out", "");
+    ExpectPlayingHolding("tips_bar_bottom.png", "z1-barrow-out", "");
     ExpectLooksAsReference("tips_map_back.png", {900, 720, 124, 48});
     ExpectLooksAsReference("tips_chest_key.png", {180, 470, 200, 40});
     ExpectLooksAsReference("tips_bar_bottom.png", {140, 730, 200, 38});
@@ -134,6 +145,7 @@ TEST_F(ToolTipSession, AMiniGamesTipsGoAsItFadesAwayWon) {
     fs::create_directories(profile);
     StartFrom("barrow_in");
     ASSERT_EQ(Run("tips_win_fade.txt", {{1850, "tips_win_fade.png"}}, 1860), 0);
+    ExpectMiniGameOpen(folder / "tips_win_fade.png", "steam_machine");
     ExpectLooksAsReference("tips_win_fade.png", {480, 520, 340, 70});
 }
 
@@ -144,6 +156,12 @@ TEST_F(ToolTipSession, TheClearingsTipForItsFindsFadesAway) {
     ASSERT_EQ(Run("tips_finds.txt", {{1380, "tips_finds_shown.png"}, {1720, "tips_finds_gone.png"}},
                   1730),
               0);
+    // The tip is a screen of its own layer, which keeps it once faded: its going is seen only in
+    // the picture.
+    ExpectPlayingHolding("tips_finds_shown.png", "z1-wood-glyphstone", "");
+    EXPECT_EQ(StateBeside(folder / "tips_finds_shown.png").layers.at("LevelOverlayUI"),
+              "menus/tutorials/msg1.txt");
+    ExpectPlayingHolding("tips_finds_gone.png", "z1-wood-glyphstone", "");
     ExpectLooksAsReference("tips_finds_shown.png", {160, 610, 220, 40});
     ExpectLooksAsReference("tips_finds_gone.png", {160, 610, 220, 40});
 }
@@ -162,6 +180,9 @@ TEST_F(ToolTipSession, TipsLieOverTheHudAndClearOfTheHeldThing) {
                    {440, "tips_over_slot_circle.png"}},
                   450),
               0);
+    ExpectPlayingHolding("tips_held_over_crystal.png", "z2-crystal-cave", "candle");
+    ExpectPlayingHolding("tips_held_over_slot.png", "z2-crystal-cave", "candle");
+    ExpectPlayingHolding("tips_over_slot_circle.png", "z2-crystal-cave", "");
     ExpectLooksAsReference("tips_held_over_crystal.png", {680, 120, 280, 180});
     ExpectLooksAsReference("tips_held_over_slot.png", {520, 660, 300, 108});
     ExpectLooksAsReference("tips_over_slot_circle.png", {560, 736, 170, 32});
@@ -170,6 +191,9 @@ TEST_F(ToolTipSession, TipsLieOverTheHudAndClearOfTheHeldThing) {
     StartFrom("barrow_machines");
     StartIn("z1-puzzlegate");
     ASSERT_EQ(Run("tips_gate_map_button.txt", {{100, "tips_over_map_button.png"}}, 110), 0);
+    ExpectPlayingHolding("tips_over_map_button.png", "z1-puzzlegate", "");
+    EXPECT_EQ(StateBeside(folder / "tips_over_map_button.png").layers.at("LevelOverlayUI"),
+              "menus/tutorials/msg2.txt");
     ExpectLooksAsReference("tips_over_map_button.png", {520, 0, 504, 80});
 }
 
@@ -191,6 +215,11 @@ TEST_F(ToolTipSession, TipsOnTheBarLeaveItsCountsReadable) {
                    {290, "tips_over_count.png"}},
                   300),
               0);
+    for (const char* picture :
+         {"tips_map_pieces.png", "tips_wand_slot.png", "tips_lens_slot.png"}) {
+        ExpectPlayingHolding(picture, "z1-barrow-out", "");
+    }
+    ExpectPlayingHolding("tips_over_count.png", "z1-barrow-out", "acorn2");
     ExpectLooksAsReference("tips_map_pieces.png", {0, 680, 260, 88});
     ExpectLooksAsReference("tips_wand_slot.png", {720, 690, 160, 78});
     ExpectLooksAsReference("tips_lens_slot.png", {840, 690, 184, 78});

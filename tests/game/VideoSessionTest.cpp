@@ -30,6 +30,7 @@ protected:
             {"ORVEX_STEP_CLOCK", "1"},
             {"SDL_AUDIODRIVER", "no-sound-output"},
         };
+        run.holdSoundness = true;
         return run;
     }
 
@@ -48,6 +49,7 @@ TEST_F(VideoSessionTest, TheCarvedStoneShowsTheCutSceneAndTheWandDrawsItsTrail) 
     const OpenState mid = StateBeside(folder / "cutscene_mid.png");
     EXPECT_EQ(mid.Top(), "VideoModalProc menus/intro.txt") << mid.text;
     ExpectPlaying(folder / "cutscene_after.png", "z1-barrow-out");
+    ExpectPlaying(folder / "wand_trail.png", "z1-barrow-out");
     // Mid-way: the frame across the screen (the barrow at dusk, the camera sinking towards its
     // door), the first subtitle below it and the skip hint above.
     ExpectLooksLikeReference(folder / "cutscene_mid.png", "cutscene_mid.png");

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +114,34 @@ void ExpectPlayerFilesWhole(const std::string& saves) {
         }
     }
     App = kept;
+}
+
+// Wherever the HUD is up, after every map game as before the first, its map-piece display
+// counts the pieces held: the count under the map never goes while its tip says "Map pieces".
+// Every build holds it in the snapshot of what was open. In the picture the count is a few dozen
+// pixels, lost within the whole picture's tolerance: its corner is held to the reference's on
+// its own.
+void ExpectMapPiecesCounted(const std::string& taken, const std::string& reference) {
+    const std::string state = ReadFileBytes(fs::path(taken).replace_extension(".txt"));
+    if (state.find("\nlayer MainUI menus/game.txt\n") == std::string::npos) {
+        return;
+    }
+    EXPECT_TRUE(std::regex_search(state, std::regex("\nbar map [0-9]+ of 10\n")))
+        << reference << ": no map-piece count in what was open:\n"
+        << state;
+    const std::string kept = std::string(ORVEX_TEST_REFERENCES) + "/" + reference;
+    if (!RunsDrawPixels() || !fs::exists(kept)) {
+        return;
+    }
+    constexpr int kCountLeft = 0;
+    constexpr int kCountTop = 738;
+    constexpr int kCountWidth = 96;
+    constexpr int kCountHeight = 30;
+    const auto count = [&](const std::string& picture) {
+        return CropPicture(ReadPicture(picture), kCountLeft, kCountTop, kCountWidth, kCountHeight);
+    };
+    ExpectWithinTolerance(ComparePictures(count(taken), count(kept)),
+                          reference + ": the map-piece count");
 }
 
 bool Writing() {
@@ -205,8 +234,10 @@ TEST_P(WholeGameTest, Stage) {
     for (const Shot& picture : stage.pictures) {
         const std::string state = std::string(picture.name) + ".txt";
         EXPECT_EQ(ReadFileBytes(folder / state), ReadFileBytes(states / state)) << state;
-        ExpectLooksLikeReference(folder / (std::string(picture.name) + ".png"),
-                                 std::string("whole_") + stage.name + "_" + picture.name + ".png");
+        const std::string reference =
+            std::string("whole_") + stage.name + "_" + picture.name + ".png";
+        ExpectLooksLikeReference(folder / (std::string(picture.name) + ".png"), reference);
+        ExpectMapPiecesCounted(folder / (std::string(picture.name) + ".png"), reference);
     }
     // What the game keeps, file by file and byte by byte.
     const std::vector<std::string> kept = FilesUnder(profile);

@@ -111,7 +111,7 @@ TEST_F(WorkshopSession, TheThreeGamesAreWonAndTheMapIsPutTogether) {
     // Looked at: the windmill picture whole in its frame; the map of the metal lands whole on the
     // table; the barrow with the HUD's map display and "0 of 10" under it, the pieces counted
     // on for the fire-lit map.
-    ExpectMiniGameOpen(folder / "restored.png");
+    ExpectMiniGameOpen(folder / "restored.png", "switchpuzzle");
     ExpectMiniGameOpen(folder / "assembled.png", "minigame4");
     ExpectPlaying(folder / "hud.png", "z1-barrow");
     ExpectLooksLikeReference(folder / "restored.png", "workshop_picture.png");
@@ -143,23 +143,26 @@ TEST_F(WorkshopSession, TheMazeBoxShowsItsWinAndFadesWithNoBallLeft) {
     }
     EXPECT_EQ(ending, (std::vector<std::string>{"sound ball_fall", "sound game_won"}));
 
+    // The box open and telling its win from the ball's fall until it has faded.
+    ExpectMiniGameShowsItsWin(folder / "falling.png", "maze");
+    ExpectMiniGameShowsItsWin(folder / "won.png", "maze");
+    ExpectMiniGameShowsItsWin(folder / "fading.png", "maze");
     // Looked at: the ball half sunk into the hole; the box won, the hole golden under a star and
     // a golden rim round the maze; the box fading over the workshop with its start cell empty.
     ExpectLooksLikeReference(folder / "falling.png", "workshop_maze_falling.png");
     ExpectLooksLikeReference(folder / "won.png", "workshop_maze_won.png");
     ExpectLooksLikeReference(folder / "fading.png", "workshop_maze_fading.png");
     // The start cell on its own: a ball there, faint, would be lost in the whole picture.
-    if (RunsDrawPixels()) {
-        const auto startCell = [](const Picture& picture) {
-            return CropPicture(picture, 384, 234, 64, 64);
-        };
-        const PictureDifference cell = ComparePictures(
-            startCell(ReadPicture(folder / "fading.png")),
-            startCell(ReadPicture(std::string(ORVEX_TEST_REFERENCES) +
-                                  "/workshop_maze_fading.png")));
-        ASSERT_TRUE(cell.sameSize);
-        EXPECT_LT(cell.meanChannelDifference, 2.0);
+    if (!PicturesToHold("the start cell of the fading box")) {
+        return;
     }
+    const auto startCell = [](const Picture& picture) {
+        return CropPicture(picture, 384, 234, 64, 64);
+    };
+    const std::string reference = std::string(ORVEX_TEST_REFERENCES) + "/workshop_maze_fading.png";
+    ExpectWithinTolerance(ComparePictures(startCell(ReadPicture(folder / "fading.png")),
+                                          startCell(ReadPicture(reference))),
+                          "the start cell");
 }
 
 } // namespace

@@ -422,6 +422,38 @@ TEST_F(PressesAcrossProcesses, AHandedOnPressLandsWhereTheButtonWentDown) {
     EXPECT_EQ(Mouse.x, 90.0f) << "the pointer is the player's again once the press is taken";
 }
 
+// The step that started a process, with the left button and Escape pressed, goes on once that
+// process has ended: what is left of it sees no input at all, so that the press that opened the
+// screen does not act again on whatever lies under the pointer by then. Escape, still down at
+// the next step, is held there and not pressed a second time.
+TEST_F(PressesAcrossProcesses, TheRestOfAStepThatRanAProcessSeesNoInput) {
+    Strings seen;
+    const auto look = [&seen](const char* when) {
+        seen.push_back(std::string(when) + (Mouse.leftPressed || Mouse.leftHeld ? " button" : "") +
+                       (Keyboard.KeyPressed(kKeyEscape) ? " escape pressed" : "") +
+                       (Keyboard.KeyDown(kKeyEscape) ? " escape down" : ""));
+    };
+    Next(Event(Type::ButtonDown, kKeyLeftButton, 10, 10));
+    Next(Event(Type::KeyDown, kKeyEscape, 0, 0));
+    auto outer = std::make_unique<TestProcess>("outer");
+    outer->onUpdate = [&](TestProcess& self, int step) {
+        if (step == 1) {
+            look("before");
+            auto inner = std::make_unique<TestProcess>("inner");
+            inner->onUpdate = [](TestProcess& own, int) { own.state = 0; };
+            RunProcess(std::move(inner), false);
+            look("after");
+            Next(Event(Type::ButtonUp, kKeyLeftButton, 10, 10));
+            return;
+        }
+        look("next");
+        self.state = 0;
+    };
+    RunProcess(std::move(outer), false);
+    EXPECT_EQ(seen, (Strings{"before button escape pressed escape down", "after",
+                             "next escape down"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // In the background
 

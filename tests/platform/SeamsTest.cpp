@@ -157,6 +157,37 @@ TEST_F(SeamsTest, MessageBoxesTakeTheSeamsAnswerUnshown) {
     EXPECT_THAT(ReadSeamsFromEnvironment(), ::testing::ElementsAre("ORVEX_MESSAGE_BOX"));
 }
 
+// The desktop's box takes Enter as its default button whatever else is held, and Enter with Alt
+// held is the game's own full-screen key: it says Yes to no question. Any other answer stands.
+TEST_F(SeamsTest, TheEnterOfAltEnterAnswersNoQuestion) {
+    struct Case {
+        MessageBoxAnswer chosen;
+        MessageBoxButtons buttons;
+        bool altHeld;
+        MessageBoxAnswer taken;
+    };
+    const Case cases[] = {
+        {MessageBoxAnswer::Yes, MessageBoxButtons::YesNo, true, MessageBoxAnswer::No},
+        {MessageBoxAnswer::Yes, MessageBoxButtons::YesNo, false, MessageBoxAnswer::Yes},
+        {MessageBoxAnswer::No, MessageBoxButtons::YesNo, true, MessageBoxAnswer::No},
+        {MessageBoxAnswer::Ok, MessageBoxButtons::Ok, true, MessageBoxAnswer::Ok},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AnswerTaken(c.chosen, c.buttons, c.altHeld), c.taken);
+    }
+    // A scripted run's boxes answered so: "Exit to the desktop?" is not agreed to; an OK box
+    // closes.
+    setenv("ORVEX_MESSAGE_BOX", "alt+enter", 1);
+    ASSERT_TRUE(ReadSeamsFromEnvironment().empty());
+    EXPECT_EQ(ShowMessageBox(nullptr, "Exit to the desktop?", "Quit", MessageBoxButtons::YesNo,
+                             MessageBoxIcon::None),
+              MessageBoxAnswer::No);
+    EXPECT_EQ(ShowMessageBox(nullptr, "Your progress could not be saved.", "Saving failed",
+                             MessageBoxButtons::Ok, MessageBoxIcon::Warning),
+              MessageBoxAnswer::Ok);
+    EXPECT_EQ(Seams().messageBoxesShown.size(), 2u);
+}
+
 // A scripted run stops itself at a step of a file's write, from the pass on, as a crash would:
 // before the write, with the new text complete in the temporary file, or with it in place.
 // Writes of other files, and of the file before the pass, go on.

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,8 +113,18 @@ TEST_F(BoardFileTest, FaultsStopWithTheirTexts) {
          "board.txt: \"Columns:\" 1e39 is not a whole number"},
         {"a fraction of a row", "offsetX: 1\noffsetY: 1\nColumns: 2\nRows: 2.5\n",
          "board.txt: \"Rows:\" 2.5 is not a whole number"},
+        // A whole number beyond its field is said to be so, not to be no number.
         {"an offset past 32 bits", "offsetX: 4294967297\noffsetY: 1\nColumns: 2\nRows: 2\n",
-         "board.txt: \"offsetX:\" 4294967297 is not a whole number"},
+         "board.txt: \"offsetX:\" 4294967297 is too large: at most 2147483647"},
+        {"columns past every integer", "offsetX: 1\noffsetY: 1\nColumns: 99999999999999999999\n",
+         "board.txt: \"Columns:\" 99999999999999999999 is too large: at most 2147483647"},
+        {"rows with a plus sign past 32 bits",
+         "offsetX: 1\noffsetY: 1\nColumns: 2\nRows: +99999999999\n",
+         "board.txt: \"Rows:\" +99999999999 is too large: at most 2147483647"},
+        {"an offset below 32 bits", "offsetX: 1\noffsetY: -99999999999\nColumns: 2\nRows: 2\n",
+         "board.txt: \"offsetY:\" -99999999999 is too small: at least -2147483648"},
+        {"too large with a word after it", "offsetX: 99999999999 px\noffsetY: 1\n",
+         "board.txt: \"offsetX:\" 99999999999 px is not a whole number"},
         {"a word after the number", "offsetX: 1\noffsetY: 1 px\nColumns: 2\nRows: 2\n",
          "board.txt: \"offsetY:\" 1 px is not a whole number"},
         {"a word for a number", "offsetX: one\noffsetY: 1\nColumns: 2\nRows: 2\n",
@@ -153,12 +164,20 @@ TEST_F(BoardFileTest, AGameAddsItsOwnHeaderWordsInOrder) {
     EXPECT_EQ(patternSize, 3);
     EXPECT_FLOAT_EQ(speed, 1.25f);
 
-    // A game's numbers are read as whole as the others: a decimal one finite.
-    for (const char* speedLine : {"Speed: 1e39", "Speed: nan", "Speed: inf", "Speed: 1.5s"}) {
-        SCOPED_TRACE(speedLine);
-        WriteBoard(std::string(kHeader) + "PatternSize: 3\n" + speedLine + "\n");
-        EXPECT_EQ(ErrorOf(notes, board),
-                  std::string("board.txt: \"Speed:\" ") + (speedLine + 7) + " is not a number");
+    // A game's numbers are read as whole as the others: a decimal one finite, and one beyond a
+    // decimal's range said to be so.
+    const std::vector<std::pair<std::string, std::string>> speeds = {
+        {"1e39", "is too large: at most 3.4028235e+38"},
+        {"-1e39", "is too small: at least -3.4028235e+38"},
+        {"nan", "is not a number"},
+        {"inf", "is not a number"},
+        {"1.5s", "is not a number"},
+        {"1e39s", "is not a number"},
+    };
+    for (const auto& [written, error] : speeds) {
+        SCOPED_TRACE(written);
+        WriteBoard(std::string(kHeader) + "PatternSize: 3\nSpeed: " + written + "\n");
+        EXPECT_EQ(ErrorOf(notes, board), "board.txt: \"Speed:\" " + written + " " + error);
     }
 }
 

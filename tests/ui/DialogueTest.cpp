@@ -347,7 +347,7 @@ TEST_F(Dialogues, PagesArrivingTogetherShowOneAtATime) {
         }
         return texts;
     };
-    const auto drawing = [this] {
+    const auto drawing = [] {
         std::vector<bool> drew;
         for (std::size_t i = 0; i < 3; ++i) {
             const int64_t before = Drawn();

@@ -654,12 +654,13 @@ TEST_F(MenuTest, DataIdsAnswerAndAreEmptyWithoutAPlayer) {
     for (const Case& c : cases) {
         EXPECT_EQ(menu->GetData(FourCC(c.id)), c.withPlayer) << c.id;
     }
-    // The wood's map put together, the pieces count on for the fire-lit map until it opens.
+    // The wood's map put together, the pieces count on for the fire-lit map, and on once it
+    // opens, as they are held still.
     player.SetFlag("map_metal", "minigame4_completed", 1);
     EXPECT_EQ(menu->GetData(FourCC("MACC")), "4 str.of 10");
     player.SetFlag("z1-hermitage-in", "minigame1_completed", 1);
     player.AddMapPieces(6, true);
-    EXPECT_EQ(menu->GetData(FourCC("MACC")), "");
+    EXPECT_EQ(menu->GetData(FourCC("MACC")), "10 str.of 10");
 }
 
 TEST_F(MenuTest, VolumesSetThroughTheMenuAreStoredAndSaved) {

@@ -2,11 +2,13 @@
 #include "engine/FourCC.h"
 #include "engine/Input.h"
 #include "engine/MouseState.h"
+#include "engine/System.h"
 #include "mainloop/MainLoop.h"
 #include "media/Renderer.h"
 #include "platform/os/Keys.h"
 #include "tests/support/TestData.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/InGameFlow.h"
 #include "ui/ModalProcesses.h"
 #include "world/FullScreenKey.h"
 #include "world/GameSettings.h"
@@ -29,6 +31,17 @@ public:
     void Render() override { journal.push_back("beneath.Render"); }
     void PreRender() override { journal.push_back("beneath.PreRender"); }
     void PostRender() override { journal.push_back("beneath.PostRender"); }
+    std::vector<std::string>& journal;
+};
+
+// A system of a mini-game's level that journals the level's drawing passes.
+class JournalledPasses : public System {
+public:
+    JournalledPasses(ObjectsManager* owner, std::vector<std::string>& journal)
+        : System(owner, FourCC("JRNL")), journal(journal) {}
+    void PreRender() override { journal.push_back("game.PreRender"); }
+    void Render() override { journal.push_back("game.Render"); }
+    void PostRender() override { journal.push_back("game.PostRender"); }
     std::vector<std::string>& journal;
 };
 
@@ -180,6 +193,31 @@ TEST_F(ModalProcesses, WithoutDrawBeneathTheProcessBelowIsNotDrawn) {
     delete below;
 }
 
+// A screen that covers the process below with a picture of its own (the main menu's questions)
+// hides it only while that picture is up: a question asked over it in the same layer takes the
+// layer, and with it the picture, so the process below is drawn again under the new question,
+// which would else stand on black.
+TEST_F(ModalProcesses, AScreenThatLostItsLayerToAnotherDrawsTheProcessBelowAgain) {
+    auto* below = new JournalledBeneath(journal);
+    std::unique_ptr<ModalProc> covering(
+        ModalProc::Create("menus/message4.txt", "", {.drawBeneath = false}));
+    const auto drawn = [&](XProcess& process) {
+        journal.clear();
+        process.PreRender();
+        process.Render();
+        process.PostRender();
+        return journal;
+    };
+    EXPECT_EQ(drawn(*covering), std::vector<std::string>{});
+    std::unique_ptr<ModalProc> asked(ModalProc::Create("menus/message4.txt", "", {}));
+    EXPECT_EQ(covering->Layer(), nullptr);
+    EXPECT_EQ(drawn(*asked), (std::vector<std::string>{"beneath.PreRender", "beneath.Render",
+                                                       "beneath.PostRender"}));
+    asked.reset();
+    covering.reset();
+    delete below;
+}
+
 TEST_F(ModalProcesses, AProcessWhoseLayerIsDeletedOrReplacedEndsWithZero) {
     struct Case {
         const char* what;
@@ -249,6 +287,36 @@ TEST_F(ModalProcesses, TutorialsEndWithOneOnEscape) {
     EXPECT_EQ(TutorialUI->state, 0);
 }
 
+// The frame that captures the blurred background shows what lies beneath alone: the mini-game's
+// own passes in it would put its pictures that lie nearer than the location's (a search's
+// pieces, not the sky they stand in) into the blur, to show there as the game fades away. The
+// capture is made in the level's late pass, before the game's own late pass; the game is drawn
+// whole from the next frame on.
+TEST_F(ModalProcesses, AMiniGameIsDrawnOnlyOnceTheBlurredBackgroundIsCaptured) {
+    WriteData("levels/sky.txt", "(Meta (Name sky) (Type telescope) (renderBluredBackground 1))\n"
+                                "(Objects (Piece))\n");
+    auto* below = new JournalledBeneath(journal);
+    std::unique_ptr<GameModalProc> process(GameModalProc::Create("levels/sky.txt", {}));
+    ASSERT_NE(ModalLevel, nullptr);
+    ModalLevel->AddSystem(std::make_unique<JournalledPasses>(ModalLevel, journal));
+    const auto frame = [&] {
+        journal.clear();
+        process->PreRender();
+        process->Render();
+        process->PostRender();
+        return journal;
+    };
+    EXPECT_EQ(frame(), (std::vector<std::string>{"beneath.PreRender", "beneath.Render",
+                                                 "beneath.PostRender", "game.PostRender"}));
+    EXPECT_FALSE(ModalLevel->levelSystem->captureNeeded);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"beneath.PreRender", "game.PreRender",
+                                                 "beneath.Render", "game.Render",
+                                                 "beneath.PostRender", "game.PostRender"}));
+    process.reset();
+    DeleteModalLevel();
+    delete below;
+}
+
 TEST_F(ModalProcesses, AMiniGameWhoseLevelIsDroppedEndsWithZero) {
     WriteScene("game1", "puzzle", "(Piece)");
     std::unique_ptr<GameModalProc> process(GameModalProc::Create("levels/game1.txt", {}));
@@ -308,7 +376,10 @@ TEST_F(ModalProcesses, OnlyAScreenThatEndsByItselfMayHaveNoObjects) {
     for (const Case& c : cases) {
         for (const std::string& text : c.texts) {
             WriteData("menus/tutorials/stack.txt", text);
-            for (const auto& [kind, open] : processes) {
+            for (const auto& entry : processes) {
+                // Named, not bound: a lambda may not capture a structured binding.
+                const char* const kind = entry.first;
+                const Open& open = entry.second;
                 SCOPED_TRACE(std::string(c.name) + ", " + kind + ": " + text);
                 const ModalOptions options{.drawBeneath = false, .drawOnce = c.drawOnce};
                 if (!c.error.empty()) {

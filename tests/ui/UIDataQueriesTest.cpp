@@ -213,12 +213,13 @@ TEST_F(DataQueries, LocationAndProgressIdsAnswerOneOrZero) {
              SetFlags({"map_metal:minigame4_completed"});
          },
          "MACC", "10 str.of 10"},
+        // The fire-lit map open lays none of them: they are held, and counted, on.
         {"map pieces all in for the fire-lit map",
          [] {
              CurrentPlayer->AddMapPieces(10, true);
              SetFlags({"map_metal:minigame4_completed", "z1-hermitage-in:minigame1_completed"});
          },
-         "MACC", ""},
+         "MACC", "10 str.of 10"},
         {"map game open", [] {}, "MAPT", "1"},
         {"lightstone before the first dialogue", [] {}, "LVES", "0"},
         {"lightstone after it", [] { SetFlags({"z1-wood-glyphstone:dialog1_killed"}); }, "LVES",

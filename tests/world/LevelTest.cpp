@@ -207,6 +207,15 @@ TEST_F(Levels, TheReturnsExtrasTakeTheKeysGiveTheRodAndPutTheToolsAway) {
     EXPECT_EQ(journal, (std::vector<std::string>{"give multitool_rod", "reset tool slots"}));
     EXPECT_EQ(gameLevel->levelSystem->heldItemName, "");
 
+    // Left unwon, the forge forged nothing: no rod, or every leave would hand out another.
+    journal.clear();
+    Level& left = StartMiniGame("whackamole");
+    left.returnFlag = true;
+    left.levelSystem->leaveArmed = true;
+    StepBoth();
+    EXPECT_EQ(journal, std::vector<std::string>{"reset tool slots"});
+    EXPECT_EQ(gameLevel->levelSystem->heldItemName, "");
+
     // A rod that no slot takes goes onto the free cursor instead of being lost.
     slotTakesIt = false;
     StartMiniGame("whackamole").levelSystem->leaveArmed = true;

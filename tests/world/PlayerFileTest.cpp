@@ -164,7 +164,7 @@ TEST_F(PlayerFileIo, AFailedWriteKeepsTheOldFileAndIsLogged) {
     ASSERT_TRUE(CreatePlayerFileFolder());
     // A name with room for itself but not for the writer's temporary name beside it: the
     // temporary file cannot be made, whoever runs the test.
-    const std::string name = std::string(240, 'a') + ".pla";
+    const std::string name = std::string(250, 'a') + ".pla";
     folder.Write("players/" + name, "old");
     LogCapture log;
     EXPECT_FALSE(WritePlayerFile(PlayerFilePath(name), "new"));

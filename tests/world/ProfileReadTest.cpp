@@ -1,3 +1,4 @@
+#include "media/StringTable.h"
 #include "tests/support/LogCapture.h"
 #include "tests/world/WorldFixture.h"
 #include "world/Player.h"
@@ -9,7 +10,10 @@
 
 #include <array>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -136,7 +140,10 @@ TEST_F(ProfileReadTest, AProfileCutShortAnywhereReadsAsDamagedAndStaysOnDisk) {
     }
 }
 
-TEST_F(ProfileReadTest, DamageOtherThanCuttingIsFoundToo) {
+// Each kind of damage keeps the file aside and is told in words a player reads: what was wrong
+// with the file, and what of it could not be read, each sentence on a line of its own and its
+// plurals right; what was read is kept.
+TEST_F(ProfileReadTest, EachKindOfDamageIsKeptAsideAndToldInThePlayersWords) {
     const std::string full = FullProfile();
     const auto replaced = [&](const std::string& from, const std::string& to) {
         std::string changed = full;
@@ -144,40 +151,151 @@ TEST_F(ProfileReadTest, DamageOtherThanCuttingIsFoundToo) {
         EXPECT_NE(at, std::string::npos) << from;
         return changed.replace(at, from.size(), to);
     };
-    const std::pair<std::string, std::string> damage[] = {
-        {"(mapPieces\r\n6", "(mapPieces\r\nsix"},
-        {"(z1-swamp:door_killed 1)", "(z1-swamp:door_killed 1x)"},
-        {"(slot 2 coin2 2)", "(slot 9 coin2 2)"},
-        {"(slot 2 coin2 2)", "(slot 2 ..\\..\\coin2 2)"},
-        {"(slot 3 4)", "(slot 4 4)"},
-        {"(energy\r\n", "stray (energy\r\n"},
-        {"16838", "x16838"},
-        {"(inventoryBack", "(inventoryBak"},
-        // Records the writer never writes so: each slot once, with its count; each flag once,
-        // with its value; each list once, with its value.
-        {"(slot 0  0)", "(slot 0 acorn 2)(slot 0 feather 1)"},
-        {"(slot 3  0)", ""},
-        {"(slot 3  0)", "(slot 3)"},
-        {"(slot 2 coin2 2)", "(slot 2 coin2)"},
-        {"(slot 3 4)", "(slot 3 4)(slot 3 1)"},
-        {"(slot 3 4)", ""},
-        {"(slot 3 4)", "(slot 3)"},
-        {"(z1-swamp:door_killed 1)", "(z1-swamp:door_killed 1)\r\n(z1-swamp:door_killed 0)"},
-        {"(z1-swamp:door_killed 1)", "(z1-swamp:door_killed)"},
-        {"(mapPieces\r\n6", "(mapPieces\r\n"},
-        {"(energy\r\n", "(energy\r\n1\r\n )(energy\r\n"},
-        {"(lastLevelId\r\n\"z1 swamp\"", "(lastLevelId\r\n"},
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* wrong;             // after "was damaged: "
+        std::vector<std::string> lost; // the lines of what could not be read
     };
-    for (const auto& [from, to] : damage) {
-        SCOPED_TRACE(to);
-        const std::string bytes = replaced(from, to);
+    const Case cases[] = {
+        {"(mapPieces\r\n6",
+         "(mapPieces\r\nsix",
+         "the map-piece count is not a number",
+         {"Your map pieces could not be read."}},
+        {"(mapPieces\r\n6",
+         "(mapPieces\r\n",
+         "the map-piece count is empty",
+         {"Your map pieces could not be read."}},
+        {"(z1-swamp:door_killed 1)",
+         "(z1-swamp:door_killed 1x)",
+         "a mark of progress is not a number",
+         {"1 mark of progress could not be read."}},
+        {"(z1-swamp:door_killed 1)",
+         "(z1-swamp:door_killed)",
+         "a mark of progress has no value",
+         {"1 mark of progress could not be read."}},
+        {"(z1-swamp:door_killed 1)",
+         "(z1-swamp:door_killed 1)\r\n(z1-swamp:door_killed 0)",
+         "a mark of progress is listed twice",
+         {"1 mark of progress could not be read."}},
+        // A slot listed twice: what the first listing held is lost to the second.
+        {"(slot 0  0)",
+         "(slot 0 acorn 2)(slot 0 feather 1)",
+         "slot 1 of the bar is listed twice",
+         {"2 acorns in the bar could not be read."}},
+        {"(slot 0  0)",
+         "(slot 0 acorn 1)(slot 0 feather 1)",
+         "slot 1 of the bar is listed twice",
+         {"1 acorn in the bar could not be read."}},
+        {"(slot 2 coin2 2)",
+         "(slot 9 coin2 2)",
+         "a slot of the bar does not exist; slot 3 of the bar is missing",
+         {"2 coins in the bar could not be read."}},
+        {"(slot 2 coin2 2)",
+         "(slot x coin2 2)",
+         "a slot number of the bar is not a number; slot 3 of the bar is missing",
+         {"2 coins in the bar could not be read."}},
+        // A name that would leave its folder is not shown.
+        {"(slot 2 coin2 2)",
+         "(slot 2 ..\\..\\coin2 2)",
+         "a thing of the bar has a name the game cannot use",
+         {"2 things in the bar could not be read."}},
+        {"(slot 2 coin2 2)",
+         "(slot 2 coin2)",
+         "slot 3 of the bar has no count",
+         {"Some coins in the bar could not be read."}},
+        {"(slot 2 coin2 2)",
+         "(slot 2 coin2 many)",
+         "a count in the bar is not a number",
+         {"Some coins in the bar could not be read."}},
+        // A free slot held nothing to lose.
+        {"(slot 3  0)", "", "slot 4 of the bar is missing", {}},
+        {"(slot 3  0)", "(slot 3)", "slot 4 of the bar has no count", {}},
+        {"(slot 3 4)",
+         "(slot 4 4)",
+         "a tool's slot does not exist; the scrying orb is missing",
+         {"The scrying orb could not be read."}},
+        {"(slot 3 4)",
+         "(slot 3 4)(slot 3 1)",
+         "the scrying orb is listed twice",
+         {"The scrying orb could not be read."}},
+        {"(slot 3 4)", "", "the scrying orb is missing", {"The scrying orb could not be read."}},
+        {"(slot 3 4)",
+         "(slot 3)",
+         "the scrying orb has no count",
+         {"The scrying orb could not be read."}},
+        {"(energy\r\n", "stray (energy\r\n", "a word stands outside its lists", {}},
+        {"16838", "x16838", "its first line is not a number", {}},
+        {"(inventoryBack",
+         "(inventoryBak",
+         "an entry holds more than it should; the bar's copy for the save game is missing",
+         {"1 mark of progress could not be read."}},
+        {"(energy\r\n", "(energy\r\n1\r\n )(energy\r\n", "the energy count is written twice", {}},
+        {"(lastLevelId\r\n\"z1 swamp\"",
+         "(lastLevelId\r\n",
+         "the place you were last is missing",
+         {"The place you were last could not be read."}},
+        {"(mapPieces\r\n6\r\n )",
+         "",
+         "the map-piece count is missing",
+         {"Your map pieces could not be read."}},
+        {"(inventory\r\n",
+         "(inventory\r\n(slot 0 acorn 3)(slot 1 acorn 2)(slot 1 0 0)",
+         "slot 1 of the bar is listed twice; slot 2 of the bar is listed twice",
+         {"5 acorns in the bar could not be read."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        const std::string bytes = replaced(c.from, c.to);
         Player::TakeKeptAsideNotices();
         std::filesystem::remove(Players("3.pla.damaged"));
         EXPECT_EQ(Read(bytes).GetFileCondition(), Player::FileCondition::KeptAside);
         EXPECT_EQ(PlayerBytes("3.pla.damaged"), bytes);
-        // Told as any damage is.
-        EXPECT_EQ(Player::TakeKeptAsideNotices().size(), 1u);
+        const std::vector<std::string> notices = Player::TakeKeptAsideNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        std::vector<std::string> lines;
+        std::istringstream text(notices[0]);
+        for (std::string line; std::getline(text, line);) {
+            lines.push_back(line);
+        }
+        ASSERT_GE(lines.size(), 3u) << notices[0];
+        EXPECT_EQ(lines[0], std::string("The profile \"Cy\" was damaged: ") + c.wrong + ".");
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 2), c.lost)
+            << notices[0];
+        EXPECT_TRUE(lines[lines.size() - 2].starts_with("The rest is kept: ")) << notices[0];
+        EXPECT_EQ(lines.back(), "The damaged file is kept as 3.pla.damaged in the player folder: " +
+                                    playerFolder);
     }
+}
+
+// The bar's things are named as their tips name them, without the article, in the plural
+// where there are more than one.
+TEST_F(ProfileReadTest, TheBarsThingsAreCountedByTheNamesTheirTipsShow) {
+    WriteData("strings-utf8.txt", "(str.acorn \"An acorn\")\n"
+                                  "(str.crystal_shard \"A shard of crystal\")\n"
+                                  "(str.library_book \"A book of the hermit's library\")\n"
+                                  "(str.box \"A box\")\n(str.berry \"A red berry\")\n"
+                                  "(str.amulet \"The guardian's amulet\")\n");
+    StringTable::Load();
+    const std::pair<std::pair<const char*, int32_t>, const char*> cases[] = {
+        {{"acorn", 1}, "1 acorn"},
+        {{"acorn2", 2}, "2 acorns"},
+        {{"acorn", -1}, "some acorns"},
+        {{"crystal_shard", 3}, "3 shards of crystal"},
+        {{"library_book1", 2}, "2 books of the hermit's library"},
+        {{"box", 2}, "2 boxes"},
+        {{"berry", 4}, "4 red berries"},
+        {{"amulet", 1}, "1 guardian's amulet"},
+        // A kind the table does not name is named by its own words.
+        {{"old_key", 2}, "2 old keys"},
+        {{"gear-small", 1}, "1 gear small"},
+    };
+    for (const auto& [thing, words] : cases) {
+        EXPECT_EQ(CountedThings(thing.first, thing.second), words) << thing.first;
+    }
+    StringTable::Clear();
+    EXPECT_EQ(Counted(1, "map piece", "map pieces"), "1 map piece");
+    EXPECT_EQ(Counted(0, "map piece", "map pieces"), "0 map pieces");
 }
 
 // The record of the thing on the cursor puts it there only when the profile counts it taken and
@@ -261,8 +379,12 @@ TEST_F(ProfileReadTest, AProfileKeptAsideIsToldWithTheFileAndWhatWasKept) {
     const std::vector<std::string> notices = Player::TakeKeptAsideNotices();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find("\"Cy\""), std::string::npos) << notices[0];
-    EXPECT_NE(notices[0].find(Players("3.pla.damaged")), std::string::npos) << notices[0];
-    EXPECT_NE(notices[0].find("2 marks of progress, 2 things in the bar"), std::string::npos)
+    EXPECT_NE(notices[0].find("3.pla.damaged in the player folder: " + playerFolder),
+              std::string::npos)
+        << notices[0];
+    EXPECT_NE(notices[0].find("The rest is kept: 2 marks of progress, 2 things in the bar, 0 map "
+                              "pieces and 0 points of energy."),
+              std::string::npos)
         << notices[0];
     // Read again, the file already kept aside is not told again.
     Player::LoadNames();

@@ -296,15 +296,19 @@ TEST_F(Quests, OakbeardDisabledAfterTheBarrowsThirdDialogueGoesAtOnce) {
 struct GuardianCase {
     const char* name;
     bool taskDone;
+    bool saidBefore; // his words recorded said in an earlier visit
     bool talking;
     bool done;
+    bool speaks;
 };
 
 TEST_F(Quests, TheGuardianSpeaksOnceItsTaskIsDone) {
     const GuardianCase cases[] = {
-        {"task done", true, false, true},
-        {"task open", false, false, false},
-        {"task done, a dialogue open", true, true, false},
+        {"task done", true, false, false, true, true},
+        {"task open", false, false, false, false, false},
+        {"task done, a dialogue open", true, false, true, false, false},
+        // A hard end between the words' close and the quest's end.
+        {"task done, words said before", true, true, false, true, false},
     };
     for (const GuardianCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,15 +316,19 @@ TEST_F(Quests, TheGuardianSpeaksOnceItsTaskIsDone) {
         if (c.taskDone) {
             CurrentPlayer->SetFlag("room", "guardian_task_killed", 1);
         }
+        if (c.saidBefore) {
+            CurrentPlayer->SetFlag("room", "dialog4_killed", 1);
+        }
         dialogueShown = c.talking;
         LoadQuest("(GuardianQuest (visName guardian))");
         const int wonBefore = Played("game_won");
         // Its second of delay, then the dialogue's second.
         Run(130);
         EXPECT_EQ(Find("guardian") == nullptr, c.done);
-        EXPECT_EQ(Played("game_won") - wonBefore, c.done ? 1 : 0);
-        EXPECT_EQ(dialogues.size(), c.done ? 1u : 0u);
-        if (c.done) {
+        EXPECT_EQ(Flag("guardian_killed"), c.done ? 1 : 0);
+        EXPECT_EQ(Played("game_won") - wonBefore, c.speaks ? 1 : 0);
+        EXPECT_EQ(dialogues.size(), c.speaks ? 1u : 0u);
+        if (c.speaks) {
             EXPECT_EQ(dialogues[0], std::string(GuardianQuest::kDialogue) + " 1 []");
             EXPECT_EQ(Flag("dialog4_killed"), 1);
         }

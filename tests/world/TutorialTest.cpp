@@ -130,19 +130,18 @@ TEST_F(Tutorials, TheLevelSystemHidesItsTutorialsAndForgetsThoseThatGo) {
     EXPECT_EQ(std::count(hookCalls.begin(), hookCalls.end(), "overlay 1"), 1);
 }
 
-TEST_F(Tutorials, TheGlyphstoneHintTakesAClickOnlyAfterTwoSecondsAndThenGoes) {
+// The player's first click on the hint closes it, however soon it comes: the press that was held
+// as the hint's dialogue opened never reaches it (the mouse hides it until it is let go).
+TEST_F(Tutorials, TheGlyphstoneHintGoesWithTheFirstClickAndHandsItOn) {
     MakeProfile(0, "Ann");
     Level& level = Scene("(Glyph (visName hint))");
     glyphstoneTutorial& hint = First<glyphstoneTutorial>(level);
-    RunFor(hint, 1.9f);
+    RunFor(hint, 1.1f);
     EXPECT_FLOAT_EQ(hint.appear, 1.0f);
-    hint.OnMessage(nullptr, FourCC("LMBD"), KeyboardSystem::kPressed);
-    EXPECT_FALSE(hint.closing) << "too early: the click that opened it";
-    RunFor(hint, 0.2f);
     Move(300, 200);
     RunFor(hint, kStep);
     hint.OnMessage(nullptr, FourCC("LMBD"), KeyboardSystem::kPressed);
-    EXPECT_TRUE(hint.closing);
+    EXPECT_TRUE(hint.closing) << "a click a second after the hint showed";
     EXPECT_THAT(hookCalls, ::testing::Contains("skip"));
     // The game's pointer is held where the click was while the hint goes.
     Move(900, 450);

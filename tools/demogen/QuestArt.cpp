@@ -184,7 +184,7 @@ void WriteQuestItems(const std::string& out) {
     const struct {
         const char* name;
         uint32_t cover;
-    } books[] = {{"library_book1", 0x7A2A22}, {"library_book2", 0x2A6A3A}};
+    } books[] = {{"library_book_red", 0x7A2A22}, {"library_book_green", 0x2A6A3A}};
     for (const auto& [name, cover] : books) {
         Canvas book(64, 64);
         book.Polygon({12, 10, 50, 8, 54, 54, 14, 56}, Rgb(cover));

@@ -454,14 +454,20 @@ GfxResult GlDevice::GetTextureStageState(uint32_t stage, TextureStageState state
 void GlDevice::ApplyTextureOperations() {
     // Colour and alpha each either take the texture alone or the texture times the vertex.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB,
-              CombineOperation(AppliedStage(TextureStageState::ColorOp)));
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA,
-              CombineOperation(AppliedStage(TextureStageState::AlphaOp)));
+    ApplyCombine();
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR);
+}
+
+void GlDevice::ApplyCombine() {
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB,
+              textureAlone ? GL_REPLACE
+                           : CombineOperation(AppliedStage(TextureStageState::ColorOp)));
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA,
+              textureAlone ? GL_REPLACE
+                           : CombineOperation(AppliedStage(TextureStageState::AlphaOp)));
 }
 
 GlSampler GlDevice::StageSampler() const {

@@ -121,6 +121,10 @@ private:
     bool StatesAsApplied() const;
     // Points the vertex arrays at vertices laid out as the stream's are.
     void SetVertexPointers(const uint8_t* base);
+    // Draws the vertices (colours in OpenGL's byte order) as quads through quadIndices or in the
+    // mode, as OpenGL's states and transforms now stand, with the texture bound, or none.
+    void SubmitVertices(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
+                        const GlTexture* texture);
     // Quad indices for quads of `vertexCount` vertices.
     void EnsureQuadIndices(uint32_t vertexCount);
     void DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count, bool depthMayFail);
@@ -163,6 +167,9 @@ private:
     void FreeBackBuffer();
     void ApplyState(RenderState state);
     void ApplyTextureOperations();
+    // The colour and alpha operations as the stage has them, or the texture alone (see
+    // textureAlone).
+    void ApplyCombine();
     void ApplyTransforms();
     GlSampler StageSampler() const;
     uint32_t State(RenderState state) const { return renderStates[static_cast<uint32_t>(state)]; }
@@ -194,6 +201,9 @@ private:
     std::array<uint32_t, 256> appliedRenderStates{};
     std::array<uint32_t, 32> appliedStageStates{};
     bool statesChanged = false;
+    // OpenGL takes the texture alone where the stage modulates it: the vertices drawn are all
+    // white, which leave the texture as it is. The rasteriser then shades fewer steps a pixel.
+    bool textureAlone = false;
     // The rectangle draws are cut to (back-buffer pixels, rows from the top); none when
     // scissoring is off.
     std::optional<PixelRect> scissor;

@@ -54,20 +54,13 @@ void GlDevice::Issue(const GfxVertex* vertices, uint32_t count, bool quads, GLen
         // No texture: the vertex colour alone.
         glDisable(GL_TEXTURE_2D);
     }
-    SetVertexPointers(reinterpret_cast<const uint8_t*>(vertices));
     if (!scissor && reach == PixelRect{0, 0, width, height}) {
         glDisable(GL_SCISSOR_TEST);
     } else {
         ScissorTo(reach);
     }
     SetGlDepth(tested, tested ? writes : glDepthWrite);
-    if (quads) {
-        EnsureQuadIndices(count);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_INT,
-                       quadIndices.data());
-    } else {
-        glDrawArrays(mode, 0, static_cast<GLsizei>(count));
-    }
+    SubmitVertices(vertices, count, quads, mode, texture);
     if (need == DepthNeed::OffOwingWrites && bounds.width > 0) {
         // Without an alpha test every pixel covered is written, whatever the texture holds.
         GlTexture* const sampled = applied(RenderState::AlphaTestEnable) != 0 ? texture : nullptr;
@@ -127,15 +120,8 @@ void GlDevice::SettleOwedDepth(const PixelRect* within, bool sampledOnly) {
         } else {
             glDisable(GL_TEXTURE_2D);
         }
-        SetVertexPointers(reinterpret_cast<const uint8_t*>(draw.vertices.data()));
-        const auto count = static_cast<uint32_t>(draw.vertices.size());
-        if (draw.quads) {
-            EnsureQuadIndices(count);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_INT,
-                           quadIndices.data());
-        } else {
-            glDrawArrays(draw.mode, 0, static_cast<GLsizei>(count));
-        }
+        SubmitVertices(draw.vertices.data(), static_cast<uint32_t>(draw.vertices.size()),
+                       draw.quads, draw.mode, draw.texture);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     SetGlDepth(depthTest, depthWrite);

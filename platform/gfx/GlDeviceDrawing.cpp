@@ -149,6 +149,28 @@ void GlDevice::SetVertexPointers(const uint8_t* base) {
     glTexCoordPointer(2, GL_FLOAT, step, base + offsetof(GfxVertex, u));
 }
 
+void GlDevice::SubmitVertices(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
+                              const GlTexture* texture) {
+    // Modulating by white is no change, which the texture alone gives exactly, sooner.
+    if (texture != nullptr) {
+        const bool alone = std::all_of(vertices, vertices + count, [](const GfxVertex& vertex) {
+            return vertex.diffuse == 0xFFFFFFFFu;
+        });
+        if (alone != textureAlone) {
+            textureAlone = alone;
+            ApplyCombine();
+        }
+    }
+    SetVertexPointers(reinterpret_cast<const uint8_t*>(vertices));
+    if (quads) {
+        EnsureQuadIndices(count);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_INT,
+                       quadIndices.data());
+    } else {
+        glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    }
+}
+
 void GlDevice::EnsureQuadIndices(uint32_t vertexCount) {
     // Each quad split as its fan is, so that a group covers exactly the pixels the single quads
     // did.

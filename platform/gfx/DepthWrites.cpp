@@ -32,16 +32,25 @@ bool DepthWrites::TestMayFail(const Draw& draw, uint32_t compare) const {
         return false;
     }
     const bool flat = draw.reach->nearestDepth == draw.reach->farthestDepth;
-    for (int row = span->top; row <= span->bottom; ++row) {
-        for (int column = span->left; column <= span->right; ++column) {
-            const Cell& cell = cells[static_cast<std::size_t>(row * columns + column)];
-            const bool exact = cell.uniform && cell.map == draw.map && flat;
-            if (cell.written && nearer(cell.nearest, exact ? 0.0 : kSlack)) {
-                return true;
-            }
+    const auto cellNearer = [&](int column, int row) {
+        const Cell& cell = cells[static_cast<std::size_t>(row * columns + column)];
+        const bool exact = cell.uniform && cell.map == draw.map && flat;
+        return cell.written && nearer(cell.nearest, exact ? 0.0 : kSlack);
+    };
+    bool anyCellNearer = false;
+    for (int row = span->top; row <= span->bottom && !anyCellNearer; ++row) {
+        for (int column = span->left; column <= span->right && !anyCellNearer; ++column) {
+            anyCellNearer = cellNearer(column, row);
         }
     }
-    return false;
+    if (!anyCellNearer || writesFull) {
+        return anyCellNearer;
+    }
+    // A cell also holds pixels beside the writes in it, as a quad's edge shares a cell with one
+    // beside it: the nearer writes must reach the draw's pixels themselves.
+    return std::any_of(writes.begin(), writes.end(), [&](const Write& write) {
+        return nearer(write.nearest, kSlack) && Overlap(write.bounds, draw.reach->bounds).width > 0;
+    });
 }
 
 void DepthWrites::Note(const Draw& draw, int width, int height) {

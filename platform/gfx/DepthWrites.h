@@ -41,7 +41,8 @@ private:
     // Past more writes than a frame makes, WrittenNearer no longer knows until the next clear.
     static constexpr std::size_t kFollowed = 4096;
     // TestMayFail asks the squares of kCell pixels a draw reaches, a cost that does not grow
-    // with the draws before it.
+    // with the draws before it; only where one is written nearer do the writes themselves
+    // decide.
     static constexpr int kCell = 16;
     struct Write {
         PixelRect bounds;

@@ -88,13 +88,7 @@ std::string DescribeOffers() {
             AddOffers(text, "menu", menu->menu);
         }
     }
-    const std::pair<const char*, const UserInterface*> layers[] = {
-        {"MainUI", MainUI},         {"mui", mui},
-        {"OverlayUI", OverlayUI},   {"LevelOverlayUI", LevelOverlayUI},
-        {"MapGameUI", MapGameUI},   {"DialogueUI", DialogueUI},
-        {"TutorialUI", TutorialUI}, {"VideoUI", VideoUI},
-    };
-    for (const auto& [name, layer] : layers) {
+    for (const auto& [name, layer] : NamedLayers()) {
         AddOffers(text, name, layer);
     }
     return text;

@@ -46,6 +46,19 @@ void AddLine(std::string& text, const std::string& line) {
 
 } // namespace
 
+std::array<std::pair<const char*, const UserInterface*>, 8> NamedLayers() {
+    return {{
+        {"MainUI", MainUI},
+        {"mui", mui},
+        {"OverlayUI", OverlayUI},
+        {"LevelOverlayUI", LevelOverlayUI},
+        {"MapGameUI", MapGameUI},
+        {"DialogueUI", DialogueUI},
+        {"TutorialUI", TutorialUI},
+        {"VideoUI", VideoUI},
+    }};
+}
+
 std::string DescribeOpenState() {
     std::string text;
     if (App.window != nullptr) {
@@ -74,13 +87,7 @@ std::string DescribeOpenState() {
             AddLine(text, "text menu " + MenuMessageText);
         }
     }
-    const std::pair<const char*, const UserInterface*> layers[] = {
-        {"MainUI", MainUI},         {"mui", mui},
-        {"OverlayUI", OverlayUI},   {"LevelOverlayUI", LevelOverlayUI},
-        {"MapGameUI", MapGameUI},   {"DialogueUI", DialogueUI},
-        {"TutorialUI", TutorialUI}, {"VideoUI", VideoUI},
-    };
-    for (const auto& [name, layer] : layers) {
+    for (const auto& [name, layer] : NamedLayers()) {
         if (layer == nullptr) {
             continue;
         }

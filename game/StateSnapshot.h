@@ -1,11 +1,18 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <utility>
 
+class UserInterface;
 class XProcess;
 
 // The class name of the process, as the code spells it.
 std::string ClassNameOf(const XProcess& process);
+
+// The eight UI layers by the names the snapshot and the screens' offers give them, each as it
+// stands now (null where it does not exist).
+std::array<std::pair<const char*, const UserInterface*>, 8> NamedLayers();
 
 // What the program has open, as text for scripted runs (ORVEX_STATE): what a screenshot shows,
 // for runs that draw no pixels. One fact a line, each a word and what follows it:

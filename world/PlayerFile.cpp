@@ -283,8 +283,8 @@ bool TellUnwrittenProgress(ProgressAt when) {
     for (auto file = unwrittenFiles.begin(); file != unwrittenFiles.end();) {
         std::string error;
         int errorNumber = 0;
-        if (ReplaceFileAtomically(NativePath(file->first), PlayerFileBytes(file->second.text), error,
-                                  errorNumber)) {
+        if (ReplaceFileAtomically(NativePath(file->first), PlayerFileBytes(file->second.text),
+                                  error, errorNumber)) {
             file = unwrittenFiles.erase(file);
         } else {
             Warn("Player file not saved: %s\n", error.c_str());

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,8 +35,10 @@ protected:
         return run;
     }
 
-    // The first start up to its picture at pass 600, ended by the signal: its exit status.
-    int RunUntilPictureThenSignal(const std::string& script, int signal) const {
+    // The first start up to its picture at pass 600, ended by the signal: its exit status. The
+    // picture is the wood played, the acorn taken and on the pointer ("held") or in the bar ("").
+    int RunUntilPictureThenSignal(const std::string& script, int signal,
+                                  const std::string& held) const {
         ProgramRun run = Run(script);
         run.environment["ORVEX_MESSAGE_BOX"] = std::nullopt; // a box would be a failure here
         run.environment["ORVEX_SCREENSHOT"] = "600:" + folder / "before_the_end.png";
@@ -44,6 +47,8 @@ protected:
         if (pid < 0 || !WaitForFile(folder / "before_the_end.png")) {
             return -2;
         }
+        ExpectPlaying(folder / "before_the_end.png", "z1-wood-glyphstone");
+        EXPECT_EQ(StateBeside(folder / "before_the_end.png").held, held);
         ::kill(pid, signal);
         return WaitForProgram(pid, kHungRunSeconds);
     }
@@ -58,7 +63,17 @@ protected:
         std::filesystem::remove(folder / "continued.png");
         std::filesystem::remove(folder / "asked.png");
         EXPECT_EQ(RunProgram(run), 0);
-        return std::filesystem::exists(folder / "asked.png");
+        const bool asked = std::filesystem::exists(folder / "asked.png");
+        if (asked) {
+            // The question alone over the continued wood.
+            const OpenState question = StateBeside(folder / "asked.png");
+            EXPECT_EQ(question.processes,
+                      (std::vector<std::string>{"ModalProc menus/ask_quit_full.txt", "GameProc",
+                                                "MenuProc"}))
+                << question.text;
+            EXPECT_THAT(question.location, HasSubstr("z1-wood-glyphstone")) << question.text;
+        }
+        return asked;
     }
 
     // The continued location is played (not the menu; a tip may be shown over it), with the
@@ -104,7 +119,7 @@ TEST_F(ContinueSession, AfterASignalACloseOrTheQuitQuestionTheAcornStaysTaken) {
         SCOPED_TRACE(ending.name);
         profile = folder / ending.name;
         if (ending.signal != 0) {
-            ASSERT_EQ(RunUntilPictureThenSignal(ending.script, ending.signal), 0);
+            ASSERT_EQ(RunUntilPictureThenSignal(ending.script, ending.signal, "acorn"), 0);
         } else {
             ProgramRun run = Run(ending.script);
             if (ending.windowed) {
@@ -133,7 +148,7 @@ TEST_F(ContinueSession, AfterASignalACloseOrTheQuitQuestionTheAcornStaysTaken) {
 // than the profile, which holds the acorn in the bar. Continue keeps what the profile held.
 TEST_F(ContinueSession, AfterAKillContinueBringsBackWhatTheProfileHeld) {
     profile = folder / "profile";
-    ASSERT_EQ(RunUntilPictureThenSignal("kill_in_location.txt", SIGKILL), -1);
+    ASSERT_EQ(RunUntilPictureThenSignal("kill_in_location.txt", SIGKILL, ""), -1);
     ASSERT_THAT(PlayerFile("0.pla"), HasSubstr(kAcornTaken));
     ASSERT_THAT(PlayerFile("0.pla"), HasSubstr(kAcornInTheBar));
     ASSERT_THAT(PlayerFile("0.sav"), Not(HasSubstr(kAcornTaken)));
@@ -161,7 +176,7 @@ TEST_F(ContinueSession, WithoutASaveGameThatLoadsTheLastLocationStarts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         profile = folder / c.name;
-        ASSERT_EQ(RunUntilPictureThenSignal("kill_in_location.txt", SIGKILL), -1);
+        ASSERT_EQ(RunUntilPictureThenSignal("kill_in_location.txt", SIGKILL, ""), -1);
         const std::string save = std::string(c.name) + "/Saved Games/Vostrel Games/Orvex/0.sav";
         std::filesystem::remove(folder / save);
         if (c.save != nullptr) {

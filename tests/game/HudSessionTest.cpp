@@ -88,6 +88,11 @@ TEST_F(HudSession, BarToolsMapPiecesAndTheWandsChestPlayThroughAndContinueAsLeft
     ExpectPlaying(folder / "hud_wood.png", "z1-wood-glyphstone");
     ExpectPlaying(folder / "hud_session.png", "z1-barrow-out");
     ExpectPlaying(folder / "hud_continued.png", "z1-barrow-out");
+    // The lens and the wand on the cursor are tools in use, not things held: every thing taken
+    // is in the bar.
+    for (const char* picture : {"hud_wood.png", "hud_session.png", "hud_continued.png"}) {
+        EXPECT_EQ(StateBeside(folder / picture).held, "") << picture;
+    }
     for (const char* picture : {"hud_wood.png", "hud_session.png", "hud_continued.png"}) {
         ExpectLooksLikeReference(folder / picture, picture);
     }

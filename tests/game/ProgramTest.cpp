@@ -71,6 +71,11 @@ TEST_F(ProgramTest, AScriptedRunCanEndAfterTheFirstFrame) {
     const Picture first = ReadPicture(folder / "first.png");
     EXPECT_EQ(first.width, 1024);
     EXPECT_EQ(first.height, 768);
+    // The first frame is the splash over the main menu, before anything else is open.
+    const OpenState shown = StateBeside(folder / "first.png");
+    EXPECT_EQ(shown.processes,
+              (std::vector<std::string>{"ModalProc menus/splash/splash1.txt", "MenuProc"}))
+        << shown.text;
     // Nobody has played: the save folder is there, holding only the lock of the game that ran.
     EXPECT_TRUE(fs::is_directory(SaveFolder(folder / "profile")));
     EXPECT_THAT(FilesUnder(SaveFolder(folder / "profile")),

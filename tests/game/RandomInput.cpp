@@ -363,6 +363,11 @@ Action RandomInput::WayOut(const ScreenReport& report, int attempt) {
     if (attempt % 3 == 0) {
         return Key("escape");
     }
+    // A thing held goes back into the bar first: some games keep the player while one is held.
+    const Hud hud = HudOf(report);
+    if (!report.state.held.empty() && attempt % 3 == 1 && !hud.slots.empty()) {
+        return Click(Pick(hud.slots), "put back into");
+    }
     if (report.Top() == TopScreen::MiniGame) {
         return Beside(report, "minigame");
     }

@@ -33,7 +33,8 @@ public:
     // The next thing to do on the screen shown.
     Action Choose(const ScreenReport& report);
     // An attempt to leave the screen on top for the location: Escape, or a press on its way out
-    // (a mini-game's way out, beside its board; a screen's buttons in turn).
+    // (a thing held put back into the bar; a mini-game's way out, beside its board; a screen's
+    // buttons in turn).
     Action WayOut(const ScreenReport& report, int attempt);
     // The passes the player lets go by after an action before the next turn.
     int Pause();

@@ -32,8 +32,11 @@ constexpr int kAwayPasses = 900;
 constexpr int kWayOutOdds = 8;
 // The passes within which Escape and the screen's way-out presses must lead back.
 constexpr int kWayOutPasses = 1500;
-// The passes a replay runs on past the finding's, for the record of its last frames.
+// The passes a replay runs on past the finding's, for the record of its last frames; and for a
+// way out, for the snapshot of what is on top, taken at the first frame drawn from the finding's
+// pass on (a pass that hands out input draws none).
 constexpr int kReplayMargin = 2;
+constexpr int kSnapshotMargin = 60;
 
 std::string ScriptText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -298,8 +301,9 @@ Replayed Replay(const Play& play, const Sitting& sitting, const std::vector<Sent
             replayed.findings.push_back(std::move(end));
         }
     }
-    const OpenState state = ReadOpenState(folder / "state.txt");
-    replayed.top = state.Top();
+    ScreenReport shown;
+    shown.state = ReadOpenState(folder / "state.txt");
+    replayed.top = shown.state.read ? shown.Describe() : std::string();
     return replayed;
 }
 
@@ -308,7 +312,9 @@ bool ShowsAgain(const Play& play, const std::vector<SentAction>& actions, const 
     const Sitting& sitting = play.sittings[static_cast<std::size_t>(play.findingSitting)];
     const bool atEnd = finding.kind == "crash" || finding.kind == "sanitizer" ||
                        finding.kind == "error" || finding.kind == "hang";
-    const int endPass = atEnd ? sitting.endPass : finding.pass + kReplayMargin;
+    const int endPass = atEnd                       ? sitting.endPass
+                        : finding.kind == "way out" ? finding.pass + kSnapshotMargin
+                                                    : finding.pass + kReplayMargin;
     const Replayed replayed =
         Replay(play, sitting, actions, endPass, finding.pass, options, bounds);
     if (finding.kind == "way out") {
@@ -343,13 +349,14 @@ std::vector<SentAction> CutDown(const Play& play, const PlayOptions& options,
         return all;
     };
     // Tries the candidates side by side; the first (in their order) that shows the finding.
+    const auto stopped = [&options] { return options.stop != nullptr && *options.stop; };
     const auto firstShowing = [&](const std::vector<std::vector<SentAction>>& tries) {
         std::vector<char> shows(tries.size(), 0);
         std::atomic<std::size_t> next{0};
         std::vector<std::thread> workers;
         for (int worker = 0; worker < std::max(jobs, 1); ++worker) {
             workers.emplace_back([&] {
-                for (std::size_t i = next++; i < tries.size(); i = next++) {
+                for (std::size_t i = next++; i < tries.size() && !stopped(); i = next++) {
                     shows[i] = ShowsAgain(play, with(tries[i]), finding, options, bounds) ? 1 : 0;
                 }
             });
@@ -364,6 +371,9 @@ std::vector<SentAction> CutDown(const Play& play, const PlayOptions& options,
     // Nothing of the player's own may be needed at all.
     if (firstShowing({{}}) == 0) {
         return with({});
+    }
+    if (stopped()) {
+        return with(cut);
     }
     std::size_t parts = 2;
     while (cut.size() >= 2) {
@@ -384,6 +394,9 @@ std::vector<SentAction> CutDown(const Play& play, const PlayOptions& options,
             tries.push_back(std::move(rest));
         }
         const int shown = firstShowing(tries);
+        if (stopped()) {
+            break;
+        }
         if (shown >= 0 && static_cast<std::size_t>(shown) < parts) {
             cut = tries[static_cast<std::size_t>(shown)];
             parts = 2;

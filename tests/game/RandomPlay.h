@@ -11,6 +11,7 @@
 #include "tests/game/PlayChecks.h"
 #include "tests/game/RandomInput.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,6 +40,8 @@ struct PlayOptions {
     std::string program;    // the program to run; empty: the build's orvexgame
     std::string gameFolder; // its current folder; empty: the build's demo game folder
     bool trace = false;     // keeps each turn in Play::trace
+    // Once set, a cut starts no more runs and keeps what it has (Ctrl-C).
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // An action as it was sent, at its pass.
@@ -96,6 +99,7 @@ bool ShowsAgain(const Play& play, const std::vector<SentAction>& actions, const 
 
 // Cuts the finding's sitting's input down to actions that still show it: delta debugging over
 // the player's own actions (the prelude kept, and the attempts to leave for a way out), each
-// round's tries run side by side on the jobs. The actions kept, and the runs it took.
+// round's tries run side by side on the jobs. The actions kept, and the runs it took; stopped
+// (PlayOptions::stop), the actions of its last step that still showed it.
 std::vector<SentAction> CutDown(const Play& play, const PlayOptions& options,
                                 const DemoBounds& bounds, int jobs, int& runs);

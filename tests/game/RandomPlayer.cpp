@@ -226,6 +226,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Options options = *read;
+    options.play.stop = &stopping;
     for (std::string* path : {&options.out, &options.profile, &options.script,
                               &options.play.program, &options.play.gameFolder}) {
         if (!path->empty()) {
@@ -363,6 +364,8 @@ int main(int argc, char** argv) {
         notAgain += again ? 0 : 1;
         std::cout << "  played again from its sitting's start: "
                   << (again ? "shows it again" : "DOES NOT show it again") << "\n";
+        // Told before its cut, which may run long.
+        std::cout.flush();
         if (!options.cut || !again) {
             continue;
         }
@@ -381,7 +384,8 @@ int main(int argc, char** argv) {
         };
         std::cout << "  cut down to " << std::count_if(kept.begin(), kept.end(), own) << " of "
                   << std::count_if(sitting.actions.begin(), sitting.actions.end(), own)
-                  << " actions (" << runs << " runs): " << WriteCutScript(play, kept, out) << "\n";
+                  << " actions (" << runs << " runs): " << WriteCutScript(play, kept, out)
+                  << (stopping ? " (stopped before its end)" : "") << "\n";
     }
     // What the runs reached: each screen seen on top, with the turns it was there.
     std::cout << "screens on top, by turns:";

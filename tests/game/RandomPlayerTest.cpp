@@ -109,7 +109,8 @@ TEST_P(RandomPlayerFinds, APlantedFaultAndCutsItDown) {
     ASSERT_FALSE(events.empty()) << run.report;
     // The lever's click and then the thing's (the stand-in lays them out 80 pixels square).
     const std::map<std::string, std::pair<int, int>> places = {
-        {"lever", {100, 100}}, {"bomb", {300, 100}}, {"split", {500, 100}}, {"trap", {700, 100}}};
+        {"lever", {100, 100}}, {"bomb", {300, 100}}, {"split", {500, 100}}, {"trap", {700, 100}},
+        {"door", {700, 300}}};
     // Each left press, as a click or a button going down.
     std::vector<std::string> clicked;
     for (const std::string& event : events) {
@@ -133,10 +134,28 @@ TEST_P(RandomPlayerFinds, APlantedFaultAndCutsItDown) {
 INSTANTIATE_TEST_SUITE_P(StandIn, RandomPlayerFinds,
                          testing::Values(PlantedFault{"crash", "crash", "bomb"},
                                          PlantedFault{"unsound", "unsound", "split"},
-                                         PlantedFault{"trap", "way out", "trap"}),
+                                         PlantedFault{"trap", "way out", "trap"},
+                                         PlantedFault{"snare", "way out", "door"}),
                          [](const testing::TestParamInfo<PlantedFault>& fault) {
                              return std::string(fault.param.fault);
                          });
+
+// A game that keeps the player while a thing is held (the stand-in's "clasp", as the switch
+// puzzle does) is no trap: the way out puts the thing back into the bar, and then leaves.
+TEST(RandomPlayer, LeavesAGameThatKeepsThePlayerWhileAThingIsHeld) {
+    const TempFolder folder;
+    folder.MakeFolder("game");
+    const ToolRun run = RunTool(folder,
+                                "--program '" + std::string(RANDOM_PLAYER_STAND_IN) +
+                                    "' --game-folder '" + (folder / "game") +
+                                    "' --seed 1 --passes 4000 --jobs 1 --trace --out '" +
+                                    folder.Path() + "'",
+                                "ORVEX_STAND_IN_FAULT=clasp");
+    EXPECT_EQ(run.status, 0) << run.report;
+    // The way out was tried with the thing held.
+    EXPECT_THAT(run.report,
+                testing::HasSubstr("GameModalProc puzzles/clasp.txt held gem: way out: "));
+}
 
 // A map piece more than were taken, planted in the player files a stage starts from: the real
 // game's first write of the profile shows it doubled, and the input is cut down to nothing of

@@ -1,11 +1,14 @@
 // The real program on a real desktop, where the tree has one: an X server of the test's own
 // (Xvfb) with a window manager (openbox), the desktop's own boxes, and the player's keys played
 // by xdotool. What the window report stands for on a display without a desktop is held here as
-// a player meets it: a second game's box over a first game in full screen, and Alt+Enter on the
-// desktop's question "Exit to the desktop?".
+// a player meets it: a second game's box over a first game in full screen, Alt+Enter on the
+// desktop's question "Exit to the desktop?", and a box that names the longest player folder.
 
+#include "game/ApplicationInit.h"
+#include "platform/os/FolderLock.h"
 #include "tests/game/ProgramRun.h"
 #include "tests/support/TempFolder.h"
+#include "world/PlayerFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,6 +162,24 @@ protected:
     // The title of the window that has the keys.
     std::string ActiveWindow() const { return XDoTool("getactivewindow getwindowname"); }
 
+    // The size of the window that has the keys, without the desktop's frame around it.
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+    Size ActiveWindowSize() const {
+        Size size;
+        std::istringstream lines(XDoTool("getactivewindow getwindowgeometry --shell"));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("WIDTH=")) {
+                size.width = std::stoi(line.substr(6));
+            } else if (line.starts_with("HEIGHT=")) {
+                size.height = std::stoi(line.substr(7));
+            }
+        }
+        return size;
+    }
+
     static bool Reported(const std::string& report, const std::string& what, int count = 1) {
         const std::vector<WindowReportLine> lines = ReadWindowReport(report);
         return std::count_if(lines.begin(), lines.end(), [&](const WindowReportLine& line) {
@@ -226,15 +248,61 @@ TEST_F(RealDesktop, AltEnterOnTheExitQuestionLeavesTheGameGoingOn) {
         return quit || ActiveWindow() == "Orvex";
     }));
     ASSERT_FALSE(quit) << "the game quit: " << ReadFileBytes(report);
+    // A game that took the Yes may show its window once more as it ends.
     XDoTool("key alt+F4");
-    ASSERT_TRUE(WaitUntil([&] { return Reported(report, "box Quit", 2); }))
-        << "the game did not go on: " << ReadFileBytes(report);
+    ASSERT_TRUE(WaitUntil([&] {
+        quit = quit || Ended(game);
+        return quit || Reported(report, "box Quit", 2);
+    })) << "the game did not go on: "
+        << ReadFileBytes(report);
+    ASSERT_FALSE(quit) << "the game quit: " << ReadFileBytes(report);
     ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == "Quit"; })) << ActiveWindow();
     // Enter alone is the player's Yes: the game ends, with the settings it had written.
     XDoTool("key Return");
     EXPECT_EQ(WaitForProgram(game, kHungRunSeconds), 0);
     EXPECT_TRUE(std::filesystem::exists(folder / "profile/Saved Games/Vostrel Games/Orvex/"
                                                  "settings.dat"));
+}
+
+// The desktop's box wraps nothing itself: a box that names the longest player folder a game
+// takes, on one line as the game writes it, would stand wider than the game's smallest screen,
+// its button off the screen. As the desktop draws it, it fits 1,024 x 768 with the desktop's
+// frame around it, and its OK ends the game refused the folder.
+TEST_F(RealDesktop, TheBoxThatNamesTheLongestPlayerFolderFitsTheSmallestScreen) {
+    namespace fs = std::filesystem;
+    const std::string saveFolders = "/Saved Games/Vostrel Games/Orvex";
+    // A profile folder whose save folder is as long as the game takes one, in levels a file
+    // system takes.
+    std::string profile = folder / "p";
+    const std::size_t length = kMaxDirectoryPath - saveFolders.size() - 1;
+    ASSERT_LT(profile.size(), length);
+    while (profile.size() < length) {
+        profile += "/" + std::string(std::min<std::size_t>(length - profile.size() - 1, 200), 'W');
+    }
+    const std::string saves = profile + saveFolders;
+    ASSERT_EQ(saves.size() + 1, kMaxDirectoryPath);
+    fs::create_directories(saves);
+    // Another game holds the folder: the game is refused it, and says so in its box.
+    FolderLock other;
+    std::string error;
+    ASSERT_EQ(other.Take(saves + "/" + kPlayerFolderLockName, error), FolderLock::Result::Held)
+        << error;
+
+    const int game = StartProgram(Game(profile, "orvex-real-long", folder / "window.txt"));
+    ASSERT_GT(game, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == "Player folder in use"; }))
+        << ActiveWindow();
+    // Room for the desktop's frame: its borders and a title bar of the largest font a desktop
+    // gives its titles.
+    constexpr int kFrameWidth = 2 * 4;
+    constexpr int kFrameHeight = 32 + 2 * 4;
+    const Size box = ActiveWindowSize();
+    EXPECT_GT(box.width, 0);
+    EXPECT_LE(box.width + kFrameWidth, 1024);
+    EXPECT_GT(box.height, 0);
+    EXPECT_LE(box.height + kFrameHeight, 768);
+    XDoTool("key Return");
+    EXPECT_EQ(WaitForProgram(game, kHungRunSeconds), 0);
 }
 
 } // namespace

@@ -104,7 +104,9 @@ TEST_F(ScreensOnTopSession, SaveTheGameWritesAndPlayGoesOn) {
         0);
     EXPECT_TRUE(fs::exists(Saved("0_quick.sav")));
     // The options over the barrow, then nothing over it once saved, then the options anew.
-    EXPECT_EQ(State("before.png").Top(), "GameProc");
+    const OpenState before = State("before.png");
+    EXPECT_EQ(before.Top(), "GameProc") << before.text;
+    EXPECT_THAT(before.location, HasSubstr("z1-barrow-out")) << before.text;
     EXPECT_EQ(State("options.png").Top(), kOptions);
     const OpenState saved = State("saved.png");
     EXPECT_EQ(saved.Top(), "GameProc") << saved.text;
@@ -129,6 +131,9 @@ TEST_F(ScreensOnTopSession, TheMapTableIsLeftEveryWay) {
                    {2340, "left_3.png"}},
                   2350),
               0);
+    const OpenState map = State("map.png");
+    EXPECT_EQ(map.Top(), "GameProc") << map.text;
+    EXPECT_THAT(map.location, HasSubstr("wood_map")) << map.text;
     for (const char* way : {"1", "2", "3"}) {
         SCOPED_TRACE(way);
         const OpenState table = State(std::string("table_") + way + ".png");
@@ -136,7 +141,7 @@ TEST_F(ScreensOnTopSession, TheMapTableIsLeftEveryWay) {
         EXPECT_THAT(table.miniGame, HasSubstr("minigame4")) << table.text;
         // Left: the map played again as it was, no game over it.
         const OpenState left = State(std::string("left_") + way + ".png");
-        EXPECT_EQ(left.processes, State("map.png").processes) << left.text;
+        EXPECT_EQ(left.processes, map.processes) << left.text;
         EXPECT_EQ(left.miniGame, "") << left.text;
         EXPECT_THAT(left.location, HasSubstr("wood_map")) << left.text;
         ExpectFarApart("map.png", std::string("table_") + way + ".png");
@@ -177,6 +182,9 @@ TEST_F(ScreensOnTopSession, EnterOnTheOptionsPanelBelongsToThePanel) {
     ASSERT_EQ(Run("enter_in_options.txt",
                   {{390, "menu.png"}, {480, "panel.png"}, {600, "after.png"}}, 610),
               0);
+    const OpenState menu = State("menu.png");
+    EXPECT_EQ(menu.processes, std::vector<std::string>{"MenuProc"}) << menu.text;
+    EXPECT_EQ(menu.menu, "menus/main_menu.txt") << menu.text;
     EXPECT_EQ(State("panel.png").menu, "menus/options.txt");
     const OpenState after = State("after.png");
     EXPECT_EQ(after.menu, "menus/main_menu.txt") << after.text;

@@ -6,7 +6,12 @@
 //   crash    "bomb": the program ends by a signal
 //   unsound  "split": the soundness record (ORVEX_SOUNDNESS) tells a second game process
 //   trap     "trap": a screen opens that no key or press leaves
-// The other things do nothing. The run quits at ORVEX_END.
+//   snare    "door": a mini-game opens that no key or press leaves
+// One more is no fault: with "clasp", the HUD has a slot of the bar that gives a gem and takes
+// it back, and "door" opens a mini-game that Escape and a press beside its board leave, but only
+// while no thing is held, as some of the game's do.
+// The other things do nothing. The run quits at ORVEX_END. As the game, it draws no frame at a
+// pass that hands out input, and its snapshot (ORVEX_STATE) waits for the first frame drawn.
 
 #include "platform/os/Keys.h"
 #include "platform/os/ScriptDriver.h"
@@ -33,6 +38,7 @@ struct Thing {
 };
 
 constexpr int kSide = 80;
+constexpr Thing kSlot = {"slot", "UIInventorySlot", 400, 680};
 constexpr Thing kThings[] = {
     {"lever", "GameHiddenObject", 100, 100}, {"bomb", "GameButtonX", 300, 100},
     {"split", "GameButtonX", 500, 100},      {"trap", "GameButtonX", 700, 100},
@@ -44,6 +50,9 @@ struct World {
     std::string fault;
     bool lever = false;
     bool trapped = false;
+    bool snared = false;
+    bool clasped = false;
+    bool gemHeld = false;
     std::string soundness; // the record's path
 };
 
@@ -52,6 +61,15 @@ std::string Report(const World& world) {
     text << "window visible 1 minimised 0 fullscreen 1 active 1\n";
     if (world.trapped) {
         text << "process ModalProc menus/trap.txt\n";
+    }
+    if (world.snared) {
+        text << "process GameModalProc\nminigame puzzles/snare.txt\n";
+    }
+    if (world.clasped) {
+        text << "process GameModalProc\nminigame puzzles/clasp.txt\n";
+    }
+    if (world.gemHeld) {
+        text << "held gem\n";
     }
     text << "process GameProc\nprocess MenuProc\nlayer MainUI menus/game.txt\n";
     if (world.trapped) {
@@ -65,15 +83,39 @@ std::string Report(const World& world) {
     if (world.trapped) {
         text << "offer OverlayUI UIButton stay 400 500 600 560 1 STAY\n";
     }
+    if (world.snared) {
+        text << "offer minigame Piece knot 400 300 480 380 1 -\n";
+    }
+    if (world.clasped) {
+        text << "offer minigame Piece hook 400 300 480 380 1 -\n";
+    }
+    if (world.fault == "clasp") {
+        text << "offer MainUI UIInventorySlot slot " << kSlot.left << " " << kSlot.top << " "
+             << kSlot.left + kSide << " " << kSlot.top + kSide << " " << (world.gemHeld ? 0 : 1)
+             << " -\n";
+    }
     return text.str();
 }
 
+bool Inside(const Thing& thing, int x, int y) {
+    return x >= thing.left && x <= thing.left + kSide && y >= thing.top && y <= thing.top + kSide;
+}
+
 void Press(World& world, int x, int y, int pass) {
-    if (world.trapped) {
+    if (world.fault == "clasp" && Inside(kSlot, x, y)) {
+        world.gemHeld = !world.gemHeld;
+        return;
+    }
+    if (world.clasped) {
+        const bool beside = y < 100 || x < 200 || x > 800;
+        world.clasped = !beside || world.gemHeld;
+        return;
+    }
+    if (world.trapped || world.snared) {
         return;
     }
     for (const Thing& thing : kThings) {
-        if (x < thing.left || x > thing.left + kSide || y < thing.top || y > thing.top + kSide) {
+        if (!Inside(thing, x, y)) {
             continue;
         }
         const std::string name = thing.name;
@@ -86,6 +128,10 @@ void Press(World& world, int x, int y, int pass) {
             std::ofstream(world.soundness, std::ios::app) << pass << " unsound game processes: 2\n";
         } else if (world.lever && name == "trap" && world.fault == "trap") {
             world.trapped = true;
+        } else if (world.lever && name == "door" && world.fault == "snare") {
+            world.snared = true;
+        } else if (name == "door" && world.fault == "clasp") {
+            world.clasped = true;
         }
     }
 }
@@ -146,14 +192,19 @@ int main() {
                 events.begin() + static_cast<std::ptrdiff_t>(next), events.end(),
                 [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.pass < b.pass; });
         }
+        bool handedOut = false;
         for (; next < events.size() && events[next].pass <= pass; ++next) {
+            handedOut = true;
             const SyntheticEvent& event = events[next].event;
             if (event.type == SyntheticEvent::Type::ButtonDown && event.key == kKeyLeftButton) {
                 Press(world, event.x, event.y, pass);
+            } else if (event.type == SyntheticEvent::Type::KeyDown && event.key == kKeyEscape) {
+                world.clasped = world.clasped && world.gemHeld;
             }
         }
-        if (pass == statePass) {
+        if (!statePath.empty() && pass >= statePass && !handedOut) {
             std::ofstream(statePath) << Report(world);
+            statePath.clear();
         }
     }
     return 0;

@@ -210,6 +210,17 @@ std::map<std::string, int> TakenByKind(const PlayerState& state,
     return taken;
 }
 
+// The trades of a kind that the things of it taken and no longer held allow: each takes the
+// errand's count of them, all that are held.
+int TradesAllowed(const PlayerState& state, const std::map<std::string, int>& taken,
+                  const std::string& kind) {
+    const auto found = taken.find(kind);
+    const auto held = state.held.find(kind);
+    const int gone = (found != taken.end() ? found->second : 0) -
+                     (held != state.held.end() ? held->second : 0);
+    return std::max(gone, 0) / OakbeardQuest::kErrandCount;
+}
+
 void AddSlots(const std::array<InventorySlot, Player::kInventorySlots>& slots,
               std::map<std::string, int>& held) {
     for (const InventorySlot& slot : slots) {
@@ -354,9 +365,9 @@ void ReadEventEnergy(const std::string& dataFolder, DemoFacts& facts) {
             const std::string id = (*match)[1].str();
             const ItemGift* gift = ItemGiftOf(FourCC(id));
             if (gift != nullptr && *gift->taken != '\0' &&
-                std::find(facts.trades.begin(), facts.trades.end(), gift->taken) ==
-                    facts.trades.end()) {
-                facts.trades.emplace_back(gift->taken);
+                std::none_of(facts.trades.begin(), facts.trades.end(),
+                             [&](const DemoTrade& t) { return t.taken == gift->taken; })) {
+                facts.trades.push_back({gift->taken, std::string(ItemBaseName(gift->given))});
             }
             if (std::find(std::begin(kEnergyEvents), std::end(kEnergyEvents), id) !=
                 std::end(kEnergyEvents)) {
@@ -497,11 +508,17 @@ std::vector<std::string> BrokenInvariants(const PlayerState& state, const DemoFa
             broken.push_back("doubled: " + state.pointer + " is on the cursor but not taken");
         }
     }
+    std::map<std::string, int> traded;
+    for (const DemoTrade& trade : facts.trades) {
+        traded[trade.given] += TradesAllowed(state, taken, trade.taken);
+    }
     for (const auto& [kind, count] : state.held) {
         const auto found = taken.find(kind);
         const auto given = givenAtMost.find(kind);
+        const auto gift = traded.find(kind);
         const int most = (found != taken.end() ? found->second : 0) +
-                         (given != givenAtMost.end() ? given->second : 0);
+                         (given != givenAtMost.end() ? given->second : 0) +
+                         (gift != traded.end() ? gift->second : 0);
         if (count > most) {
             broken.push_back("doubled: " + std::to_string(count) + " " + kind + " held, " +
                              std::to_string(most) + " taken or given");
@@ -535,14 +552,9 @@ std::vector<std::string> BrokenInvariants(const PlayerState& state, const DemoFa
             const int value = Flag(state, record.flag);
             recorded += record.counter ? std::max(value, 0) : value != 0 ? record.each : 0;
         }
-        // A trade takes the errand's count of things of its kind, all that are held of it.
         int trades = 0;
-        for (const std::string& kind : facts.trades) {
-            const auto found = taken.find(kind);
-            const auto held = state.held.find(kind);
-            const int gone = (found != taken.end() ? found->second : 0) -
-                             (held != state.held.end() ? held->second : 0);
-            trades += std::max(gone, 0) / OakbeardQuest::kErrandCount;
+        for (const DemoTrade& trade : facts.trades) {
+            trades += TradesAllowed(state, taken, trade.taken);
         }
         const std::string counted = "the energy is " + std::to_string(state.energy) + ", " +
                                     std::to_string(recorded) + " gifts of energy are recorded";
@@ -590,8 +602,15 @@ std::vector<std::string> EnergyRuleMisses(const PlayerState& state, const DemoFa
     if (facts.unrecorded.empty() && !finds(withEnergy(state, state.energy + 1), "doubled")) {
         misses.emplace_back("one energy more is not found doubled");
     }
+    const auto findsHeldDoubled = [&](const PlayerState& changed, const std::string& kind) {
+        const std::vector<std::string> broken = BrokenInvariants(changed, facts, givenAtMost);
+        return std::any_of(broken.begin(), broken.end(), [&](const std::string& line) {
+            return line.starts_with("doubled: ") && line.find(" " + kind + " held,") != line.npos;
+        });
+    };
     // Each trade made: every thing of its kind taken and none held any longer.
-    for (const std::string& kind : facts.trades) {
+    for (const DemoTrade& trade : facts.trades) {
+        const std::string& kind = trade.taken;
         PlayerState traded = state;
         int things = 0;
         for (const DemoThing& thing : facts.things) {
@@ -616,6 +635,19 @@ std::vector<std::string> EnergyRuleMisses(const PlayerState& state, const DemoFa
             !finds(withEnergy(traded, state.energy + made + 1), "doubled")) {
             misses.push_back("one energy more than " + std::to_string(made) + " trades of " + kind +
                              " give is not found doubled");
+        }
+        // And the things they gave, all held.
+        traded.held[trade.given] = made;
+        if (findsHeldDoubled(traded, trade.given)) {
+            misses.push_back("the " + trade.given + " of " + std::to_string(made) + " trades of " +
+                             kind + " is found doubled");
+        }
+        traded.held[trade.given] = made + 1;
+        const auto given = givenAtMost.find(trade.given);
+        if ((given == givenAtMost.end() || given->second == 0) &&
+            !findsHeldDoubled(traded, trade.given)) {
+            misses.push_back("one " + trade.given + " more than " + std::to_string(made) +
+                             " trades of " + kind + " give is not found doubled");
         }
     }
     return misses;

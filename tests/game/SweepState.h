@@ -34,6 +34,13 @@ struct DemoQuest {
     std::string DoneFlag() const { return scope + ":" + name + "_killed"; }
 };
 
+// A dialogue's trade: every thing of a kind held, the errand's count of them, for one energy and
+// another thing.
+struct DemoTrade {
+    std::string taken; // the kind it takes
+    std::string given; // the thing it gives
+};
+
 // A flag that records gifts of energy, written in the same write as they are: set, it records
 // `each` of them (a game whose win gives two); a counter's value is the number it records.
 struct EnergyRecord {
@@ -52,10 +59,9 @@ struct DemoFacts {
     std::vector<DemoQuest> quests;
     // Every gift of energy the data can give that a flag records.
     std::vector<EnergyRecord> energy;
-    // The kinds of things that a dialogue's trade takes for another thing and one energy. A trade
-    // leaves no flag; it takes every thing of its kind held, so the things taken and no longer
-    // held bound the trades made.
-    std::vector<std::string> trades;
+    // The trades the data's dialogues offer. A trade leaves no flag; it takes every thing of its
+    // kind held, so the things taken and no longer held bound the trades made.
+    std::vector<DemoTrade> trades;
     // The gifts of energy that leave nothing to count them by (an event that only gives energy,
     // posted by a screen of the data; a wall of screens without its final flag), named: while
     // there is one, the energy has no upper bound.
@@ -89,8 +95,8 @@ std::string SaveGameLocation(const std::string& path);
 // The invariants a state breaks, each a line; none when it holds them all:
 // - every player file reads back whole and no temporary is left;
 // - the thing on the cursor is taken and in no slot of the bar;
-// - no kind is held more often than the things of it taken, beyond what the uninterrupted run
-//   ever held more (what the program gives, not picked up);
+// - no kind is held more often than the things of it taken and the trades allowed give it,
+//   beyond what the uninterrupted run ever held more (what the program gives, not picked up);
 // - the map-piece count is the number of pieces taken, less those laid on the map.
 // - a quest is done only with its steps done: the objects it waits for gone, or the items it
 //   waits for taken (an item no level lays out, which the program gives, cannot be told);
@@ -101,9 +107,9 @@ std::vector<std::string> BrokenInvariants(const PlayerState& state, const DemoFa
                                           const std::map<std::string, int>& givenAtMost);
 
 // Where the energy invariant fails to tell a state one gift off: one energy less must be found
-// lost and one more doubled, and each trade's energy, made with its things all taken and none
-// held, must be allowed but no more. Each miss a line; none for a state whose act it cannot
-// tell.
+// lost and one more doubled, and each trade's energy and thing, made with its things all taken
+// and none held, must be allowed but no more. Each miss a line; none for a state whose act it
+// cannot tell.
 std::vector<std::string> EnergyRuleMisses(const PlayerState& state, const DemoFacts& facts,
                                           const std::map<std::string, int>& givenAtMost);
 

@@ -405,14 +405,15 @@ TEST_F(HighScoreServiceTest, EachWayTheServerFailsGivesItsError) {
          {S_OK, 0, ""}},
     };
     for (const auto& c : cases) {
-        // Only a hang waits for the short time-out: answered calls get the whole default time,
-        // which a busy machine may need.
+        // Only the hang itself waits for the short time-out: answered calls, the good get before
+        // it too, get the whole default time, which a busy machine may need.
         HttpLimits limits = ShortLimits();
-        if (c.fault.kind != Kind::Hang) {
-            limits.totalTimeout = HttpLimits{}.totalTimeout;
-        }
+        limits.totalTimeout = HttpLimits{}.totalTimeout;
         service->SetTransportLimits(limits);
         ASSERT_EQ(Observe(Get()), kSuccessfulGet) << c.what;
+        if (c.fault.kind == Kind::Hang) {
+            service->SetTransportLimits(ShortLimits());
+        }
         server.SetFault(c.fault);
         const HRESULT result = c.call ? c.call(*this) : Get();
         server.SetFault({});

@@ -265,6 +265,10 @@ TEST_F(SoapClientTest, EachServerFailureGivesItsErrorNumber) {
         EXPECT_FALSE(call.present) << c.what;
     }
     server.SetFault({});
+    // The hang's short time-out is not the answered call's, which a busy machine may need.
+    HttpLimits limits;
+    limits.maxAnswerSize = 64 * 1024;
+    scores.SetLimits(limits);
     const CallResult recovered = GetScores();
     EXPECT_EQ(recovered.result, S_OK);
     EXPECT_EQ(recovered.error, 0) << "a successful call clears the error number";

@@ -22,12 +22,14 @@
 #include "world/Level.h"
 #include "world/NormalLevelSystem.h"
 #include "world/Player.h"
+#include "world/PlayerFile.h"
 
 #include <gmock/gmock.h>
 
 #include <bit>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -454,6 +456,49 @@ TEST_F(MenuTest, SaveCommandsWithoutAGameOrAPlayerDoNothing) {
         EXPECT_THAT(PlayerFolder(), ::testing::Not(::testing::Contains(HasSubstr(".sav"))));
     }
     EXPECT_EQ(GameLevel, nullptr);
+}
+
+// A save the player asks for in the menu that cannot be written is told then, though the run told
+// its first failure before: the player believes the game or the new name saved. Each row's file
+// has a folder standing in its place.
+TEST_F(MenuTest, ASaveAskedForThatCannotBeWrittenIsToldThenEveryTime) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void()> before; // up to the press that asks for the save
+        uint32_t asked;
+    };
+    const Case cases[] = {
+        {"the quick save", "0_quick.sav", [this] { Click(FourCC("SLV3")); }, FourCC("SAVE")},
+        // The new profile is the one the game starts with next time.
+        {"a new profile's name", "last.pla",
+         [this] {
+             Click(FourCC("NDP3"));
+             EnteredText = "Cid";
+         },
+         FourCC("INOK")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase();
+        Seams().messageBoxAnswer = MessageBoxAnswer::Ok;
+        MakeProfile(0, "Ann");
+        StartMenu();
+        c.before();
+        std::filesystem::remove(Players(c.file));
+        std::filesystem::create_directory(Players(c.file));
+        // The run's first failure, told at once.
+        std::filesystem::create_directory(Players("first.pla"));
+        EXPECT_FALSE(WritePlayerFile(PlayerFilePath("first.pla"), "x"));
+        Seams().messageBoxesShown.clear();
+
+        Click(c.asked);
+        // One box, of this save alone.
+        EXPECT_THAT(
+            Seams().messageBoxesShown,
+            ElementsAre(::testing::AllOf(HasSubstr(std::string(c.file) + " was not written"),
+                                         ::testing::Not(HasSubstr("first.pla")))));
+    }
 }
 
 TEST_F(MenuTest, TypedNamesAreTrimmedCheckedAndCreated) {

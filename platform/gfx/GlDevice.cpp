@@ -91,10 +91,9 @@ GfxResult GlDevice::Create(Window* window, PresentParameters& parameters,
     glGetIntegerv(GL_GREEN_BITS, &green);
     glGetIntegerv(GL_BLUE_BITS, &blue);
     glGetIntegerv(GL_DEPTH_BITS, &depth);
-    created->windowKeepsPixels =
-        driver != nullptr && std::strcmp(driver, "offscreen") == 0 && red == 8 && green == 8 &&
-        blue == 8 && (depth == 0 || depth == 16) && context->gl.blitFramebuffer != nullptr;
-    created->depthOnWindow = depth == 16;
+    created->windowKeepsPixels = driver != nullptr && std::strcmp(driver, "offscreen") == 0 &&
+                                 red == 8 && green == 8 && blue == 8 && depth == 16 &&
+                                 context->gl.blitFramebuffer != nullptr;
     if (!created->BuildBackBuffer()) {
         return kGfxNotAvailable;
     }
@@ -177,21 +176,13 @@ bool GlDevice::BuildBackBuffer() {
     const auto height = static_cast<GLsizei>(parameters.backBufferHeight);
     context->backBufferWidth = width;
     context->backBufferHeight = height;
-    offWindowForDepth = false;
+    const GlFunctions& gl = context->gl;
     onWindow = BackBufferCanBeWindow();
     if (onWindow) {
-        context->gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
-    } else if (!MakeFramebuffer()) {
-        return false;
+        gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        return true;
     }
-    glViewport(0, 0, width, height);
-    return true;
-}
-
-bool GlDevice::MakeFramebuffer() {
-    const auto width = static_cast<GLsizei>(context->backBufferWidth);
-    const auto height = static_cast<GLsizei>(context->backBufferHeight);
-    const GlFunctions& gl = context->gl;
     glGenTextures(1, &colourBuffer);
     glBindTexture(GL_TEXTURE_2D, colourBuffer);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -214,6 +205,7 @@ bool GlDevice::MakeFramebuffer() {
         FreeBackBuffer();
         return false;
     }
+    glViewport(0, 0, width, height);
     return true;
 }
 
@@ -240,30 +232,11 @@ void GlDevice::ForgetFrameInFlight() {
 
 bool GlDevice::MoveOffWindow() {
     onWindow = false;
-    offWindowForDepth = false;
     ForgetFrameInFlight();
-    return CopyWindowToFramebuffer();
-}
-
-bool GlDevice::TakeDepthBuffer() {
-    if (!onWindow || depthOnWindow) {
-        return true;
-    }
-    if (!CopyWindowToFramebuffer()) {
+    if (!BuildBackBuffer()) {
         return false;
     }
-    onWindow = false;
-    offWindowForDepth = true;
-    return true;
-}
-
-bool GlDevice::CopyWindowToFramebuffer() {
-    // A back buffer made before keeps the depth drawn into it (see TakeDepthBuffer).
-    if (framebuffer == 0 && !MakeFramebuffer()) {
-        return false;
-    }
-    // Both hold the back buffer's size and formats: a copy of every pixel, and of the depth
-    // where the window has it.
+    // Both hold the back buffer's size and formats: a copy of every pixel, depth included.
     const GlFunctions& gl = context->gl;
     const int width = context->backBufferWidth;
     const int height = context->backBufferHeight;
@@ -272,8 +245,7 @@ bool GlDevice::CopyWindowToFramebuffer() {
     glPushAttrib(GL_SCISSOR_BIT);
     glDisable(GL_SCISSOR_TEST);
     gl.blitFramebuffer(0, 0, width, height, 0, 0, width, height,
-                       GL_COLOR_BUFFER_BIT | (depthOnWindow ? GL_DEPTH_BUFFER_BIT : 0u),
-                       GL_NEAREST);
+                       GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glPopAttrib();
     gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     return true;

@@ -97,21 +97,12 @@ private:
     GlDevice(Window* window, std::shared_ptr<GlContext> context);
 
     bool BuildBackBuffer();
-    // Makes the device's own back buffer, a colour texture and a depth buffer, and binds it.
-    bool MakeFramebuffer();
     // Whether the window's own framebuffer can be the back buffer: it keeps its pixels through a
     // swap, holds them as the device's own would and shows them one to one.
     bool BackBufferCanBeWindow() const;
     // Moves the picture drawn on the window to a back buffer of the device's own, for a window
     // that no longer shows it one to one.
     bool MoveOffWindow();
-    // Draws the rest of the frame in the device's own back buffer, the picture so far copied
-    // there, when the window's framebuffer has no depth buffer and a draw needs one (see
-    // depthOnWindow). False when there is none to be had.
-    bool TakeDepthBuffer();
-    // Copies the window's picture, and its depth where it has one, into the device's own back
-    // buffer (made when there is none yet), and binds that.
-    bool CopyWindowToFramebuffer();
     // A frame drawn on the window is swapped without being read, so nothing waits for the
     // rasteriser: each present waits for the frame before it to be drawn, one frame in flight, so
     // that queued frames and their memory do not pile up behind a program that draws faster.
@@ -202,13 +193,6 @@ private:
     bool windowKeepsPixels = false;
     // Drawing goes straight to the window's framebuffer: a present is the swap alone.
     bool onWindow = false;
-    // The window's framebuffer has a depth buffer as the device's own has. The window is made
-    // without one: a software rasteriser draws a frame with no depth buffer bound in fewer steps,
-    // and most frames need none, their depth tests passing everywhere (see GlDeviceDepth.cpp).
-    bool depthOnWindow = false;
-    // The frame left the window for the depth buffer (TakeDepthBuffer); its present copies it
-    // back, and the next frame is drawn on the window again.
-    bool offWindowForDepth = false;
     GLsync frameInFlight = nullptr; // the fence after the last frame presented on the window
     // The states as set, and as OpenGL has them: a change reaches OpenGL only when a draw needs
     // it, so that a state set and put back between two quads does not part them.

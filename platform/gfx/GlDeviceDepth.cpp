@@ -3,9 +3,7 @@
 // mostly come from far to near and pass their tests everywhere. So a draw whose test cannot fail
 // is drawn without the buffer, and its writes are owed: drawn into the buffer alone (no colour)
 // only when a later draw's test may meet them, and then only those it may meet; the clear of the
-// buffer waits with them. The pixels are the same as drawing every write at once gives. The
-// window's framebuffer has no depth buffer at all, which spares the rasteriser more in the frames
-// that need none; the first draw of a frame that needs one takes the device's own back buffer.
+// buffer waits with them. The pixels are the same as drawing every write at once gives.
 
 #include "platform/gfx/GlDevice.h"
 
@@ -44,7 +42,6 @@ void GlDevice::Issue(const GfxVertex* vertices, uint32_t count, bool quads, GLen
     }
     const bool tested = need == DepthNeed::TestOverlapping || need == DepthNeed::TestAll;
     if (tested) {
-        TakeDepthBuffer();
         PayOwedDepthClear();
         SettleOwedDepth(need == DepthNeed::TestOverlapping ? &bounds : nullptr);
     }
@@ -95,7 +92,6 @@ void GlDevice::SettleOwedDepth(const PixelRect* within, bool sampledOnly) {
     if (!context->alive) {
         return;
     }
-    TakeDepthBuffer();
     PayOwedDepthClear();
     const std::array<uint32_t, 256> setStates = renderStates;
     const std::array<uint32_t, 256> appliedStates = appliedRenderStates;
@@ -146,7 +142,6 @@ void GlDevice::PayOwedDepthClear() {
     if (!owedDepthClear || !context->alive) {
         return;
     }
-    TakeDepthBuffer();
     // A clear reaches the whole buffer, whatever rectangle draws are cut to or the depth-write
     // state says.
     glDisable(GL_SCISSOR_TEST);

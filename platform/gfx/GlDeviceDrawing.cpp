@@ -423,12 +423,6 @@ GfxResult GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t) {
 }
 
 void GlDevice::ClearNow(uint32_t flags, uint32_t colour, float z) {
-    if ((flags & kClearTarget) != 0 && offWindowForDepth && BackBufferCanBeWindow()) {
-        // Nothing drawn before is left to copy: the frame goes on on the window.
-        offWindowForDepth = false;
-        onWindow = true;
-        context->gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
     // A clear reaches the whole buffer, whatever rectangle draws are cut to.
     glDisable(GL_SCISSOR_TEST);
     GLbitfield mask = 0;
@@ -496,12 +490,6 @@ GfxResult GlDevice::Present() {
     const GlFunctions& gl = context->gl;
     if (gl.blitFramebuffer != nullptr) {
         PresentByBlit(drawableWidth, drawableHeight, picture);
-        if (offWindowForDepth && BackBufferCanBeWindow()) {
-            // The window holds this frame now: the next is drawn there again.
-            offWindowForDepth = false;
-            onWindow = true;
-            gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
-        }
         return kGfxOk;
     }
     gl.bindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -172,9 +172,6 @@ Window* CreateWindow(const std::string& className, const std::string& title, int
     if (fullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    // The window's framebuffer keeps no depth: the graphics device keeps its own where a frame
-    // needs it, and draws the frames that need none faster without.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_Window* native = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight, flags);
     if (native == nullptr) {

@@ -1,6 +1,6 @@
 // The depth buffer on the real OpenGL device, drawn headless and checked by the pixels read back
 // from the frame: what nearer quads hide, the depth owed by quads drawn without the buffer, and
-// frames that take the device's own buffer midway from a window that has none.
+// the depth a frame leaves for the next and for a window that stops showing it one to one.
 
 #include "media/Renderer.h"
 #include "media/TextureManager.h"
@@ -177,14 +177,12 @@ TEST_F(RendererGlDepthTest, DepthGivenToARectangleFollowsTheDepthWritten) {
     EXPECT_TRUE(Renderer::DepthGivenTo({90, 30, 20, 20}, 0.0f));
 }
 
-// A frame whose quad meets the depth of one before it goes on in the device's own back buffer,
-// the picture so far copied there; its present shows the whole frame, which stays for a read,
-// and the next frame is drawn as ever. The depth drawn in the first frame is cleared before the
-// second meets it.
-TEST_F(RendererGlDepthTest, AFrameThatTakesTheDepthBufferMidwayShowsWholeAndTheNextStartsClear) {
+// A frame whose quad meets the depth of one before it shows whole after its present, and stays
+// for a read; the depth it drew, still owed in part, is cleared before the next frame meets it.
+TEST_F(RendererGlDepthTest, AFrameWhoseQuadsMeetShowsWholeAndTheNextStartsClear) {
     FillApart(200, 0, 40, 40, kGreen, 0);    // before any quad needs the depth buffer
     FillApart(0, 0, 40, 40, kBlue, 500);     // near
-    FillApart(20, 20, 40, 40, kRed, -500);   // meets it: the frame takes the depth buffer
+    FillApart(20, 20, 40, 40, kRed, -500);   // meets it: drawn with the depth buffer
     FillApart(250, 0, 40, 40, kGreen, -500); // after
     Present();
     ExpectPixel(210, 10, kGreen);
@@ -204,9 +202,9 @@ TEST_F(RendererGlDepthTest, AFrameThatTakesTheDepthBufferMidwayShowsWholeAndTheN
     ExpectPixel(110, 10, kBlue);
 }
 
-// The depth a frame drew into the device's own back buffer stays there when the window, no
-// longer showing the picture one to one, leaves the device only its own back buffer.
-TEST_F(RendererGlDepthTest, DepthDrawnOffTheWindowStaysWhenTheWindowStopsShowingOneToOne) {
+// The depth a frame drew on the window goes with the picture into the device's own back buffer
+// when the window no longer shows it one to one.
+TEST_F(RendererGlDepthTest, DepthDrawnOnTheWindowStaysWhenTheWindowStopsShowingOneToOne) {
     FillApart(0, 0, 40, 40, kRed, 500);
     FillApart(20, 0, 40, 40, kBlue, -500); // meets the red: drawn with the depth buffer
     Present();

@@ -18,7 +18,8 @@ bool SupportedBackBuffer(PixelFormat format) {
 } // namespace
 
 GlDevice::GlDevice(Window* window, std::shared_ptr<GlContext> context)
-    : window(window), context(std::move(context)), pixelsOnRead(Seams().pixelsOnRead) {
+    : window(window), context(std::move(context)), pixelsOnRead(Seams().pixelsOnRead),
+      drawAsAsked(Seams().drawAsAsked) {
     // A texture changes or text is drawn: the calls in the hole and those awaiting a read are
     // drawn first, as they saw them, and so are the owed depth writes that an alpha test of a
     // texture decides.

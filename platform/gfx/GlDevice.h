@@ -217,6 +217,10 @@ private:
     // and a read sees exactly the pixels that drawing at once gives.
     bool pixelsOnRead = false;
     std::vector<RecordedDraw> awaitingRead;
+    // Every draw goes to OpenGL as its states ask, without the shortcuts of the depth buffer and
+    // the texture alone (the drawAsAsked seam, fixed when the device is made): the pixels the
+    // shortcuts must give.
+    bool drawAsAsked = false;
     Matrix world = MatrixIdentity();
     Matrix view = MatrixIdentity();
     Matrix projection = MatrixIdentity();

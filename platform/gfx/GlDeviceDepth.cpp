@@ -26,6 +26,9 @@ void GlDevice::Issue(const GfxVertex* vertices, uint32_t count, bool quads, GLen
     const bool writes = applied(RenderState::ZWriteEnable) != 0;
     DepthNeed need = NeedOfDepth(applied(RenderState::ZEnable) != 0, writes,
                                  applied(RenderState::ZFunc), depthMayFail);
+    if (drawAsAsked) {
+        need = applied(RenderState::ZEnable) != 0 ? DepthNeed::TestAll : DepthNeed::Off;
+    }
     if (need == DepthNeed::OffOwingWrites && (owingStopped || owedDepth.size() >= kMostOwed)) {
         if (!owingStopped) {
             SettleOwedDepth(nullptr);

@@ -153,9 +153,10 @@ void GlDevice::SubmitVertices(const GfxVertex* vertices, uint32_t count, bool qu
                               const GlTexture* texture) {
     // Modulating by white is no change, which the texture alone gives exactly, sooner.
     if (texture != nullptr) {
-        const bool alone = std::all_of(vertices, vertices + count, [](const GfxVertex& vertex) {
-            return vertex.diffuse == 0xFFFFFFFFu;
-        });
+        const bool alone =
+            !drawAsAsked && std::all_of(vertices, vertices + count, [](const GfxVertex& vertex) {
+                return vertex.diffuse == 0xFFFFFFFFu;
+            });
         if (alone != textureAlone) {
             textureAlone = alone;
             ApplyCombine();

@@ -154,6 +154,7 @@ std::optional<DrawReach> ReachOf(const GfxVertex* vertices, uint32_t count, cons
     double maxX = 0.0;
     double maxY = 0.0;
     double nearest = 0.0;
+    double farthest = 0.0;
     for (uint32_t i = 0; i < count; ++i) {
         const double vx = vertices[i].x;
         const double vy = vertices[i].y;
@@ -176,6 +177,7 @@ std::optional<DrawReach> ReachOf(const GfxVertex* vertices, uint32_t count, cons
         maxX = i == 0 ? px : std::max(maxX, px);
         maxY = i == 0 ? py : std::max(maxY, py);
         nearest = i == 0 ? depth : std::min(nearest, depth);
+        farthest = i == 0 ? depth : std::max(farthest, depth);
     }
     const auto pixel = [](double at, int extent) {
         return static_cast<int>(std::clamp(std::floor(at), -2.0, extent + 2.0));
@@ -184,5 +186,5 @@ std::optional<DrawReach> ReachOf(const GfxVertex* vertices, uint32_t count, cons
     const int top = pixel(minY, height) - 1;
     const int right = pixel(maxX, width) + 2;
     const int bottom = pixel(maxY, height) + 2;
-    return DrawReach{PixelRect{left, top, right - left, bottom - top}, nearest};
+    return DrawReach{PixelRect{left, top, right - left, bottom - top}, nearest, farthest};
 }

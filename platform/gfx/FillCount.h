@@ -30,11 +30,12 @@ double CoveredPixels(PrimitiveType type, const GfxVertex* vertices, uint32_t cou
 PixelRect Overlap(const PixelRect& a, const PixelRect& b);
 
 // Where a draw's vertices land: the pixels their bounds may touch (a pixel more on every side, for
-// the rasteriser's rounding) and the nearest depth among them (0 near, 1 far); none when a vertex
-// is behind the eye or lands nowhere finite.
+// the rasteriser's rounding) and the nearest and farthest depths among them (0 near, 1 far); none
+// when a vertex is behind the eye or lands nowhere finite.
 struct DrawReach {
     PixelRect bounds;
     double nearestDepth = 0.0;
+    double farthestDepth = 0.0;
 };
 std::optional<DrawReach> ReachOf(const GfxVertex* vertices, uint32_t count, const Matrix& transform,
                                  int width, int height);

@@ -18,13 +18,16 @@ bool SupportedBackBuffer(PixelFormat format) {
 } // namespace
 
 GlDevice::GlDevice(Window* window, std::shared_ptr<GlContext> context)
-    : window(window), context(std::move(context)), pixelsOnRead(Seams().pixelsOnRead) {
+    : window(window), context(std::move(context)), pixelsOnRead(Seams().pixelsOnRead),
+      drawAsAsked(Seams().drawAsAsked) {
     // A texture changes or text is drawn: the calls in the hole and those awaiting a read are
-    // drawn first, as they saw them.
+    // drawn first, as they saw them, and so are the owed depth writes that an alpha test of a
+    // texture decides.
     this->context->flushDraws = [this] {
         FlushQuads();
         DrawInHole();
         DrawAwaitingRead();
+        SettleOwedDepth(nullptr, true);
     };
 }
 
@@ -142,6 +145,7 @@ GfxResult GlDevice::Create(Window* window, PresentParameters& parameters,
 GlDevice::~GlDevice() {
     FlushQuads();
     awaitingRead.clear();
+    owedDepth.clear();
     ForgetFrameInFlight();
     atlas.reset();
     context->flushDraws = nullptr;
@@ -272,6 +276,8 @@ GfxResult GlDevice::Reset(PresentParameters& newParameters) {
     CloseHole(true);
     DrawAwaitingRead();
     ForgetDepthWrites(false);
+    owedDepth.clear();
+    owedDepthClear.reset();
     if (newParameters.windowed && newParameters.backBufferWidth == 0) {
         newParameters.backBufferWidth = static_cast<uint32_t>(window->ClientWidth());
         newParameters.backBufferHeight = static_cast<uint32_t>(window->ClientHeight());
@@ -391,10 +397,8 @@ void GlDevice::ApplyState(RenderState state) {
     };
     switch (state) {
     case RenderState::ZEnable:
-        enable(GL_DEPTH_TEST, State(state) != 0);
-        break;
     case RenderState::ZWriteEnable:
-        glDepthMask(State(state) != 0 ? GL_TRUE : GL_FALSE);
+        // Each draw is given the depth test and writes it needs (see Issue).
         break;
     case RenderState::AlphaTestEnable:
         enable(GL_ALPHA_TEST, State(state) != 0);
@@ -451,14 +455,20 @@ GfxResult GlDevice::GetTextureStageState(uint32_t stage, TextureStageState state
 void GlDevice::ApplyTextureOperations() {
     // Colour and alpha each either take the texture alone or the texture times the vertex.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB,
-              CombineOperation(AppliedStage(TextureStageState::ColorOp)));
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA,
-              CombineOperation(AppliedStage(TextureStageState::AlphaOp)));
+    ApplyCombine();
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR);
+}
+
+void GlDevice::ApplyCombine() {
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB,
+              textureAlone ? GL_REPLACE
+                           : CombineOperation(AppliedStage(TextureStageState::ColorOp)));
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA,
+              textureAlone ? GL_REPLACE
+                           : CombineOperation(AppliedStage(TextureStageState::AlphaOp)));
 }
 
 GlSampler GlDevice::StageSampler() const {
@@ -490,18 +500,23 @@ GfxResult GlDevice::SetTexture(uint32_t stage, GfxTexture* texture) {
 
 GfxResult GlDevice::SetTransform(TransformType type, const Matrix& matrix) {
     FlushQuads();
+    Matrix* target = nullptr;
     switch (type) {
     case TransformType::World:
-        world = matrix;
+        target = &world;
         break;
     case TransformType::View:
-        view = matrix;
+        target = &view;
         break;
     case TransformType::Projection:
-        projection = matrix;
+        target = &projection;
         break;
     default:
         return kGfxInvalidCall;
+    }
+    if (!(*target == matrix)) {
+        *target = matrix;
+        ++transformMap;
     }
     ApplyTransforms();
     return kGfxOk;

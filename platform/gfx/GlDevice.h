@@ -16,7 +16,8 @@ class Window;
 
 // The graphics device on OpenGL 2.1 (compatibility profile, through SDL): the game's device
 // calls on one context, drawing into a back buffer of its own or straight into the window's.
-// GlDevice.cpp makes it and keeps its states; GlDeviceDrawing.cpp draws and presents.
+// GlDevice.cpp makes it and keeps its states; GlDeviceDrawing.cpp draws and presents;
+// GlDeviceDepth.cpp gives each draw the depth buffer only where its test may fail.
 class GlDevice : public GraphicsDevice {
 public:
     // Textures no larger than this on any device, as the game's era of cards allowed.
@@ -83,6 +84,14 @@ private:
         Matrix projection;
         PixelRect reach; // the pixels it may reach (the scissor then)
         std::optional<RecordedClear> clear;
+        bool depthMayFail = true; // its depth test, as the draws before it left the depth
+    };
+    // A draw drawn without the depth buffer whose depth writes are still to be drawn into it,
+    // and the pixels they may reach. Its texture is kept only for an alpha test, which decides
+    // the pixels written.
+    struct OwedDepth {
+        RecordedDraw draw;
+        PixelRect bounds;
     };
 
     GlDevice(Window* window, std::shared_ptr<GlContext> context);
@@ -112,16 +121,33 @@ private:
     bool StatesAsApplied() const;
     // Points the vertex arrays at vertices laid out as the stream's are.
     void SetVertexPointers(const uint8_t* base);
-    void DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count);
-    // Rasterises the vertices (colours in OpenGL's byte order, which the vertex arrays point
-    // at), as quads through quadIndices or in the mode, for the pixels outside the hole (all of
-    // them without one) within the scissor, and keeps the call for the hole's pixels.
+    // Draws the vertices (colours in OpenGL's byte order) as quads through quadIndices or in the
+    // mode, as OpenGL's states and transforms now stand, with the texture bound, or none.
+    void SubmitVertices(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
+                        const GlTexture* texture);
+    // Quad indices for quads of `vertexCount` vertices.
+    void EnsureQuadIndices(uint32_t vertexCount);
+    void DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count, bool depthMayFail);
+    // Rasterises the vertices (colours in OpenGL's byte order), as quads through quadIndices or
+    // in the mode, for the pixels outside the hole (all of them without one) within the
+    // scissor, and keeps the call for the hole's pixels.
     void DrawAroundHole(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
-                        GlTexture* texture);
-    // One draw call as OpenGL's states, transforms and texture now stand, within the reach; with
-    // pixels on read (see awaitingRead), the call is recorded instead.
+                        GlTexture* texture, bool depthMayFail);
+    // One draw call as OpenGL's states and transforms now stand, within the reach; with pixels
+    // on read (see awaitingRead), the call is recorded instead.
     void Rasterise(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
-                   GlTexture* texture, const PixelRect& reach);
+                   GlTexture* texture, const PixelRect& reach, bool depthMayFail);
+    // Draws one call with its texture as OpenGL's states and transforms now stand, within the
+    // reach, using the depth buffer only as NeedOfDepth says: the owed writes it may meet are
+    // drawn into the buffer first, and its own writes owed when it is drawn without.
+    void Issue(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
+               GlTexture* texture, const PixelRect& reach, bool depthMayFail);
+    // Draws into the depth buffer the owed writes that may reach the rectangle (all of them
+    // without one), or only those whose alpha test samples a texture, before it changes.
+    void SettleOwedDepth(const PixelRect* within, bool sampledOnly = false);
+    // Clears the depth buffer as the last clear asked, if that is still owed.
+    void PayOwedDepthClear();
+    void SetGlDepth(bool test, bool write);
     // Draws the calls the hole kept back (drawsInHole), each call with the states, transforms and
     // scissor it had.
     void DrawInHole();
@@ -141,6 +167,9 @@ private:
     void FreeBackBuffer();
     void ApplyState(RenderState state);
     void ApplyTextureOperations();
+    // The colour and alpha operations as the stage has them, or the texture alone (see
+    // textureAlone).
+    void ApplyCombine();
     void ApplyTransforms();
     GlSampler StageSampler() const;
     uint32_t State(RenderState state) const { return renderStates[static_cast<uint32_t>(state)]; }
@@ -172,6 +201,9 @@ private:
     std::array<uint32_t, 256> appliedRenderStates{};
     std::array<uint32_t, 32> appliedStageStates{};
     bool statesChanged = false;
+    // OpenGL takes the texture alone where the stage modulates it: the vertices drawn are all
+    // white, which leave the texture as it is. The rasteriser then shades fewer steps a pixel.
+    bool textureAlone = false;
     // The rectangle draws are cut to (back-buffer pixels, rows from the top); none when
     // scissoring is off.
     std::optional<PixelRect> scissor;
@@ -185,16 +217,24 @@ private:
     // and a read sees exactly the pixels that drawing at once gives.
     bool pixelsOnRead = false;
     std::vector<RecordedDraw> awaitingRead;
+    // Every draw goes to OpenGL as its states ask, without the shortcuts of the depth buffer and
+    // the texture alone (the drawAsAsked seam, fixed when the device is made): the pixels the
+    // shortcuts must give.
+    bool drawAsAsked = false;
     Matrix world = MatrixIdentity();
     Matrix view = MatrixIdentity();
     Matrix projection = MatrixIdentity();
     Matrix drawTransform = MatrixIdentity(); // world, view and projection, for the fill count
+    // Changes with every new transform: the depths of draws with the same value come from one
+    // mapping (see DepthWrites::Draw).
+    uint32_t transformMap = 0;
     uint32_t vertexFormat = 0;
     uint32_t stride = 0;
     bool inScene = false;
     // Quads drawn with the same states, batched in groups of one texture until a state
     // changes or the frame needs its pixels.
     GlQuadGroups quadBatches;
+    bool batchDepthMayFail = false; // of any batched quad
     // The transforms keep quads apart on the screen that are apart in vertex coordinates.
     bool quadsMayMove = true;
     std::vector<GLuint> quadIndices;  // fan order, (0 1 2) (0 2 3), for every quad of a group
@@ -204,4 +244,13 @@ private:
     std::unique_ptr<GlTextureAtlas> atlas;
     bool atlasTried = false;
     uint32_t textureChanges = 0; // in this frame, by batched quads
+    // The depth writes drawn without the depth buffer since it was cleared, in their order (see
+    // Issue); past kMostOwed of them, the draws until the next clear use the buffer as they ask.
+    std::vector<OwedDepth> owedDepth;
+    bool owingStopped = false;
+    // The depth the last clear gave the buffer, while no draw has needed it.
+    std::optional<float> owedDepthClear;
+    // What OpenGL has: the depth test on, and depth writes on while it is.
+    bool glDepthTest = false;
+    bool glDepthWrite = true;
 };

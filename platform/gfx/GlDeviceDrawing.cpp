@@ -34,16 +34,23 @@ GfxResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex,
     if (texture != nullptr && texture->IsLocked()) {
         return kGfxInvalidCall;
     }
-    AddFill(type,
-            reinterpret_cast<const GfxVertex*>(source->Data() +
-                                               static_cast<std::size_t>(startVertex) * stride),
-            count, drawTransform, context->backBufferWidth, context->backBufferHeight,
+    const auto* const drawn =
+        reinterpret_cast<const GfxVertex*>(source->Data() + std::size_t{startVertex} * stride);
+    const int width = context->backBufferWidth;
+    const int height = context->backBufferHeight;
+    AddFill(type, drawn, count, drawTransform, width, height,
             State(RenderState::AlphaBlendEnable) != 0, scissor ? &*scissor : nullptr,
             hole ? &*hole : nullptr);
-    if (State(RenderState::ZEnable) != 0 && State(RenderState::ZWriteEnable) != 0) {
-        NoteDepthWrite(reinterpret_cast<const GfxVertex*>(
-                           source->Data() + static_cast<std::size_t>(startVertex) * stride),
-                       count, drawTransform, context->backBufferWidth, context->backBufferHeight);
+    // Whether its depth test may fail is known from the draws before it, in the order the game
+    // made them, whatever order they reach the rasteriser in.
+    DepthWrites::Draw depth{ReachOf(drawn, count, drawTransform, width, height), transformMap};
+    if (depth.reach && scissor) {
+        depth.reach->bounds = Overlap(depth.reach->bounds, *scissor);
+    }
+    const bool depthTested = State(RenderState::ZEnable) != 0;
+    const bool depthMayFail = depthTested && DepthTestMayFail(depth, State(RenderState::ZFunc));
+    if (depthTested && State(RenderState::ZWriteEnable) != 0) {
+        NoteDepthWrite(depth, width, height);
     }
     if (statesChanged && !StatesAsApplied()) {
         FlushQuads();
@@ -63,10 +70,11 @@ GfxResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex,
             texture = FromAtlas(*texture, quad);
         }
         quadBatches.Add(texture, quad, quadsMayMove);
+        batchDepthMayFail = batchDepthMayFail || depthMayFail;
         return kGfxOk;
     }
     FlushQuads();
-    DrawVertices(PrimitiveMode(type), startVertex, count);
+    DrawVertices(PrimitiveMode(type), startVertex, count, depthMayFail);
     return kGfxOk;
 }
 
@@ -79,6 +87,7 @@ GlTexture* GlDevice::FromAtlas(GlTexture& texture, GfxVertex* quad) {
         DrawQuadBatches();
         DrawInHole();
         DrawAwaitingRead();
+        SettleOwedDepth(nullptr, true);
         atlas->Empty();
         placed = atlas->Place(texture, sampler, quad);
     }
@@ -121,29 +130,13 @@ void GlDevice::DrawQuadBatches() {
         quadBatches.Clear();
         return;
     }
-    const GlSampler sampler = StageSampler();
     textureChanges += static_cast<uint32_t>(quadBatches.Groups().size());
     for (const GlQuadGroups::Group& group : quadBatches.Groups()) {
-        if (group.texture != nullptr) {
-            glBindTexture(GL_TEXTURE_2D, group.texture->Name());
-            glEnable(GL_TEXTURE_2D);
-            group.texture->ApplySampler(sampler);
-        } else {
-            glDisable(GL_TEXTURE_2D);
-        }
-        SetVertexPointers(reinterpret_cast<const uint8_t*>(group.vertices.data()));
-        // Each quad split as its fan is, so that a group covers exactly the pixels the single
-        // quads did.
-        const auto quads = static_cast<uint32_t>(group.vertices.size() / 4);
-        for (auto quad = static_cast<uint32_t>(quadIndices.size() / 6); quad < quads; ++quad) {
-            const GLuint first = quad * 4;
-            quadIndices.insert(quadIndices.end(),
-                               {first, first + 1, first + 2, first, first + 2, first + 3});
-        }
         DrawAroundHole(group.vertices.data(), static_cast<uint32_t>(group.vertices.size()), true,
-                       GL_TRIANGLES, group.texture);
+                       GL_TRIANGLES, group.texture, batchDepthMayFail);
     }
     quadBatches.Clear();
+    batchDepthMayFail = false;
     glBindTexture(GL_TEXTURE_2D,
                   context->boundTexture != nullptr ? context->boundTexture->Name() : 0);
 }
@@ -156,16 +149,42 @@ void GlDevice::SetVertexPointers(const uint8_t* base) {
     glTexCoordPointer(2, GL_FLOAT, step, base + offsetof(GfxVertex, u));
 }
 
-void GlDevice::DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count) {
-    const GlVertexBuffer* source = context->streamSource;
-    GlTexture* texture = context->boundTexture;
+void GlDevice::SubmitVertices(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
+                              const GlTexture* texture) {
+    // Modulating by white is no change, which the texture alone gives exactly, sooner.
     if (texture != nullptr) {
-        glEnable(GL_TEXTURE_2D);
-        texture->ApplySampler(StageSampler());
-    } else {
-        // No texture: the vertex colour alone.
-        glDisable(GL_TEXTURE_2D);
+        const bool alone =
+            !drawAsAsked && std::all_of(vertices, vertices + count, [](const GfxVertex& vertex) {
+                return vertex.diffuse == 0xFFFFFFFFu;
+            });
+        if (alone != textureAlone) {
+            textureAlone = alone;
+            ApplyCombine();
+        }
     }
+    SetVertexPointers(reinterpret_cast<const uint8_t*>(vertices));
+    if (quads) {
+        EnsureQuadIndices(count);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_INT,
+                       quadIndices.data());
+    } else {
+        glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    }
+}
+
+void GlDevice::EnsureQuadIndices(uint32_t vertexCount) {
+    // Each quad split as its fan is, so that a group covers exactly the pixels the single quads
+    // did.
+    for (auto quad = static_cast<uint32_t>(quadIndices.size() / 6); quad < vertexCount / 4;
+         ++quad) {
+        const GLuint first = quad * 4;
+        quadIndices.insert(quadIndices.end(),
+                           {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+}
+
+void GlDevice::DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count, bool depthMayFail) {
+    const GlVertexBuffer* source = context->streamSource;
     const uint8_t* base = source->Data() + static_cast<std::size_t>(startVertex) * stride;
     if (!context->bgraColours) {
         converted.resize(count);
@@ -176,8 +195,8 @@ void GlDevice::DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count) {
         }
         base = reinterpret_cast<const uint8_t*>(converted.data());
     }
-    SetVertexPointers(base);
-    DrawAroundHole(reinterpret_cast<const GfxVertex*>(base), count, false, mode, texture);
+    DrawAroundHole(reinterpret_cast<const GfxVertex*>(base), count, false, mode,
+                   context->boundTexture, depthMayFail);
 }
 
 void GlDevice::ScissorTo(const PixelRect& rect) {
@@ -195,12 +214,12 @@ void GlDevice::RestoreScissor() {
 }
 
 void GlDevice::DrawAroundHole(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
-                              GlTexture* texture) {
+                              GlTexture* texture, bool depthMayFail) {
     const int width = context->backBufferWidth;
     const int height = context->backBufferHeight;
     const PixelRect reach = scissor ? *scissor : PixelRect{0, 0, width, height};
     if (!hole) {
-        Rasterise(vertices, count, quads, mode, texture, reach);
+        Rasterise(vertices, count, quads, mode, texture, reach, depthMayFail);
         return;
     }
     const PixelRect& h = *hole;
@@ -213,8 +232,7 @@ void GlDevice::DrawAroundHole(const GfxVertex* vertices, uint32_t count, bool qu
     for (const PixelRect& strip : strips) {
         const PixelRect cut = Overlap(strip, reach);
         if (cut.width > 0) {
-            ScissorTo(cut);
-            Rasterise(vertices, count, quads, mode, texture, cut);
+            Rasterise(vertices, count, quads, mode, texture, cut, depthMayFail);
         }
     }
     RestoreScissor();
@@ -223,31 +241,27 @@ void GlDevice::DrawAroundHole(const GfxVertex* vertices, uint32_t count, bool qu
         drawsInHole.push_back(RecordedDraw{std::vector<GfxVertex>(vertices, vertices + count),
                                            quads, mode, texture, appliedRenderStates,
                                            appliedStageStates, world, view, projection, inHole,
-                                           std::nullopt});
+                                           std::nullopt, depthMayFail});
     }
 }
 
 void GlDevice::Rasterise(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
-                         GlTexture* texture, const PixelRect& reach) {
+                         GlTexture* texture, const PixelRect& reach, bool depthMayFail) {
     // A run without pixels (a seam) rasterises nothing; all else runs as ever.
     if (Seams().noPixels) {
         return;
     }
     if (pixelsOnRead) {
-        awaitingRead.push_back(RecordedDraw{
-            std::vector<GfxVertex>(vertices, vertices + count), quads, mode, texture,
-            appliedRenderStates, appliedStageStates, world, view, projection, reach, std::nullopt});
+        awaitingRead.push_back(RecordedDraw{std::vector<GfxVertex>(vertices, vertices + count),
+                                            quads, mode, texture, appliedRenderStates,
+                                            appliedStageStates, world, view, projection, reach,
+                                            std::nullopt, depthMayFail});
         if (awaitingRead.size() >= kMostAwaitingRead) {
             DrawAwaitingRead();
         }
         return;
     }
-    if (quads) {
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_INT,
-                       quadIndices.data());
-    } else {
-        glDrawArrays(mode, 0, static_cast<GLsizei>(count));
-    }
+    Issue(vertices, count, quads, mode, texture, reach, depthMayFail);
 }
 
 void GlDevice::ApplyAllStates() {
@@ -299,40 +313,22 @@ void GlDevice::DrawRecorded(const std::vector<RecordedDraw>& draws) {
     const Matrix setView = view;
     const Matrix setProjection = projection;
     for (const RecordedDraw& draw : draws) {
-        renderStates = draw.renderStates;
         if (draw.clear) {
             ClearNow(draw.clear->flags, draw.clear->colour, draw.clear->z);
             continue;
         }
+        renderStates = draw.renderStates;
+        appliedRenderStates = draw.renderStates;
         appliedStageStates = draw.stageStates;
         world = draw.world;
         view = draw.view;
         projection = draw.projection;
         ApplyAllStates();
-        ScissorTo(draw.reach);
-        if (draw.texture != nullptr) {
-            glBindTexture(GL_TEXTURE_2D, draw.texture->Name());
-            glEnable(GL_TEXTURE_2D);
-            draw.texture->ApplySampler(StageSampler());
-        } else {
-            glDisable(GL_TEXTURE_2D);
-        }
-        SetVertexPointers(reinterpret_cast<const uint8_t*>(draw.vertices.data()));
-        const auto count = static_cast<uint32_t>(draw.vertices.size());
-        if (draw.quads) {
-            for (auto quad = static_cast<uint32_t>(quadIndices.size() / 6); quad < count / 4;
-                 ++quad) {
-                const GLuint first = quad * 4;
-                quadIndices.insert(quadIndices.end(),
-                                   {first, first + 1, first + 2, first, first + 2, first + 3});
-            }
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_INT,
-                           quadIndices.data());
-        } else {
-            glDrawArrays(draw.mode, 0, static_cast<GLsizei>(count));
-        }
+        Issue(draw.vertices.data(), static_cast<uint32_t>(draw.vertices.size()), draw.quads,
+              draw.mode, draw.texture, draw.reach, draw.depthMayFail);
     }
     renderStates = appliedStates;
+    appliedRenderStates = appliedStates;
     appliedStageStates = appliedStages;
     world = setWorld;
     view = setView;
@@ -399,7 +395,7 @@ GfxResult GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t) {
     FlushQuads();
     DrawInHole();
     if ((flags & kClearZBuffer) != 0) {
-        ForgetDepthWrites(true);
+        ForgetDepthWrites(true, std::clamp(z, 0.0f, 1.0f));
     }
     if (Seams().noPixels) {
         return kGfxOk;
@@ -438,14 +434,15 @@ void GlDevice::ClearNow(uint32_t flags, uint32_t colour, float z) {
                      static_cast<float>(colour >> 24) / 255.0f);
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    if ((flags & kClearZBuffer) != 0) {
-        glClearDepth(std::clamp(z, 0.0f, 1.0f));
-        mask |= GL_DEPTH_BUFFER_BIT;
+    if (mask != 0) {
+        glClear(mask);
     }
-    // A clear reaches the whole depth buffer whatever the depth-write state says.
-    glDepthMask(GL_TRUE);
-    glClear(mask);
-    glDepthMask(State(RenderState::ZWriteEnable) != 0 ? GL_TRUE : GL_FALSE);
+    if ((flags & kClearZBuffer) != 0) {
+        // The depth clear is owed too, and nothing written before it.
+        owedDepthClear = std::clamp(z, 0.0f, 1.0f);
+        owedDepth.clear();
+        owingStopped = false;
+    }
 }
 
 GfxResult GlDevice::BeginScene() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gfx/DepthWrites.h"
 #include "platform/gfx/FillCount.h"
 #include "platform/gfx/GfxTypes.h"
 #include "platform/gfx/Matrix.h"
@@ -150,15 +151,7 @@ public:
     // Whether a draw since the depth buffer was last cleared may have written a depth nearer than
     // `depth` (0 near, 1 far) at a pixel of the rectangle; true when that is not known.
     bool DepthWrittenNearer(const PixelRect& rect, double depth) const {
-        if (depthUnknown) {
-            return true;
-        }
-        for (const DepthWrite& write : depthWrites) {
-            if (write.nearestDepth < depth && Overlap(write.bounds, rect).width > 0) {
-                return true;
-            }
-        }
-        return false;
+        return depthWrites.WrittenNearer(rect, depth);
     }
 
     // For benchmarks: while counts are set, each draw adds what it covers to them; null stops.
@@ -200,35 +193,30 @@ protected:
         keptFill = {};
     }
 
-    // Notes a draw that writes depth (see DepthWrittenNearer); past more draws than a frame
-    // makes, the depth written is no longer known until the next clear.
+    // Notes a draw that writes depth (see DepthWrittenNearer), of width x height pixels.
     void NoteDepthWrite(const GfxVertex* vertices, uint32_t count, const Matrix& transform,
                         int width, int height) {
-        const std::optional<DrawReach> reach = ReachOf(vertices, count, transform, width, height);
-        if (!reach || depthWrites.size() >= kFollowedDepthWrites) {
-            depthUnknown = true;
-            depthWrites.clear();
-            return;
-        }
-        if (!depthUnknown) {
-            depthWrites.push_back({reach->bounds, reach->nearestDepth});
-        }
+        depthWrites.Note({ReachOf(vertices, count, transform, width, height)}, width, height);
     }
-    // The depth buffer was cleared (known), or lost (unknown until its next clear).
-    void ForgetDepthWrites(bool known) {
-        depthWrites.clear();
-        depthUnknown = !known;
+    void NoteDepthWrite(const DepthWrites::Draw& draw, int width, int height) {
+        depthWrites.Note(draw, width, height);
+    }
+    // Whether the draw's depth test by the comparison may fail at a pixel it reaches, given what
+    // the draws noted wrote (see DepthWrites::TestMayFail).
+    bool DepthTestMayFail(const DepthWrites::Draw& draw, uint32_t compare) const {
+        return depthWrites.TestMayFail(draw, compare);
+    }
+    // The depth buffer was cleared to the depth (known), or lost (unknown until its next clear).
+    void ForgetDepthWrites(bool known, double clearDepth = 1.0) {
+        if (known) {
+            depthWrites.Cleared(clearDepth);
+        } else {
+            depthWrites.Lost();
+        }
     }
 
 private:
-    static constexpr std::size_t kFollowedDepthWrites = 4096;
-    struct DepthWrite {
-        PixelRect bounds;
-        double nearestDepth;
-    };
-    std::vector<DepthWrite> depthWrites;
-    // Nothing is known before the first clear.
-    bool depthUnknown = true;
+    DepthWrites depthWrites;
     FillCounts* fillCounts = nullptr;
     FillCounts keptFill;
 };

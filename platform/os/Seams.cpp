@@ -251,6 +251,7 @@ std::vector<std::string> ReadSeamsFromEnvironment() {
     readSwitch("ORVEX_STEP_CLOCK", stepClock);
     readSwitch("ORVEX_NO_PIXELS", seams.noPixels);
     readSwitch("ORVEX_PIXELS_ON_READ", seams.pixelsOnRead);
+    readSwitch("ORVEX_DRAW_AS_ASKED", seams.drawAsAsked);
     std::vector<ScriptedEvent> events;
     bool scripted = false;
     if (const char* script = std::getenv("ORVEX_SCRIPT")) {

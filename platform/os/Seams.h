@@ -109,6 +109,9 @@ struct PlatformSeams {
     // the frame) or changes what they draw with, for runs that look at a few frames: a read
     // sees exactly the pixels drawing at once gives.
     bool pixelsOnRead = false;
+    // Every draw is given to OpenGL as its states ask, without the graphics device's shortcuts,
+    // whose pixels runs compare with these.
+    bool drawAsAsked = false;
     // Passes so far in a scripted run.
     int pass = 0;
     // Told of every sound set and music the game starts: its kind ("sound" or "music") and name.
@@ -151,6 +154,7 @@ void ResetSeams();
 //                      of the Nth write of any file in the run, counted from 1
 //   ORVEX_NO_PIXELS    "1": draws and clears rasterise nothing (noPixels)
 //   ORVEX_PIXELS_ON_READ "1": draws and clears rasterise when the frame is read (pixelsOnRead)
+//   ORVEX_DRAW_AS_ASKED "1": draws go to OpenGL as their states ask (drawAsAsked)
 //   ORVEX_WRITES       a file that receives a line "N PASS NAME" as each write of a file
 //                      begins: its number in the run (as "#N" counts), the pass, the file's name
 //   ORVEX_WINDOW_STATE a file that receives a line "PASS STATE" at every change of the game

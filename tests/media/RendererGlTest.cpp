@@ -162,25 +162,6 @@ TEST_F(RendererGlTest, TintModulatesTheTexture) {
     ExpectPixel(54, 54, 0xFF646400u, 2);
 }
 
-TEST_F(RendererGlTest, NearerQuadsHideFartherOnes) {
-    Fill(0, 0, 40, 40, kBlue, 500);   // near, drawn first
-    Fill(20, 20, 40, 40, kRed, -500); // far, drawn over it
-    Fill(60, 0, 40, 40, kRed, -500);  // far first
-    Fill(80, 20, 40, 40, kBlue, 500); // near over it
-    ExpectPixel(30, 30, kBlue);
-    ExpectPixel(50, 50, kRed);
-    ExpectPixel(90, 30, kBlue);
-}
-
-TEST_F(RendererGlTest, DepthBeyondTheRangeIsClipped) {
-    Fill(0, 0, 10, 10, kRed, 1001);
-    Fill(20, 0, 10, 10, kRed, -1001);
-    Fill(40, 0, 10, 10, kRed, 1000);
-    ExpectPixel(5, 5, kBlack);
-    ExpectPixel(25, 5, kBlack);
-    ExpectPixel(45, 5, kRed);
-}
-
 TEST_F(RendererGlTest, AdditiveBlendAddsColours) {
     Renderer::SetBlendMode(1);
     Fill(0, 0, 20, 20, kRed);
@@ -729,34 +710,6 @@ TEST_F(RendererGlTest, WhatAHoleKeptIsDrawnAsWithoutItOrDropped) {
                               drawKept ? std::nullopt : std::optional<uint32_t>(kRed)),
                   0);
     }
-}
-
-// What the game drew with depth writes on tells whether a quad drawn next at z is kept from any
-// pixel of a rectangle by the depth test; a clear forgets it.
-TEST_F(RendererGlTest, DepthGivenToARectangleFollowsTheDepthWritten) {
-    ASSERT_EQ(Renderer::Clear(), kGfxOk);
-    Fill(0, 0, 40, 40, kRed, 100);
-    Fill(100, 0, 40, 40, kRed, 300);
-    const struct {
-        PixelRect rect;
-        float z;
-        bool given;
-    } cases[] = {
-        {{0, 0, 40, 40}, 100.0f, true},    // as near: less-or-equal passes
-        {{0, 0, 40, 40}, 50.0f, false},    // farther
-        {{45, 0, 50, 40}, 50.0f, true},    // between the two
-        {{90, 30, 20, 20}, 200.0f, false}, // reaches the nearer one
-        {{0, 50, 200, 50}, -900.0f, true}, // below both
-    };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.rect.x * 1000 + static_cast<int>(each.z));
-        EXPECT_EQ(Renderer::DepthGivenTo(each.rect, each.z), each.given);
-    }
-    Renderer::SetZWriteEnable(false);
-    EXPECT_FALSE(Renderer::DepthGivenTo({0, 50, 10, 10}, 0.0f));
-    Renderer::SetZWriteEnable(true);
-    ASSERT_EQ(Renderer::Clear(), kGfxOk);
-    EXPECT_TRUE(Renderer::DepthGivenTo({90, 30, 20, 20}, 0.0f));
 }
 
 TEST_F(RendererGlTest, DebugTextDrawsInItsColour) {

@@ -77,9 +77,9 @@ TEST(FillCount, AScissorRectangleCutsWhatCounts) {
         << "a quad inside the rectangle counts whole";
 }
 
-// Where a draw's vertices land, a pixel wider on every side, and its nearest depth; nothing for a
-// vertex behind the eye.
-TEST(FillCount, AReachHoldsTheVerticesPixelsAndNearestDepth) {
+// Where a draw's vertices land, a pixel wider on every side, and its nearest and farthest depths;
+// nothing for a vertex behind the eye.
+TEST(FillCount, AReachHoldsTheVerticesPixelsAndDepths) {
     std::vector<GfxVertex> quad = Quad(100.0f, 50.0f, 130.0f, 70.0f);
     quad[0].z = 250.0f;
     quad[2].z = -250.0f;
@@ -88,6 +88,7 @@ TEST(FillCount, AReachHoldsTheVerticesPixelsAndNearestDepth) {
     EXPECT_EQ(reach->bounds, (PixelRect{99, 49, 33, 23}));
     // z 1000 is nearest (0) and z -1000 farthest (1).
     EXPECT_NEAR(reach->nearestDepth, 0.375, 1e-6);
+    EXPECT_NEAR(reach->farthestDepth, 0.625, 1e-6);
     Matrix behind = Screen();
     behind.m[3][3] = -1.0f;
     EXPECT_FALSE(ReachOf(quad.data(), 4, behind, 1024, 768).has_value());

@@ -275,15 +275,22 @@ TEST_F(ScriptedRunTest, ANormalStartCountsNothing) {
 }
 
 TEST_F(ScriptedRunTest, TheSwitchesOfPixelsAreAskedForWithOne) {
-    for (const bool onRead : {false, true}) {
+    const struct {
+        const char* variable;
+        bool PlatformSeams::*seam;
+    } switches[] = {{"ORVEX_NO_PIXELS", &PlatformSeams::noPixels},
+                    {"ORVEX_PIXELS_ON_READ", &PlatformSeams::pixelsOnRead},
+                    {"ORVEX_DRAW_AS_ASKED", &PlatformSeams::drawAsAsked}};
+    for (const auto& asked : switches) {
         for (const char* value : {"1", "0"}) {
+            SCOPED_TRACE(std::string(asked.variable) + "=" + value);
             ResetSeams();
-            const ScopedEnvironment variable(onRead ? "ORVEX_PIXELS_ON_READ" : "ORVEX_NO_PIXELS",
-                                             value);
+            const ScopedEnvironment variable(asked.variable, value);
             EXPECT_TRUE(ReadSeamsFromEnvironment().empty());
             const bool on = std::string(value) == "1";
-            EXPECT_EQ(Seams().noPixels, on && !onRead) << value;
-            EXPECT_EQ(Seams().pixelsOnRead, on && onRead) << value;
+            for (const auto& other : switches) {
+                EXPECT_EQ(Seams().*other.seam, on && other.seam == asked.seam) << other.variable;
+            }
         }
     }
 }

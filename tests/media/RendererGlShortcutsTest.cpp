@@ -1,0 +1,149 @@
+// The OpenGL device draws most quads without the depth buffer, their depth owed, and a texture
+// under white vertices as the texture alone. Frames made as the game makes its own are drawn
+// with those shortcuts and with every draw as its states ask (the drawAsAsked seam): each read
+// of the frame must be the same, byte for byte.
+
+#include "engine/Application.h"
+#include "media/ImageKernels.h"
+#include "media/Renderer.h"
+#include "media/TextureManager.h"
+#include "platform/gfx/ImageCodec.h"
+#include "platform/os/Seams.h"
+#include "tests/media/MediaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr PixelRect kWholeFrame{0, 0, 1024, 768};
+constexpr QuadColour kGreenishTint{0.5f, 1.0f, 0.25f};
+
+class RendererGlShortcutsTest : public OpenGlMediaTest {
+protected:
+    // Texture filtering on, as the game's option has it by default.
+    void SetUp() override {
+        OpenGlMediaTest::SetUp();
+        App.textureFiltering = true;
+    }
+    void TearDown() override {
+        App.textureFiltering = filteringBefore;
+        OpenGlMediaTest::TearDown();
+    }
+
+    // Reads of the frames below, each of the whole back buffer.
+    std::vector<std::vector<uint32_t>> DrawFrames() {
+        WriteFile("shade.png", PngFile(MakeImage(16, 12, [](uint32_t x, uint32_t y) {
+                      return 0xFF000000u | (x * 15) << 16 | (y * 20) << 8 | ((x + y) * 7);
+                  })));
+        // A sprite's picture: opaque in its middle, faded and clear towards its edges.
+        WriteFile("sprite.png", PngFile(MakeImage(16, 16, [](uint32_t x, uint32_t y) {
+                      const uint32_t edge = std::min(std::min(x, 15 - x), std::min(y, 15 - y));
+                      return std::min(255u, edge * 60) << 24 | (x * 16) << 16 | 0x80 << 8 |
+                             (y * 16);
+                  })));
+        TextureHandle shade;
+        TextureHandle sprite;
+        EXPECT_TRUE(TextureManager::Load(shade, "shade.png"));
+        EXPECT_TRUE(TextureManager::Load(sprite, "sprite.png"));
+        std::vector<std::vector<uint32_t>> reads;
+        const auto read = [&reads] {
+            reads.emplace_back();
+            EXPECT_EQ(Renderer::State().device->ReadBackBuffer(kWholeFrame, reads.back()), kGfxOk);
+        };
+
+        // A location: its picture far behind, filtered and scaled to the screen, then its
+        // things, far to near and near to far, plain, tinted, faded, turned and glowing.
+        DrawQuad(0, 0, -900, 1024, 768, 0, 0, 1, 1, &shade, 0, 1, 1, nullptr, 0, 0);
+        for (int i = 0; i < 40; ++i) {
+            const auto x = static_cast<float>(i % 10 * 97);
+            const auto y = static_cast<float>(i / 10 * 181);
+            const auto z = static_cast<float>(i % 7 * 100 - 300);
+            DrawQuad(x, y, z, 150, 150, 0, 0, 1, 1, &sprite, static_cast<float>(i % 3) * 0.4f,
+                     i % 4 == 0 ? 0.6f : 1.0f, 1, i % 5 == 0 ? &kGreenishTint : nullptr, 75, 75);
+        }
+        Renderer::SetBlendMode(Renderer::kBlendModeAdd);
+        DrawQuad(300, 200, 450, 300, 200, 0, 0, 1, 1, &sprite, 0, 0.7f, 1, nullptr, 0, 0);
+        Renderer::SetBlendMode(Renderer::kBlendModeAlpha);
+        // Alpha-tested things, as a mask draws, the second partly behind the first.
+        Renderer::SetAlphaTest(true, 128, false);
+        DrawQuad(600, 400, 200, 200, 200, 0, 0, 1, 1, &sprite, 0, 1, 1, nullptr, 0, 0);
+        DrawQuad(650, 450, 100, 200, 200, 0, 0, 1, 1, &sprite, 0, 1, 1, &kGreenishTint, 0, 0);
+        Renderer::SetAlphaTest(false, 0, false);
+        Renderer::DrawDebugText(20.0f, 700.0f, "shortcuts", 1.0f, 1.0f, 0.5f, 1.0f);
+        read();
+
+        // A mini-game over it: the blurred location drawn whatever the depth, its own picture
+        // and its pieces, some behind others.
+        TextureHandle blurred = Renderer::CaptureBlurredScreen();
+        Renderer::SetRenderState(RenderState::ZFunc, kCompareAlways);
+        Renderer::SetZWriteEnable(false);
+        DrawQuad(0, 0, 120, 1024, 768, 0, 0, 1, 0.75f, &blurred, 0, 0.6f, 1, nullptr, 0, 0);
+        Renderer::SetZWriteEnable(true);
+        Renderer::SetRenderState(RenderState::ZFunc, kCompareLessEqual);
+        DrawQuad(192, 104, 200, 640, 560, 0, 0, 1, 1, &shade, 0, 1, 1, nullptr, 0, 0);
+        for (int i = 0; i < 30; ++i) {
+            DrawQuad(static_cast<float>(200 + i % 6 * 100), static_cast<float>(120 + i / 6 * 100),
+                     static_cast<float>(300 + (i * 37) % 200), 130, 130, 0, 0, 1, 1, &sprite, 0,
+                     1, 1, i % 2 == 0 ? nullptr : &kGreenishTint, 0, 0);
+        }
+        read();
+
+        // The next frame drawn over this one without a clear meets the depth it left; then
+        // more small quads than the device owes, and a quad behind them all.
+        EXPECT_EQ(Renderer::EndScene(), kGfxOk);
+        EXPECT_EQ(Renderer::Present(), kGfxOk);
+        EXPECT_EQ(Renderer::BeginScene(), kGfxOk);
+        Fill(100, 100, 824, 568, kGreen, 250, 0.8f);
+        for (int i = 0; i < 1500; ++i) {
+            Fill(static_cast<float>(i % 60 * 17), static_cast<float>(i / 60 * 30), 9, 9,
+                 i % 2 == 0 ? kRed : kBlue, 400);
+        }
+        Fill(0, 0, 1024, 768, kWhite, 350);
+        read();
+
+        // A cleared frame whose draws test no depth.
+        EXPECT_EQ(Renderer::Clear(), kGfxOk);
+        Renderer::SetRenderState(RenderState::ZEnable, 0);
+        DrawQuad(0, 0, 500, 1024, 768, 0, 0, 1, 1, &shade, 0, 1, 1, nullptr, 0, 0);
+        DrawQuad(100, 100, -500, 400, 400, 0, 0, 1, 1, &sprite, 0.3f, 1, 1, nullptr, 0, 0);
+        Renderer::SetRenderState(RenderState::ZEnable, 1);
+        read();
+        return reads;
+    }
+
+private:
+    bool filteringBefore = App.textureFiltering;
+};
+
+TEST_F(RendererGlShortcutsTest, FramesDrawnWithTheShortcutsAreThoseDrawnAsAsked) {
+    const std::vector<std::vector<uint32_t>> shortcuts = DrawFrames();
+
+    // The same frames on a device made with the seam set.
+    ResetMedia();
+    Seams().desktop = DesktopMode{1920, 1080, false};
+    Seams().drawAsAsked = true;
+    Renderer::Init(1024, 768, PixelFormat::X8R8G8B8, window, true);
+    BeginFrame();
+    const std::vector<std::vector<uint32_t>> asAsked = DrawFrames();
+
+    ASSERT_EQ(shortcuts.size(), asAsked.size());
+    for (std::size_t frame = 0; frame < asAsked.size(); ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(shortcuts[frame].size(), asAsked[frame].size());
+        // A frame of many colours, not one that drew nothing.
+        EXPECT_GT(std::set<uint32_t>(asAsked[frame].begin(), asAsked[frame].end()).size(), 100u);
+        std::size_t apart = 0;
+        for (std::size_t i = 0; i < asAsked[frame].size(); ++i) {
+            apart += shortcuts[frame][i] != asAsked[frame][i] ? 1 : 0;
+        }
+        EXPECT_EQ(apart, 0u);
+    }
+}
+
+} // namespace

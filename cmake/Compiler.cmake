@@ -33,6 +33,42 @@ if(ORVEX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-subobject-linkage)
 endif()
 
+# Spreads a target's sources evenly over the fewest batches of at most ORVEX_BATCH each: twenty
+# sources make two batches of ten, not one of sixteen and one of four, whose larger half alone
+# held up the end of a two-processor build while the other processor stood idle.
+function(orvex_balance_batches target)
+    if(NOT ORVEX_UNITY OR ORVEX_BATCH LESS_EQUAL 0)
+        return()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    set(count 0)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.(cpp|cc|cxx)$")
+            math(EXPR count "${count} + 1")
+        endif()
+    endforeach()
+    if(count GREATER ORVEX_BATCH)
+        math(EXPR batches "(${count} + ${ORVEX_BATCH} - 1) / ${ORVEX_BATCH}")
+        math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+        set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
+    endif()
+endfunction()
+
+# The same for every target defined in the folder and the folders below it.
+function(orvex_balance_batches_under folder)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type STREQUAL "UTILITY" AND NOT type STREQUAL "INTERFACE_LIBRARY")
+            orvex_balance_batches(${target})
+        endif()
+    endforeach()
+    get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    foreach(below IN LISTS folders)
+        orvex_balance_batches_under(${below})
+    endforeach()
+endfunction()
+
 # Debug information is line tables only: backtraces and sanitizer reports keep their functions,
 # files and lines, while each object compiles about a third faster. A debugger that should show
 # locals and types asks for the full information with ORVEX_FULL_DEBUG_INFO=ON.

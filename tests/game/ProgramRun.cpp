@@ -74,6 +74,14 @@ int StartProgram(const ProgramRun& run) {
     // the driver libraries' TLS go stale when they are unloaded, and the check at exit faults.
     std::string& sanitizer = variables["ASAN_OPTIONS"];
     sanitizer += sanitizer.empty() ? "intercept_tls_get_addr=0" : ":intercept_tls_get_addr=0";
+    // The plain tree's malloc keeps what the program frees for its next pictures (up to 32 MiB
+    // a block, its most) instead of mapping them afresh and handing them back each time: a run
+    // faulted in every decoded picture and read-back frame anew, page by page, half of the page
+    // faults of a stage's run. Only where memory comes from changes (the sanitizers have their
+    // own allocator).
+    std::string& tunables = variables["GLIBC_TUNABLES"];
+    tunables += std::string(tunables.empty() ? "" : ":") +
+                "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=1073741824";
     if (!RunsDrawPixels() || !run.environment.contains("ORVEX_SCREENSHOT")) {
         variables["ORVEX_NO_PIXELS"] = "1";
     } else {

@@ -150,17 +150,19 @@ protected:
             read();
         }
         // The opaque part of a picture one to one (sampled by points), scaled (filtered, which
-        // mixes in the clear row above it), at a fraction of a pixel, and the whole picture;
-        // each read apart, so that each is drawn on its own.
+        // mixes in the clear row above it), a fraction of a pixel across, then down, and the
+        // whole picture; each read apart, so that each is drawn on its own.
         DrawQuad(40, 400, 450, 7, 8, 0, 0.25f, 7.0f / 16.0f, 0.75f, &half, 0, 1, 1, nullptr, 0,
                  0);
         read();
         DrawQuad(100, 400, 450, 70, 80, 0, 0.25f, 7.0f / 16.0f, 0.75f, &half, 0, 1, 1, nullptr, 0,
                  0);
         read();
-        DrawQuad(200.5f, 400.25f, 450, 7, 8, 0, 0.25f, 7.0f / 16.0f, 0.75f, &half, 0, 1, 1,
-                 nullptr, 0, 0);
-        read();
+        for (const float fraction : {0.0f, 0.25f}) {
+            DrawQuad(fraction > 0 ? 260 : 200.5f, 400 + fraction, 450, 7, 8, 0, 0.25f,
+                     7.0f / 16.0f, 0.75f, &half, 0, 1, 1, nullptr, 0, 0);
+            read();
+        }
         DrawQuad(300, 400, 450, 160, 160, 0, 0, 1, 1, &half, 0, 1, 1, nullptr, 0, 0);
         read();
         return reads;

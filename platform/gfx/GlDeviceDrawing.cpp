@@ -190,9 +190,12 @@ bool GlDevice::BlendWritesSource(const GfxVertex* vertices, uint32_t count,
     if (texture == nullptr) {
         return true; // the vertex colour alone
     }
+    // White vertices take the texture alone (see SubmitVertices), whatever the stage asks.
+    const bool alone = std::all_of(vertices, vertices + count, [](const GfxVertex& vertex) {
+        return vertex.diffuse == 0xFFFFFFFFu;
+    });
     const uint32_t alphaOperation = AppliedStage(TextureStageState::AlphaOp);
-    if (!textureAlone && alphaOperation != kTextureOpModulate &&
-        alphaOperation != kTextureOpSelectArg1) {
+    if (!alone && alphaOperation != kTextureOpModulate && alphaOperation != kTextureOpSelectArg1) {
         return false;
     }
     const uint32_t width = texture->Width();

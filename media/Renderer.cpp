@@ -11,6 +11,7 @@
 #include "media/TextureManager.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/TextureLoader.h"
+#include "platform/os/Seams.h"
 #include "platform/os/Window.h"
 
 #include <algorithm>
@@ -73,7 +74,8 @@ constexpr float kCopyArea = 256.0f * 256.0f;
 class PointSampling {
 public:
     PointSampling(GraphicsDevice* device, bool oneToOne) {
-        if (device == nullptr || !oneToOne || !Untransformed(*device)) {
+        // Drawing as asked (a seam) samples as the stage asks: the pixels this must give.
+        if (device == nullptr || !oneToOne || Seams().drawAsAsked || !Untransformed(*device)) {
             return;
         }
         device->GetTextureStageState(0, TextureStageState::MagFilter, magnify);
@@ -433,7 +435,7 @@ void DrawImage(const ImageDraw& draw, GfxTexture* texture) {
                      std::max(plan->minY, 0.0f),
                  0.0f);
     const PointSampling sampling(state.device.get(), plan->oneToOne);
-    if (texture != nullptr && state.device && visibleArea >= kCopyArea &&
+    if (texture != nullptr && state.device && !Seams().drawAsAsked && visibleArea >= kCopyArea &&
         BlendsAsCopy(*state.device, plan->argb) &&
         SampledTexelsOpaque(*texture, draw, plan->oneToOne)) {
         state.device->SetRenderState(RenderState::AlphaBlendEnable, 0);

@@ -125,6 +125,12 @@ private:
     // mode, as OpenGL's states and transforms now stand, with the texture bound, or none.
     void SubmitVertices(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
                         const GlTexture* texture);
+    // Whether blending the vertices (colours in OpenGL's byte order) as OpenGL's states now
+    // stand writes exactly the colour drawn: the source's weight is its alpha, the
+    // destination's one minus it, and every alpha drawn is 255 (the vertices', and the texels'
+    // the texture may sample). OpenGL then draws as well without reading the destination.
+    bool BlendWritesSource(const GfxVertex* vertices, uint32_t count,
+                           const GlTexture* texture) const;
     // Quad indices for quads of `vertexCount` vertices.
     void EnsureQuadIndices(uint32_t vertexCount);
     void DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count, bool depthMayFail);
@@ -217,9 +223,9 @@ private:
     // and a read sees exactly the pixels that drawing at once gives.
     bool pixelsOnRead = false;
     std::vector<RecordedDraw> awaitingRead;
-    // Every draw goes to OpenGL as its states ask, without the shortcuts of the depth buffer and
-    // the texture alone (the drawAsAsked seam, fixed when the device is made): the pixels the
-    // shortcuts must give.
+    // Every draw goes to OpenGL as its states ask, without the shortcuts of the depth buffer,
+    // the texture alone and blending as a copy (the drawAsAsked seam, fixed when the device is
+    // made): the pixels the shortcuts must give.
     bool drawAsAsked = false;
     Matrix world = MatrixIdentity();
     Matrix view = MatrixIdentity();

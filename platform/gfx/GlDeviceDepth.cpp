@@ -63,7 +63,14 @@ void GlDevice::Issue(const GfxVertex* vertices, uint32_t count, bool quads, GLen
         ScissorTo(reach);
     }
     SetGlDepth(tested, tested ? writes : glDepthWrite);
+    const bool copies = !drawAsAsked && BlendWritesSource(vertices, count, texture);
+    if (copies) {
+        glDisable(GL_BLEND);
+    }
     SubmitVertices(vertices, count, quads, mode, texture);
+    if (copies) {
+        glEnable(GL_BLEND);
+    }
     if (need == DepthNeed::OffOwingWrites && bounds.width > 0) {
         // Without an alpha test every pixel covered is written, whatever the texture holds.
         GlTexture* const sampled = applied(RenderState::AlphaTestEnable) != 0 ? texture : nullptr;

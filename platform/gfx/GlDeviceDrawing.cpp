@@ -172,6 +172,68 @@ void GlDevice::SubmitVertices(const GfxVertex* vertices, uint32_t count, bool qu
     }
 }
 
+bool GlDevice::BlendWritesSource(const GfxVertex* vertices, uint32_t count,
+                                 const GlTexture* texture) const {
+    const auto applied = [this](RenderState state) {
+        return appliedRenderStates[static_cast<uint32_t>(state)];
+    };
+    if (applied(RenderState::AlphaBlendEnable) == 0 ||
+        applied(RenderState::SrcBlend) != kBlendSrcAlpha ||
+        applied(RenderState::DestBlend) != kBlendInvSrcAlpha ||
+        BlendEquation(applied(RenderState::BlendOp)) != GL_FUNC_ADD) {
+        return false;
+    }
+    if (!std::all_of(vertices, vertices + count,
+                     [](const GfxVertex& vertex) { return vertex.diffuse >> 24 == 0xFFu; })) {
+        return false;
+    }
+    if (texture == nullptr) {
+        return true; // the vertex colour alone
+    }
+    // White vertices take the texture alone (see SubmitVertices), whatever the stage asks.
+    const bool alone = std::all_of(vertices, vertices + count, [](const GfxVertex& vertex) {
+        return vertex.diffuse == 0xFFFFFFFFu;
+    });
+    const uint32_t alphaOperation = AppliedStage(TextureStageState::AlphaOp);
+    if (!alone && alphaOperation != kTextureOpModulate && alphaOperation != kTextureOpSelectArg1) {
+        return false;
+    }
+    const uint32_t width = texture->Width();
+    const uint32_t height = texture->Height();
+    if (texture->Opaque(0, 0, width, height)) {
+        return true;
+    }
+    // Otherwise the texels the coordinates reach, and with filtering the ring around them that
+    // a pixel near an edge mixes in; coordinates that wrap or clamp are not followed.
+    float uMin = vertices[0].u;
+    float uMax = uMin;
+    float vMin = vertices[0].v;
+    float vMax = vMin;
+    for (uint32_t i = 1; i < count; ++i) {
+        uMin = std::min(uMin, vertices[i].u);
+        uMax = std::max(uMax, vertices[i].u);
+        vMin = std::min(vMin, vertices[i].v);
+        vMax = std::max(vMax, vertices[i].v);
+    }
+    if (!(uMin >= 0.0f) || !(vMin >= 0.0f) || !(uMax <= 1.0f) || !(vMax <= 1.0f)) {
+        return false;
+    }
+    const GlSampler sampler = StageSampler();
+    const float ring =
+        sampler.magFilter == GL_NEAREST && sampler.minFilter == GL_NEAREST ? 0.0f : 1.0f;
+    const float left = std::floor(uMin * static_cast<float>(width)) - ring;
+    const float top = std::floor(vMin * static_cast<float>(height)) - ring;
+    // A coordinate on a texel's edge may take the texel after it.
+    const float right = std::floor(uMax * static_cast<float>(width)) + 1.0f + ring;
+    const float bottom = std::floor(vMax * static_cast<float>(height)) + 1.0f + ring;
+    if (left < 0.0f || top < 0.0f || right > static_cast<float>(width) ||
+        bottom > static_cast<float>(height)) {
+        return false;
+    }
+    return texture->Opaque(static_cast<uint32_t>(left), static_cast<uint32_t>(top),
+                           static_cast<uint32_t>(right), static_cast<uint32_t>(bottom));
+}
+
 void GlDevice::EnsureQuadIndices(uint32_t vertexCount) {
     // Each quad split as its fan is, so that a group covers exactly the pixels the single quads
     // did.

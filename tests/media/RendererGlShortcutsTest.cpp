@@ -1,5 +1,6 @@
-// The OpenGL device draws most quads without the depth buffer, their depth owed, and a texture
-// under white vertices as the texture alone. Frames made as the game makes its own are drawn
+// The OpenGL device draws most quads without the depth buffer, their depth owed, a texture
+// under white vertices as the texture alone, and opaque colours blended by their alpha as a
+// copy. Frames made as the game makes its own are drawn
 // with those shortcuts and with every draw as its states ask (the drawAsAsked seam): each read
 // of the frame must be the same, byte for byte.
 
@@ -47,10 +48,24 @@ protected:
                       return std::min(255u, edge * 60) << 24 | (x * 16) << 16 | 0x80 << 8 |
                              (y * 16);
                   })));
+        // Opaque throughout; and opaque only in the left half of its rows below the fourth.
+        WriteFile("tile.png", PngFile(MakeImage(16, 16, [](uint32_t x, uint32_t y) {
+                      return 0xFF000000u | (y * 16) << 16 | (x * 16) << 8 | 0x30;
+                  })));
+        WriteFile("half.png", PngFile(MakeImage(16, 16, [](uint32_t x, uint32_t y) {
+                      return (x < 8 && y >= 4 ? 0xFF000000u : 0u) | (x * 16) << 16 |
+                             (y * 16) << 8 | 0x40;
+                  })));
         TextureHandle shade;
         TextureHandle sprite;
+        TextureHandle tile;
+        TextureHandle half;
         EXPECT_TRUE(TextureManager::Load(shade, "shade.png"));
         EXPECT_TRUE(TextureManager::Load(sprite, "sprite.png"));
+        EXPECT_TRUE(TextureManager::Load(tile, "tile.png"));
+        EXPECT_TRUE(TextureManager::Load(half, "half.png"));
+        // The renderer was made before the option was set.
+        Renderer::SetTextureFilter(true);
         std::vector<std::vector<uint32_t>> reads;
         const auto read = [&reads] {
             reads.emplace_back();
@@ -114,6 +129,42 @@ protected:
         DrawQuad(100, 100, -500, 400, 400, 0, 0, 1, 1, &sprite, 0.3f, 1, 1, nullptr, 0, 0);
         Renderer::SetRenderState(RenderState::ZEnable, 1);
         read();
+
+        // Blending that leaves the colour drawn as it is: small opaque pictures, plain and
+        // tinted, and opaque fills; then the same with some faded, where it does not.
+        for (const float faded : {1.0f, 0.6f}) {
+            EXPECT_EQ(Renderer::Clear(), kGfxOk);
+            DrawQuad(0, 0, -500, 1024, 768, 0, 0, 1, 1, &sprite, 0, 1, 1, nullptr, 0, 0);
+            for (int i = 0; i < 24; ++i) {
+                const auto x = static_cast<float>(i % 8 * 120 + 10);
+                const auto y = static_cast<float>(i / 8 * 110 + 10);
+                const QuadColour* tint = i % 3 == 1 ? &kGreenishTint : nullptr;
+                const float alpha = i % 4 == 3 ? faded : 1.0f;
+                DrawQuad(x, y, 300, 100, 90, 0, 0, 1, 1, &tile, 0, alpha, 1, tint, 0, 0);
+                Fill(x + 30, y + 30, 70, 50, i % 2 == 0 ? kRed : kBlue, 400, alpha);
+            }
+            // Added, not blended: the colour beneath counts whatever the alpha.
+            Renderer::SetBlendMode(Renderer::kBlendModeAdd);
+            DrawQuad(400, 300, 450, 200, 100, 0, 0, 1, 1, &tile, 0, 1, 1, nullptr, 0, 0);
+            Renderer::SetBlendMode(Renderer::kBlendModeAlpha);
+            read();
+        }
+        // The opaque part of a picture one to one (sampled by points), scaled (filtered, which
+        // mixes in the clear row above it), a fraction of a pixel across, then down, and the
+        // whole picture; each read apart, so that each is drawn on its own.
+        DrawQuad(40, 400, 450, 7, 8, 0, 0.25f, 7.0f / 16.0f, 0.75f, &half, 0, 1, 1, nullptr, 0,
+                 0);
+        read();
+        DrawQuad(100, 400, 450, 70, 80, 0, 0.25f, 7.0f / 16.0f, 0.75f, &half, 0, 1, 1, nullptr, 0,
+                 0);
+        read();
+        for (const float fraction : {0.0f, 0.25f}) {
+            DrawQuad(fraction > 0 ? 260 : 200.5f, 400 + fraction, 450, 7, 8, 0, 0.25f,
+                     7.0f / 16.0f, 0.75f, &half, 0, 1, 1, nullptr, 0, 0);
+            read();
+        }
+        DrawQuad(300, 400, 450, 160, 160, 0, 0, 1, 1, &half, 0, 1, 1, nullptr, 0, 0);
+        read();
         return reads;
     }
 
@@ -128,6 +179,7 @@ TEST_F(RendererGlShortcutsTest, FramesDrawnWithTheShortcutsAreThoseDrawnAsAsked)
     ResetMedia();
     Seams().desktop = DesktopMode{1920, 1080, false};
     Seams().drawAsAsked = true;
+    App.textureFiltering = true;
     Renderer::Init(1024, 768, PixelFormat::X8R8G8B8, window, true);
     BeginFrame();
     const std::vector<std::vector<uint32_t>> asAsked = DrawFrames();

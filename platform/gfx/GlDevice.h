@@ -162,6 +162,21 @@ private:
     // Draws the calls (a clear among them), each with what it had; OpenGL, the states and the
     // transforms then hold again what they held before.
     void DrawRecorded(const std::vector<RecordedDraw>& draws);
+    // The states and transforms as set and as applied, held while recorded draws are drawn with
+    // their own (ApplyRecordedStates) and given back after (GiveBackStates).
+    struct HeldStates {
+        std::array<uint32_t, 256> set;
+        std::array<uint32_t, 256> applied;
+        std::array<uint32_t, 32> appliedStages;
+        Matrix world;
+        Matrix view;
+        Matrix projection;
+    };
+    HeldStates HoldStates() const;
+    void ApplyRecordedStates(const RecordedDraw& draw);
+    // OpenGL, the arrays, the transforms, the scissor and the bound texture hold again what they
+    // held.
+    void GiveBackStates(const HeldStates& held);
     void ClearNow(uint32_t flags, uint32_t colour, float z);
     // Gives OpenGL every state, the texture operations and the transforms as the arrays and
     // matrices hold them.

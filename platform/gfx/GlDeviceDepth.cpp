@@ -103,25 +103,14 @@ void GlDevice::SettleOwedDepth(const PixelRect* within, bool sampledOnly) {
         return;
     }
     PayOwedDepthClear();
-    const std::array<uint32_t, 256> setStates = renderStates;
-    const std::array<uint32_t, 256> appliedStates = appliedRenderStates;
-    const std::array<uint32_t, 32> appliedStages = appliedStageStates;
-    const Matrix setWorld = world;
-    const Matrix setView = view;
-    const Matrix setProjection = projection;
+    const HeldStates held = HoldStates();
     const bool depthTest = glDepthTest;
     const bool depthWrite = glDepthWrite;
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     SetGlDepth(true, true);
     for (const OwedDepth& owed : draws) {
         const RecordedDraw& draw = owed.draw;
-        renderStates = draw.renderStates;
-        appliedRenderStates = draw.renderStates;
-        appliedStageStates = draw.stageStates;
-        world = draw.world;
-        view = draw.view;
-        projection = draw.projection;
-        ApplyAllStates();
+        ApplyRecordedStates(draw);
         ScissorTo(draw.reach);
         if (draw.texture != nullptr) {
             glBindTexture(GL_TEXTURE_2D, draw.texture->Name());
@@ -135,17 +124,7 @@ void GlDevice::SettleOwedDepth(const PixelRect* within, bool sampledOnly) {
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     SetGlDepth(depthTest, depthWrite);
-    renderStates = appliedStates;
-    appliedRenderStates = appliedStates;
-    appliedStageStates = appliedStages;
-    world = setWorld;
-    view = setView;
-    projection = setProjection;
-    ApplyAllStates();
-    renderStates = setStates;
-    RestoreScissor();
-    glBindTexture(GL_TEXTURE_2D,
-                  context->boundTexture != nullptr ? context->boundTexture->Name() : 0);
+    GiveBackStates(held);
 }
 
 void GlDevice::PayOwedDepthClear() {

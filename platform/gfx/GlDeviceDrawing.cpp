@@ -368,35 +368,43 @@ void GlDevice::DrawRecorded(const std::vector<RecordedDraw>& draws) {
     }
     // Each call as OpenGL had it: the states it was drawn with are put in the arrays the states
     // are applied from, then the arrays and OpenGL are given back what they held.
-    const std::array<uint32_t, 256> setStates = renderStates;
-    const std::array<uint32_t, 256> appliedStates = appliedRenderStates;
-    const std::array<uint32_t, 32> appliedStages = appliedStageStates;
-    const Matrix setWorld = world;
-    const Matrix setView = view;
-    const Matrix setProjection = projection;
+    const HeldStates held = HoldStates();
     for (const RecordedDraw& draw : draws) {
         if (draw.clear) {
             ClearNow(draw.clear->flags, draw.clear->colour, draw.clear->z);
             continue;
         }
-        renderStates = draw.renderStates;
-        appliedRenderStates = draw.renderStates;
-        appliedStageStates = draw.stageStates;
-        world = draw.world;
-        view = draw.view;
-        projection = draw.projection;
-        ApplyAllStates();
+        ApplyRecordedStates(draw);
         Issue(draw.vertices.data(), static_cast<uint32_t>(draw.vertices.size()), draw.quads,
               draw.mode, draw.texture, draw.reach, draw.depthMayFail);
     }
-    renderStates = appliedStates;
-    appliedRenderStates = appliedStates;
-    appliedStageStates = appliedStages;
-    world = setWorld;
-    view = setView;
-    projection = setProjection;
+    GiveBackStates(held);
+}
+
+GlDevice::HeldStates GlDevice::HoldStates() const {
+    return {renderStates, appliedRenderStates, appliedStageStates, world, view, projection};
+}
+
+void GlDevice::ApplyRecordedStates(const RecordedDraw& draw) {
+    renderStates = draw.renderStates;
+    appliedRenderStates = draw.renderStates;
+    appliedStageStates = draw.stageStates;
+    world = draw.world;
+    view = draw.view;
+    projection = draw.projection;
     ApplyAllStates();
-    renderStates = setStates;
+}
+
+void GlDevice::GiveBackStates(const HeldStates& held) {
+    // OpenGL is given the states last applied, then the arrays hold those set since, still owed.
+    renderStates = held.applied;
+    appliedRenderStates = held.applied;
+    appliedStageStates = held.appliedStages;
+    world = held.world;
+    view = held.view;
+    projection = held.projection;
+    ApplyAllStates();
+    renderStates = held.set;
     RestoreScissor();
     glBindTexture(GL_TEXTURE_2D,
                   context->boundTexture != nullptr ? context->boundTexture->Name() : 0);

@@ -182,6 +182,18 @@ void OpenGlMediaTest::ExpectPixel(int x, int y, uint32_t expected, int tolerance
     EXPECT_NEAR(Blue(actual), Blue(expected), tolerance);
 }
 
+void OpenGlMediaTest::DrawHalfPassingAlphaTest(TextureHandle& handle, float z) {
+    WriteFile("half.png", PngFile(MakeImage(8, 8, [](uint32_t x, uint32_t) {
+                  return (x < 4 ? 100u : 200u) << 24 | 0xFFFFFFu;
+              })));
+    ASSERT_TRUE(TextureManager::Load(handle, "half.png"));
+    Renderer::SetAlphaBlendEnable(false);
+    Renderer::SetAlphaTest(true, 150, false);
+    DrawQuad(0, 0, z, 8, 8, 0, 0, 1, 1, &handle, 0, 1, 1, nullptr, 0, 0);
+    Renderer::SetAlphaTest(false, 0, false);
+    Renderer::SetAlphaBlendEnable(true);
+}
+
 void OpenGlMediaTest::Fill(float x, float y, float width, float height, uint32_t argb, float z,
                            float alpha) {
     const QuadColour colour{static_cast<float>(Red(argb)) / 255.0f,

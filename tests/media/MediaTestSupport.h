@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+struct TextureHandle;
+
 // Puts every global of the media layer back to a normal start: fonts, animation players and
 // cache, string table, textures and renderer.
 void ResetMedia();
@@ -92,6 +94,10 @@ protected:
     static void Fill(float x, float y, float width, float height, uint32_t argb, float z = 0.0f,
                      float alpha = 1.0f);
     void WriteFile(const std::string& name, const std::string& bytes) { folder.Write(name, bytes); }
+    // Loads an 8 x 8 white texture whose left half has alpha 100 and right half alpha 200, and
+    // draws it at (0, 0) and the depth under an alpha test of 150 with blending off, as an alpha
+    // test's cases start; the alpha test and blending are set back after.
+    void DrawHalfPassingAlphaTest(TextureHandle& handle, float z);
 
     TempFolder folder{TempFolder::Enter::Yes};
     Window* window = nullptr;

@@ -117,16 +117,8 @@ TEST_F(RendererGlDepthTest, ALessTestHidesAQuadAsNearAsTheOneBefore) {
 // An alpha test decides which pixels a quad writes, by its texture as it was: the texture
 // rewritten after the quad leaves the depth it wrote as it was.
 TEST_F(RendererGlDepthTest, DepthOwedByAnAlphaTestedQuadIsItsTexturesAsItWasDrawn) {
-    WriteFile("half.png", PngFile(MakeImage(8, 8, [](uint32_t x, uint32_t) {
-                  return (x < 4 ? 100u : 200u) << 24 | 0xFFFFFFu;
-              })));
     TextureHandle handle;
-    ASSERT_TRUE(TextureManager::Load(handle, "half.png"));
-    Renderer::SetAlphaBlendEnable(false);
-    Renderer::SetAlphaTest(true, 150, false);
-    DrawQuad(0, 0, 500, 8, 8, 0, 0, 1, 1, &handle, 0, 1, 1, nullptr, 0, 0);
-    Renderer::SetAlphaTest(false, 0, false);
-    Renderer::SetAlphaBlendEnable(true);
+    ASSERT_NO_FATAL_FAILURE(DrawHalfPassingAlphaTest(handle, 500));
     LockedRect locked;
     ASSERT_EQ(handle.Texture()->LockRect(0, locked, 0), kGfxOk);
     std::fill_n(static_cast<uint32_t*>(locked.bits), 64, 0xFFFF0000u);

@@ -187,17 +187,8 @@ TEST_F(RendererGlTest, ReverseSubtractTakesTheQuadAway) {
 }
 
 TEST_F(RendererGlTest, AlphaTestKeepsOnlyTexelsAboveTheReference) {
-    // Left half alpha 100, right half alpha 200, all white.
-    WriteFile("half.png", PngFile(MakeImage(8, 8, [](uint32_t x, uint32_t) {
-                  return (x < 4 ? 100u : 200u) << 24 | 0xFFFFFFu;
-              })));
     TextureHandle handle;
-    ASSERT_TRUE(TextureManager::Load(handle, "half.png"));
-    Renderer::SetAlphaBlendEnable(false);
-    Renderer::SetAlphaTest(true, 150, false);
-    DrawQuad(0, 0, 0, 8, 8, 0, 0, 1, 1, &handle, 0, 1, 1, nullptr, 0, 0);
-    Renderer::SetAlphaBlendEnable(true);
-    Renderer::SetAlphaTest(false, 0, false);
+    ASSERT_NO_FATAL_FAILURE(DrawHalfPassingAlphaTest(handle, 0));
     ExpectPixel(1, 4, kBlack);
     ExpectPixel(6, 4, 0xFFFFFFFFu); // opaque: blending is off
 }

@@ -20,9 +20,9 @@ using bzip2_stream::bzip2_istream;
 std::string Compress(const std::string& data, int blockSize = 9) {
     std::string out(data.size() + data.size() / 100 + 600, '\0');
     auto length = static_cast<unsigned>(out.size());
-    const int result = BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(data.data()),
-                                                static_cast<unsigned>(data.size()), blockSize, 0,
-                                                0);
+    const int result =
+        BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(data.data()),
+                                 static_cast<unsigned>(data.size()), blockSize, 0, 0);
     EXPECT_EQ(result, BZ_OK);
     out.resize(length);
     return out;
@@ -84,9 +84,11 @@ TEST(Bzip2StreamTest, StreamsOpenSideBySideAndOneAfterAnotherEachDecompressTheir
         }
     };
     Stream streams[5];
-    const std::tuple<int, bool, std::size_t> kinds[] = {
-        {9, false, 350 * 1000}, {1, false, 250 * 1000}, {2, true, 300 * 1000},
-        {9, true, 120 * 1000},  {3, false, 90 * 1000}};
+    const std::tuple<int, bool, std::size_t> kinds[] = {{9, false, 350 * 1000},
+                                                        {1, false, 250 * 1000},
+                                                        {2, true, 300 * 1000},
+                                                        {9, true, 120 * 1000},
+                                                        {3, false, 90 * 1000}};
     for (std::size_t i = 0; i < std::size(streams); ++i) {
         std::size_t size = 0;
         std::tie(streams[i].blockSize, streams[i].small, size) = kinds[i];

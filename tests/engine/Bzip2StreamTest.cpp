@@ -6,19 +6,23 @@
 
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
 using bzip2_stream::bzip2_istream;
 
-std::string Compress(const std::string& data) {
+// With blocks of blockSize * 100,000 characters.
+std::string Compress(const std::string& data, int blockSize = 9) {
     std::string out(data.size() + data.size() / 100 + 600, '\0');
     auto length = static_cast<unsigned>(out.size());
-    const int result = BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(data.data()),
-                                                static_cast<unsigned>(data.size()), 9, 0, 0);
+    const int result =
+        BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(data.data()),
+                                 static_cast<unsigned>(data.size()), blockSize, 0, 0);
     EXPECT_EQ(result, BZ_OK);
     out.resize(length);
     return out;
@@ -53,6 +57,69 @@ TEST(Bzip2StreamTest, SmallMemoryModeDecompressesToo) {
     std::istringstream source(Compress(data));
     bzip2_istream in(source, 0, true);
     EXPECT_EQ(ReadAll(in), data);
+}
+
+// The memory a closed stream gave back serves the streams after it: streams of other block sizes
+// and memory modes, open side by side, each still decompress their own data whole.
+TEST(Bzip2StreamTest, StreamsOpenSideBySideAndOneAfterAnotherEachDecompressTheirOwn) {
+    struct Stream {
+        int blockSize = 9;
+        bool small = false;
+        std::string data;
+        std::istringstream source;
+        std::optional<bzip2_istream> in;
+        std::string read;
+
+        void Open() {
+            source.clear();
+            source.str(Compress(data, blockSize));
+            in.emplace(source, 0, small);
+            read.clear();
+        }
+        // Up to the count of characters more.
+        void Read(std::size_t count) {
+            std::string part(count, '\0');
+            in->read(part.data(), static_cast<std::streamsize>(count));
+            read.append(part, 0, static_cast<std::size_t>(in->gcount()));
+        }
+    };
+    Stream streams[5];
+    const std::tuple<int, bool, std::size_t> kinds[] = {{9, false, 350 * 1000},
+                                                        {1, false, 250 * 1000},
+                                                        {2, true, 300 * 1000},
+                                                        {9, true, 120 * 1000},
+                                                        {3, false, 90 * 1000}};
+    for (std::size_t i = 0; i < std::size(streams); ++i) {
+        std::size_t size = 0;
+        std::tie(streams[i].blockSize, streams[i].small, size) = kinds[i];
+        streams[i].data = Words(size, static_cast<uint32_t>(11 + i));
+    }
+    // Each round opens the streams again (the later rounds on memory the earlier gave back),
+    // reads them a piece at a time in turns, and closes every other one midway.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (Stream& stream : streams) {
+            stream.Open();
+        }
+        for (std::size_t turn = 0; turn < 8; ++turn) {
+            for (std::size_t i = 0; i < std::size(streams); ++i) {
+                if (turn == 4 && i % 2 == static_cast<std::size_t>(round % 2)) {
+                    streams[i].in.reset();
+                    streams[i].Open();
+                }
+                streams[i].Read(streams[i].data.size() / 7 + 1);
+            }
+        }
+        for (Stream& stream : streams) {
+            stream.Read(stream.data.size());
+            // Not printed whole: hundreds of kilobytes.
+            EXPECT_TRUE(stream.read == stream.data)
+                << stream.blockSize << (stream.small ? " small" : "") << ": " << stream.read.size()
+                << " characters of " << stream.data.size() << " read";
+            EXPECT_TRUE(stream.in->rdbuf()->ended()) << stream.blockSize;
+            stream.in.reset();
+        }
+    }
 }
 
 TEST(Bzip2StreamTest, LeavesTheSourceRightBehindTheCompressedData) {

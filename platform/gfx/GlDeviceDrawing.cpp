@@ -406,13 +406,35 @@ GlDevice::HeldStates GlDevice::HoldStates() const {
 }
 
 void GlDevice::ApplyRecordedStates(const RecordedDraw& draw) {
+    // Only what differs from what OpenGL has: every change makes the rasteriser check its
+    // drawing state again at the next draw, and recorded calls mostly share their states.
+    const std::array<uint32_t, 256> before = appliedRenderStates;
     renderStates = draw.renderStates;
     appliedRenderStates = draw.renderStates;
+    for (uint32_t index = 0; index < before.size(); ++index) {
+        if (before[index] != draw.renderStates[index]) {
+            ApplyState(static_cast<RenderState>(index));
+        }
+    }
+    const auto operation = [this, &draw](TextureStageState state) {
+        const auto index = static_cast<uint32_t>(state);
+        return draw.stageStates[index] != appliedStageStates[index];
+    };
+    const bool operationsChanged =
+        operation(TextureStageState::ColorOp) || operation(TextureStageState::AlphaOp);
     appliedStageStates = draw.stageStates;
-    world = draw.world;
-    view = draw.view;
-    projection = draw.projection;
-    ApplyAllStates();
+    if (operationsChanged) {
+        ApplyTextureOperations();
+    }
+    const auto same = [](const Matrix& a, const Matrix& b) {
+        return std::memcmp(&a, &b, sizeof(Matrix)) == 0;
+    };
+    if (!same(world, draw.world) || !same(view, draw.view) || !same(projection, draw.projection)) {
+        world = draw.world;
+        view = draw.view;
+        projection = draw.projection;
+        ApplyTransforms();
+    }
 }
 
 void GlDevice::GiveBackStates(const HeldStates& held) {

@@ -8,6 +8,7 @@
 #include <SDL2/SDL_opengl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,6 +54,9 @@ struct GlContext {
     int backBufferHeight = 0;
     GlTexture* boundTexture = nullptr;
     GlVertexBuffer* streamSource = nullptr;
+    // Counts the pixels given to the context's textures: each texture made or written takes the
+    // next count as the name of what it now holds (see GlTexture::Content).
+    uint64_t texturePixelsGiven = 0;
     // Draws the quads the device holds back for one batch; resources call it before they change
     // what those quads read (a texture's pixels, the vertices) and before drawing on their own.
     std::function<void()> flushDraws;
@@ -99,6 +103,10 @@ public:
     void UploadRegion(int x, int y, int regionWidth, int regionHeight, const uint32_t* data);
     // Gives the texture (bound) the sampler's parameters when they differ from its own.
     void ApplySampler(const GlSampler& sampler);
+    // Names what the texture holds: the same value, of the same context, means the same
+    // texture with the same texels; every write gives a new one (NoteWritten), never used before.
+    uint64_t Content() const { return content; }
+    void NoteWritten() { content = ++context->texturePixelsGiven; }
 
     // Copies of parts of the texture in the device's atlas (see GlTextureAtlas): which texels
     // (left, top, right, bottom, ends excluded), where the first of them lies in the atlas, for
@@ -128,6 +136,7 @@ private:
     // A copy of the pixels lives only while the level is locked: the context holds them.
     std::unique_ptr<uint32_t[]> pixels;
     bool defined = false; // written at least once; until then it reads as blank
+    uint64_t content = 0;
     bool locked = false;
     uint32_t lockFlags = 0;
     // The rows locked by LockRows; 0 rows when the whole level is locked.

@@ -98,6 +98,8 @@ GfxResult GlDevice::Create(Window* window, PresentParameters& parameters,
     if (!created->BuildBackBuffer()) {
         return kGfxNotAvailable;
     }
+    // A kept frame is given back by a copy between framebuffers.
+    created->reuseFrames = !created->drawAsAsked && context->gl.blitFramebuffer != nullptr;
 
     // The states every new device starts with.
     auto& states = created->renderStates;
@@ -146,6 +148,7 @@ GlDevice::~GlDevice() {
     FlushQuads();
     awaitingRead.clear();
     owedDepth.clear();
+    ForgetKeptFrame();
     ForgetFrameInFlight();
     atlas.reset();
     context->flushDraws = nullptr;
@@ -173,6 +176,7 @@ bool GlDevice::BackBufferCanBeWindow() const {
 
 bool GlDevice::BuildBackBuffer() {
     FreeBackBuffer();
+    ForgetKeptFrame();
     const auto width = static_cast<GLsizei>(parameters.backBufferWidth);
     const auto height = static_cast<GLsizei>(parameters.backBufferHeight);
     context->backBufferWidth = width;

@@ -7,6 +7,7 @@
 #include "platform/gfx/Matrix.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,7 +18,8 @@ class Window;
 // The graphics device on OpenGL 2.1 (compatibility profile, through SDL): the game's device
 // calls on one context, drawing into a back buffer of its own or straight into the window's.
 // GlDevice.cpp makes it and keeps its states; GlDeviceDrawing.cpp draws and presents;
-// GlDeviceDepth.cpp gives each draw the depth buffer only where its test may fail.
+// GlDeviceDepth.cpp gives each draw the depth buffer only where its test may fail;
+// GlDeviceReuse.cpp gives a frame that begins as the one before the pixels of that beginning.
 class GlDevice : public GraphicsDevice {
 public:
     // Textures no larger than this on any device, as the game's era of cards allowed.
@@ -84,7 +86,8 @@ private:
         Matrix projection;
         PixelRect reach; // the pixels it may reach (the scissor then)
         std::optional<RecordedClear> clear;
-        bool depthMayFail = true; // its depth test, as the draws before it left the depth
+        bool depthMayFail = true;    // its depth test, as the draws before it left the depth
+        uint64_t textureContent = 0; // what the texture held (GlTexture::Content); none, 0
     };
     // A draw drawn without the depth buffer whose depth writes are still to be drawn into it,
     // and the pixels they may reach. Its texture is kept only for an alpha test, which decides
@@ -159,9 +162,24 @@ private:
     void DrawInHole();
     // Draws the calls awaiting a read of the frame, in their order.
     void DrawAwaitingRead();
-    // Draws the calls (a clear among them), each with what it had; OpenGL, the states and the
-    // transforms then hold again what they held before.
-    void DrawRecorded(const std::vector<RecordedDraw>& draws);
+    // Draws the calls (a clear among them) from the first one on, each with what it had;
+    // OpenGL, the states and the transforms then hold again what they held before. Before the
+    // call `keepBefore` (or after the last, at their count), or before an earlier one that
+    // needs the depth buffer, the frame is kept (KeepFrameStart).
+    void DrawRecorded(const std::vector<RecordedDraw>& draws, std::size_t first = 0,
+                      std::size_t keepBefore = SIZE_MAX);
+    // The calls are recorded to be drawn later: until a read of the frame (pixelsOnRead), or
+    // until the frame is read or presented (reuseFrames).
+    bool Recording() const { return pixelsOnRead || reuseFrames; }
+    // Draws the calls awaiting a read that begin with a clear of the whole frame: the calls as
+    // the frame kept before reproduces are taken from it, the rest drawn (see reuseFrames).
+    void DrawFrameReusing(std::vector<RecordedDraw>& draws);
+    // Keeps the frame as the calls drawn so far (see keeping) left it: its pixels and the depth
+    // it owes, once a frame, while the depth buffer still waits for the frame's clear.
+    void KeepFrameStart();
+    void ForgetKeptFrame();
+    // Whether drawing the two calls gives the same pixels over the same frame.
+    static bool SameCall(const RecordedDraw& a, const RecordedDraw& b);
     // The states and transforms as set and as applied, held while recorded draws are drawn with
     // their own (ApplyRecordedStates) and given back after (GiveBackStates).
     struct HeldStates {
@@ -235,13 +253,35 @@ private:
     // rasterises nothing until something needs the pixels: a read or copy of the frame, a
     // change of a texture that a call draws with, text drawn on the frame, a new back buffer.
     // Until then the calls since the last clear of the whole frame wait here, in their order,
-    // and a read sees exactly the pixels that drawing at once gives.
+    // and a read sees exactly the pixels that drawing at once gives. A device that reuses frames
+    // (reuseFrames) holds them here too, and draws them when the frame is presented as well.
     bool pixelsOnRead = false;
     std::vector<RecordedDraw> awaitingRead;
     // Every draw goes to OpenGL as its states ask, without the shortcuts of the depth buffer,
-    // the texture alone and blending as a copy (the drawAsAsked seam, fixed when the device is
-    // made): the pixels the shortcuts must give.
+    // the texture alone, blending as a copy and frames begun from a kept one (the drawAsAsked
+    // seam, fixed when the device is made): the pixels the shortcuts must give.
     bool drawAsAsked = false;
+    // A frame whose calls begin as those of the frame before draws that beginning once and
+    // keeps the pixels it left: a later frame that begins with the same calls (same vertices,
+    // states, transforms and texels) starts from a copy of them. Frames under a mini-game mostly
+    // repeat the location beneath. The last frame's calls from its clear to its first read or
+    // present, and the beginning kept: its calls, its pixels, the depth it owed.
+    bool reuseFrames = false;
+    std::vector<RecordedDraw> lastFrame;
+    std::vector<RecordedDraw> keptCalls;
+    GLuint keptFramebuffer = 0;
+    GLuint keptColour = 0;
+    std::vector<OwedDepth> keptOwedDepth;
+    std::optional<float> keptDepthClear;
+    bool keptOwingStopped = false;
+    // While a frame is drawn to be kept: its calls and the next to draw; kept before the call
+    // `after`, it would hold nothing that is not kept already.
+    struct KeepingFrame {
+        const std::vector<RecordedDraw>* draws = nullptr;
+        std::size_t next = 0;
+        std::size_t after = 0;
+    };
+    KeepingFrame keeping;
     Matrix world = MatrixIdentity();
     Matrix view = MatrixIdentity();
     Matrix projection = MatrixIdentity();

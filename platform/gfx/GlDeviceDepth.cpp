@@ -131,6 +131,8 @@ void GlDevice::PayOwedDepthClear() {
     if (!owedDepthClear || !context->alive) {
         return;
     }
+    // The frame so far is kept before its depth stops waiting for the clear.
+    KeepFrameStart();
     // A clear reaches the whole buffer, whatever rectangle draws are cut to or the depth-write
     // state says.
     glDisable(GL_SCISSOR_TEST);

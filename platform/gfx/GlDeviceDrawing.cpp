@@ -300,10 +300,10 @@ void GlDevice::DrawAroundHole(const GfxVertex* vertices, uint32_t count, bool qu
     RestoreScissor();
     const PixelRect inHole = Overlap(h, reach);
     if (inHole.width > 0) {
-        drawsInHole.push_back(RecordedDraw{std::vector<GfxVertex>(vertices, vertices + count),
-                                           quads, mode, texture, appliedRenderStates,
-                                           appliedStageStates, world, view, projection, inHole,
-                                           std::nullopt, depthMayFail});
+        drawsInHole.push_back(
+            RecordedDraw{std::vector<GfxVertex>(vertices, vertices + count), quads, mode, texture,
+                         appliedRenderStates, appliedStageStates, world, view, projection, inHole,
+                         std::nullopt, depthMayFail, texture != nullptr ? texture->Content() : 0});
     }
 }
 
@@ -313,11 +313,11 @@ void GlDevice::Rasterise(const GfxVertex* vertices, uint32_t count, bool quads, 
     if (Seams().noPixels) {
         return;
     }
-    if (pixelsOnRead) {
-        awaitingRead.push_back(RecordedDraw{std::vector<GfxVertex>(vertices, vertices + count),
-                                            quads, mode, texture, appliedRenderStates,
-                                            appliedStageStates, world, view, projection, reach,
-                                            std::nullopt, depthMayFail});
+    if (Recording()) {
+        awaitingRead.push_back(
+            RecordedDraw{std::vector<GfxVertex>(vertices, vertices + count), quads, mode, texture,
+                         appliedRenderStates, appliedStageStates, world, view, projection, reach,
+                         std::nullopt, depthMayFail, texture != nullptr ? texture->Content() : 0});
         if (awaitingRead.size() >= kMostAwaitingRead) {
             DrawAwaitingRead();
         }
@@ -344,7 +344,7 @@ void GlDevice::DrawInHole() {
     }
     std::vector<RecordedDraw> draws = std::move(drawsInHole);
     drawsInHole.clear();
-    if (pixelsOnRead) {
+    if (Recording()) {
         // Drawn now, they would be drawn before the calls awaiting a read that came first.
         awaitingRead.insert(awaitingRead.end(), std::make_move_iterator(draws.begin()),
                             std::make_move_iterator(draws.end()));
@@ -357,19 +357,34 @@ void GlDevice::DrawAwaitingRead() {
     if (awaitingRead.empty()) {
         return;
     }
-    const std::vector<RecordedDraw> draws = std::move(awaitingRead);
+    std::vector<RecordedDraw> draws = std::move(awaitingRead);
     awaitingRead.clear();
-    DrawRecorded(draws);
+    const std::optional<RecordedClear>& clear = draws.front().clear;
+    if (reuseFrames && clear &&
+        (clear->flags & (kClearTarget | kClearZBuffer)) == (kClearTarget | kClearZBuffer)) {
+        DrawFrameReusing(draws);
+    } else {
+        DrawRecorded(draws);
+    }
 }
 
-void GlDevice::DrawRecorded(const std::vector<RecordedDraw>& draws) {
+void GlDevice::DrawRecorded(const std::vector<RecordedDraw>& draws, std::size_t first,
+                            std::size_t keepBefore) {
     if (!context->alive || Seams().noPixels) {
         return; // a run without pixels (a seam) rasterises nothing
     }
     // Each call as OpenGL had it: the states it was drawn with are put in the arrays the states
     // are applied from, then the arrays and OpenGL are given back what they held.
     const HeldStates held = HoldStates();
-    for (const RecordedDraw& draw : draws) {
+    if (keepBefore != SIZE_MAX) {
+        keeping = KeepingFrame{&draws, first, first};
+    }
+    for (std::size_t index = first; index < draws.size(); ++index) {
+        keeping.next = index;
+        if (index == keepBefore) {
+            KeepFrameStart();
+        }
+        const RecordedDraw& draw = draws[index];
         if (draw.clear) {
             ClearNow(draw.clear->flags, draw.clear->colour, draw.clear->z);
             continue;
@@ -378,6 +393,11 @@ void GlDevice::DrawRecorded(const std::vector<RecordedDraw>& draws) {
         Issue(draw.vertices.data(), static_cast<uint32_t>(draw.vertices.size()), draw.quads,
               draw.mode, draw.texture, draw.reach, draw.depthMayFail);
     }
+    keeping.next = draws.size();
+    if (keepBefore == draws.size()) {
+        KeepFrameStart();
+    }
+    keeping.draws = nullptr;
     GiveBackStates(held);
 }
 
@@ -386,13 +406,35 @@ GlDevice::HeldStates GlDevice::HoldStates() const {
 }
 
 void GlDevice::ApplyRecordedStates(const RecordedDraw& draw) {
+    // Only what differs from what OpenGL has: every change makes the rasteriser check its
+    // drawing state again at the next draw, and recorded calls mostly share their states.
+    const std::array<uint32_t, 256> before = appliedRenderStates;
     renderStates = draw.renderStates;
     appliedRenderStates = draw.renderStates;
+    for (uint32_t index = 0; index < before.size(); ++index) {
+        if (before[index] != draw.renderStates[index]) {
+            ApplyState(static_cast<RenderState>(index));
+        }
+    }
+    const auto operation = [this, &draw](TextureStageState state) {
+        const auto index = static_cast<uint32_t>(state);
+        return draw.stageStates[index] != appliedStageStates[index];
+    };
+    const bool operationsChanged =
+        operation(TextureStageState::ColorOp) || operation(TextureStageState::AlphaOp);
     appliedStageStates = draw.stageStates;
-    world = draw.world;
-    view = draw.view;
-    projection = draw.projection;
-    ApplyAllStates();
+    if (operationsChanged) {
+        ApplyTextureOperations();
+    }
+    const auto same = [](const Matrix& a, const Matrix& b) {
+        return std::memcmp(&a, &b, sizeof(Matrix)) == 0;
+    };
+    if (!same(world, draw.world) || !same(view, draw.view) || !same(projection, draw.projection)) {
+        world = draw.world;
+        view = draw.view;
+        projection = draw.projection;
+        ApplyTransforms();
+    }
 }
 
 void GlDevice::GiveBackStates(const HeldStates& held) {
@@ -470,7 +512,7 @@ GfxResult GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t) {
     if (Seams().noPixels) {
         return kGfxOk;
     }
-    if (pixelsOnRead) {
+    if (Recording()) {
         // A clear of colour and depth leaves nothing of what awaited a read before it.
         if ((flags & (kClearTarget | kClearZBuffer)) == (kClearTarget | kClearZBuffer)) {
             awaitingRead.clear();
@@ -535,6 +577,9 @@ GfxResult GlDevice::EndScene() {
 GfxResult GlDevice::Present() {
     FlushQuads();
     DrawInHole();
+    if (!pixelsOnRead) {
+        DrawAwaitingRead(); // the frame's pixels, for the window
+    }
     if (atlas) {
         atlas->EndFrame();
     } else if (textureChanges > kTextureChangesForAtlas && !atlasTried) {

@@ -68,6 +68,7 @@ GlTexture::GlTexture(std::shared_ptr<GlContext> context, uint32_t width, uint32_
     glTexImage2D(GL_TEXTURE_2D, 0, internal, static_cast<GLsizei>(width),
                  static_cast<GLsizei>(height), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     RestoreBinding(*this->context);
+    NoteWritten();
 }
 
 GlTexture::~GlTexture() {
@@ -168,6 +169,7 @@ void GlTexture::UploadRegion(int x, int y, int regionWidth, int regionHeight,
                     GL_UNSIGNED_INT_8_8_8_8_REV, data);
     RestoreBinding(*context);
     defined = true;
+    NoteWritten();
     atlasCopies.clear();
     // Only a write that starts within a row's run moves its end.
     for (int row = 0; row < regionHeight; ++row) {

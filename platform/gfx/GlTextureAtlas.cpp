@@ -147,4 +147,5 @@ void GlTextureAtlas::CopyIn(const GlTexture& texture, const GlTexture::AtlasCopy
                                          copy.y + row.to, 0, column.length, row.length, 1);
         }
     }
+    atlas->NoteWritten();
 }

@@ -1,6 +1,7 @@
 // The OpenGL device draws most quads without the depth buffer, their depth owed, a texture
-// under white vertices as the texture alone, and opaque colours blended by their alpha as a
-// copy. Frames made as the game makes its own are drawn
+// under white vertices as the texture alone, opaque colours blended by their alpha as a copy,
+// and a frame that begins as the one before from the pixels that beginning left. Frames made as
+// the game makes its own are drawn
 // with those shortcuts and with every draw as its states ask (the drawAsAsked seam): each read
 // of the frame must be the same, byte for byte.
 
@@ -165,6 +166,42 @@ protected:
         }
         DrawQuad(300, 400, 450, 160, 160, 0, 0, 1, 1, &half, 0, 1, 1, nullptr, 0, 0);
         read();
+
+        // Frames that begin as the one before, as a location goes on under a mini-game: its
+        // picture and things far to near, then a quad partly behind them that meets their
+        // depth, and a read in the middle of one. The quad behind moves once; then a picture
+        // drawn early changes its texels under the same vertices, another picture is drawn in
+        // its place, and the frames are as they were.
+        for (int frame = 0; frame < 12; ++frame) {
+            SCOPED_TRACE(frame);
+            EXPECT_EQ(Renderer::EndScene(), kGfxOk);
+            EXPECT_EQ(Renderer::Present(), kGfxOk);
+            if (frame == 6) {
+                GfxTexture* const texels = shade.Texture();
+                EXPECT_TRUE(texels != nullptr &&
+                            Renderer::State().device->CopyBackBufferToTexture(
+                                {500, 300, 16, 12}, *texels, 0, 0) == kGfxOk);
+            }
+            EXPECT_EQ(Renderer::Clear(), kGfxOk);
+            EXPECT_EQ(Renderer::BeginScene(), kGfxOk);
+            DrawQuad(0, 0, -900, 1024, 768, 0, 0, 1, 1, frame == 7 ? &tile : &shade, 0, 1, 1,
+                     nullptr, 0, 0);
+            for (int i = 0; i < 12; ++i) {
+                DrawQuad(static_cast<float>(i % 4 * 230), static_cast<float>(i / 4 * 220),
+                         static_cast<float>(i * 50 - 300), 200, 200, 0, 0, 1, 1, &sprite, 0,
+                         i % 3 == 0 ? 0.7f : 1.0f, 1, i % 2 == 0 ? &kGreenishTint : nullptr, 0,
+                         0);
+            }
+            if (frame == 3) {
+                read();
+            }
+            const float moved = frame == 5 ? 60.0f : 0.0f;
+            Renderer::SetRenderState(RenderState::ZFunc, kCompareLess);
+            DrawQuad(300 + moved, 150, -200, 400, 400, 0, 0, 1, 1, &tile, 0, 1, 1, nullptr, 0, 0);
+            Renderer::SetRenderState(RenderState::ZFunc, kCompareLessEqual);
+            Fill(20, 600, 300, 100, kBlue, 500, 0.5f);
+            read();
+        }
         return reads;
     }
 

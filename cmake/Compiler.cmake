@@ -10,6 +10,17 @@ if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
+# LLVM's linker, where it is installed and the compiler takes it, links the test programs two to
+# three times faster than GNU ld, which spent a few percent of each tree's build.
+option(ORVEX_LLD "Link with LLVM's linker when the compiler can" ON)
+if(ORVEX_LLD)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=lld ORVEX_HAS_LLD)
+    if(ORVEX_HAS_LLD)
+        add_link_options(-fuse-ld=lld)
+    endif()
+endif()
+
 add_compile_options(-Wall -Wextra -Wformat=2 -Wnon-virtual-dtor)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wshadow=local)

@@ -10,6 +10,17 @@ if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
+# LLVM's linker, where it is installed and the compiler takes it, links the test programs two to
+# three times faster than GNU ld, which spent a few percent of each tree's build.
+option(ORVEX_LLD "Link with LLVM's linker when the compiler can" ON)
+if(ORVEX_LLD)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=lld ORVEX_HAS_LLD)
+    if(ORVEX_HAS_LLD)
+        add_link_options(-fuse-ld=lld)
+    endif()
+endif()
+
 add_compile_options(-Wall -Wextra -Wformat=2 -Wnon-virtual-dtor)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wshadow=local)
@@ -23,9 +34,10 @@ endif()
 # source, while a changed source rebuilds only its batch. Names private to a source (anonymous
 # namespaces, static functions) must therefore be unique within its target. A build without
 # batches (ORVEX_UNITY=OFF) stays correct; a batch size of 0 puts each target's sources in one,
-# which shows every clash at once.
+# which shows every clash at once. Batches of up to 32 took a tenth less processor time than
+# batches of up to 16: each batch of tests generates the same Google Test and standard templates.
 option(ORVEX_UNITY "Compile each target's sources in batches" ON)
-set(ORVEX_BATCH 16 CACHE STRING "Sources per batch; 0 puts each target's in one")
+set(ORVEX_BATCH 32 CACHE STRING "Sources per batch; 0 puts each target's in one")
 set(CMAKE_UNITY_BUILD ${ORVEX_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ORVEX_BATCH})
 if(ORVEX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -33,8 +45,8 @@ if(ORVEX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-subobject-linkage)
 endif()
 
-# Spreads a target's sources evenly over the fewest batches of at most ORVEX_BATCH each: twenty
-# sources make two batches of ten, not one of sixteen and one of four, whose larger half alone
+# Spreads a target's sources evenly over the fewest batches of at most ORVEX_BATCH each: forty
+# sources make two batches of twenty, not one of thirty-two and one of eight, whose larger alone
 # held up the end of a two-processor build while the other processor stood idle.
 function(orvex_balance_batches target)
     if(NOT ORVEX_UNITY OR ORVEX_BATCH LESS_EQUAL 0)

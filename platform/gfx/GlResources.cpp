@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <utility>
 
@@ -86,8 +87,31 @@ void GlTexture::EnsureDefined() {
     if (defined || !context->alive) {
         return;
     }
-    const std::vector<uint32_t> blank(static_cast<std::size_t>(width) * height, 0u);
-    UploadRegion(0, 0, static_cast<int>(width), static_cast<int>(height), blank.data());
+    // Zeros go up a strip of rows at a time from one small block: a texture-sized block of zeros
+    // made for each texture costs a page fault for every page of it.
+    static constexpr std::size_t kBlankTexels = 16384;
+    static const std::array<uint32_t, kBlankTexels> blank{};
+    if (width == 0 || height == 0 || width > kBlankTexels) {
+        const std::vector<uint32_t> rows(static_cast<std::size_t>(width) * height, 0u);
+        UploadRegion(0, 0, static_cast<int>(width), static_cast<int>(height), rows.data());
+        return;
+    }
+    context->FlushDraws();
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const auto stripRows = static_cast<uint32_t>(kBlankTexels / width);
+    for (uint32_t top = 0; top < height; top += stripRows) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(top),
+                        static_cast<GLsizei>(width),
+                        static_cast<GLsizei>(std::min(stripRows, height - top)), GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV, blank.data());
+    }
+    RestoreBinding(*context);
+    defined = true;
+    NoteWritten();
+    atlasCopies.clear();
+    // No blank texel is opaque.
+    std::fill(opaqueRun.begin(), opaqueRun.end(), 0u);
 }
 
 GfxResult GlTexture::LockRect(uint32_t level, LockedRect& lockedRect, uint32_t flags) {

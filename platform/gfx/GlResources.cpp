@@ -124,12 +124,13 @@ GfxResult GlTexture::LockRect(uint32_t level, LockedRect& lockedRect, uint32_t f
     const std::size_t count = static_cast<std::size_t>(width) * height;
     if ((flags & kLockDiscard) != 0) {
         // The caller writes every pixel: touching the memory first would only cost.
-        pixels = std::make_unique_for_overwrite<uint32_t[]>(count);
+        TakePixels(count);
     } else if (!defined || !context->alive) {
-        pixels = std::make_unique<uint32_t[]>(count);
+        TakePixels(count);
+        std::fill_n(pixels.get(), count, 0u);
     } else {
         // What was written before is read back from the context, which holds the only copy.
-        pixels = std::make_unique_for_overwrite<uint32_t[]>(count);
+        TakePixels(count);
         glBindTexture(GL_TEXTURE_2D, name);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.get());
@@ -149,7 +150,7 @@ GfxResult GlTexture::LockRows(uint32_t firstRow, uint32_t rows, LockedRect& lock
     lockFlags = kLockDiscard;
     lockedFirstRow = firstRow;
     lockedRows = rows;
-    pixels = std::make_unique_for_overwrite<uint32_t[]>(static_cast<std::size_t>(width) * rows);
+    TakePixels(static_cast<std::size_t>(width) * rows);
     lockedRect.bits = pixels.get();
     lockedRect.pitch = static_cast<int32_t>(width * sizeof(uint32_t));
     return kGfxOk;
@@ -169,8 +170,28 @@ GfxResult GlTexture::UnlockRect(uint32_t level) {
     } else if ((lockFlags & kLockReadOnly) == 0 && context->alive) {
         Upload();
     }
-    pixels.reset();
+    ReleasePixels();
     return kGfxOk;
+}
+
+void GlTexture::TakePixels(std::size_t count) {
+    if (context->sparePixels != nullptr && context->sparePixelCount >= count) {
+        pixels = std::move(context->sparePixels);
+        pixelCapacity = std::exchange(context->sparePixelCount, 0);
+        return;
+    }
+    pixels = std::make_unique_for_overwrite<uint32_t[]>(count);
+    pixelCapacity = count;
+}
+
+void GlTexture::ReleasePixels() {
+    // The larger block is kept: loads of textures of one size then take the same one.
+    if (pixels != nullptr && pixelCapacity > context->sparePixelCount) {
+        context->sparePixels = std::move(pixels);
+        context->sparePixelCount = pixelCapacity;
+    }
+    pixels.reset();
+    pixelCapacity = 0;
 }
 
 void GlTexture::Upload() {

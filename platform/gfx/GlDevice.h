@@ -303,8 +303,8 @@ private:
     bool batchDepthMayFail = false; // of any batched quad
     // The transforms keep quads apart on the screen that are apart in vertex coordinates.
     bool quadsMayMove = true;
-    std::vector<GLuint> quadIndices;  // fan order, (0 1 2) (0 2 3), for every quad of a group
-    std::vector<GfxVertex> converted; // vertices with their colours in OpenGL's byte order
+    std::vector<GLuint> quadIndices;   // fan order, (0 1 2) (0 2 3), for every quad of a group
+    std::vector<GfxVertex> converted;  // vertices with their colours in OpenGL's byte order
     std::vector<uint32_t> readScratch; // rows as OpenGL reads them, bottom first
     std::vector<uint32_t> copyScratch; // rows copied from the back buffer to a texture
     // Copies of small textures that batched quads sample instead, made once a frame changes

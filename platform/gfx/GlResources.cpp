@@ -101,8 +101,7 @@ void GlTexture::EnsureDefined() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const auto stripRows = static_cast<uint32_t>(kBlankTexels / width);
     for (uint32_t top = 0; top < height; top += stripRows) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(top),
-                        static_cast<GLsizei>(width),
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(top), static_cast<GLsizei>(width),
                         static_cast<GLsizei>(std::min(stripRows, height - top)), GL_BGRA,
                         GL_UNSIGNED_INT_8_8_8_8_REV, blank.data());
     }

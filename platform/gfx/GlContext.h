@@ -60,6 +60,10 @@ struct GlContext {
     // Draws the quads the device holds back for one batch; resources call it before they change
     // what those quads read (a texture's pixels, the vertices) and before drawing on their own.
     std::function<void()> flushDraws;
+    // The pixels of a texture unlocked before, kept for the next lock they hold: a fresh block
+    // for each texture loaded costs a page fault for every page of it.
+    std::unique_ptr<uint32_t[]> sparePixels;
+    std::size_t sparePixelCount = 0;
 
     void FlushDraws() const {
         if (flushDraws) {
@@ -131,10 +135,14 @@ private:
     PixelFormat format;
     // Sends the locked pixels to the context (the texture is left bound).
     void Upload();
+    // Gives `pixels` room for count pixels, their values unset; ReleasePixels lets them go.
+    void TakePixels(std::size_t count);
+    void ReleasePixels();
 
     GLuint name = 0;
     // A copy of the pixels lives only while the level is locked: the context holds them.
     std::unique_ptr<uint32_t[]> pixels;
+    std::size_t pixelCapacity = 0;
     bool defined = false; // written at least once; until then it reads as blank
     uint64_t content = 0;
     bool locked = false;

@@ -157,6 +157,11 @@ private:
     // Clears the depth buffer as the last clear asked, if that is still owed.
     void PayOwedDepthClear();
     void SetGlDepth(bool test, bool write);
+    // Draws what a read of the frame must see; kGfxInvalidCall when the rectangle does not lie
+    // inside the back buffer.
+    GfxResult PrepareRead(const PixelRect& rect);
+    // Reads the rectangle of the back buffer into pixels, top row first, opaque.
+    void ReadRows(const PixelRect& rect, uint32_t* pixels);
     // Draws the calls the hole kept back (drawsInHole), each call with the states, transforms and
     // scissor it had.
     void DrawInHole();
@@ -298,8 +303,10 @@ private:
     bool batchDepthMayFail = false; // of any batched quad
     // The transforms keep quads apart on the screen that are apart in vertex coordinates.
     bool quadsMayMove = true;
-    std::vector<GLuint> quadIndices;  // fan order, (0 1 2) (0 2 3), for every quad of a group
-    std::vector<GfxVertex> converted; // vertices with their colours in OpenGL's byte order
+    std::vector<GLuint> quadIndices;   // fan order, (0 1 2) (0 2 3), for every quad of a group
+    std::vector<GfxVertex> converted;  // vertices with their colours in OpenGL's byte order
+    std::vector<uint32_t> readScratch; // rows as OpenGL reads them, bottom first
+    std::vector<uint32_t> copyScratch; // rows copied from the back buffer to a texture
     // Copies of small textures that batched quads sample instead, made once a frame changes
     // texture often; null before that or without the means to copy.
     std::unique_ptr<GlTextureAtlas> atlas;

@@ -690,7 +690,7 @@ void GlDevice::PresentByBlit(int drawableWidth, int drawableHeight, const PixelR
     glViewport(0, 0, context->backBufferWidth, context->backBufferHeight);
 }
 
-GfxResult GlDevice::ReadBackBuffer(const PixelRect& rect, std::vector<uint32_t>& pixels) {
+GfxResult GlDevice::PrepareRead(const PixelRect& rect) {
     FlushQuads();
     DrawInHole();
     DrawAwaitingRead();
@@ -699,19 +699,31 @@ GfxResult GlDevice::ReadBackBuffer(const PixelRect& rect, std::vector<uint32_t>&
         rect.y + rect.height > context->backBufferHeight) {
         return kGfxInvalidCall;
     }
+    return kGfxOk;
+}
+
+void GlDevice::ReadRows(const PixelRect& rect, uint32_t* pixels) {
     const auto width = static_cast<std::size_t>(rect.width);
-    std::vector<uint32_t> rows(width * static_cast<std::size_t>(rect.height));
+    // Kept from read to read: a frame-sized block freshly mapped on every read (the lens reads
+    // every frame) costs more in page faults than the read itself.
+    readScratch.resize(width * static_cast<std::size_t>(rect.height));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(rect.x, context->backBufferHeight - rect.y - rect.height, rect.width, rect.height,
-                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, readScratch.data());
     // OpenGL gives the bottom row first.
-    pixels.resize(rows.size());
     for (int row = 0; row < rect.height; ++row) {
-        const uint32_t* from = rows.data() + (rect.height - 1 - row) * width;
-        std::transform(from, from + width,
-                       pixels.begin() + static_cast<std::ptrdiff_t>(row * width),
+        const uint32_t* from = readScratch.data() + (rect.height - 1 - row) * width;
+        std::transform(from, from + width, pixels + row * width,
                        [](uint32_t pixel) { return pixel | 0xFF000000u; });
     }
+}
+
+GfxResult GlDevice::ReadBackBuffer(const PixelRect& rect, std::vector<uint32_t>& pixels) {
+    if (const GfxResult result = PrepareRead(rect); result != kGfxOk) {
+        return result;
+    }
+    pixels.resize(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
+    ReadRows(rect, pixels.data());
     return kGfxOk;
 }
 
@@ -721,11 +733,10 @@ GfxResult GlDevice::CopyBackBufferToTexture(const PixelRect& source, GfxTexture&
     if (texture == nullptr || texture->Owner() != context.get() || texture->IsLocked()) {
         return kGfxInvalidCall;
     }
-    std::vector<uint32_t> pixels;
-    if (const GfxResult result = ReadBackBuffer(source, pixels); result != kGfxOk) {
+    if (const GfxResult result = PrepareRead(source); result != kGfxOk) {
         return result;
     }
-    // Only the part that lands inside the texture is written.
+    // Only the part that lands inside the texture is read and written.
     const auto textureWidth = static_cast<int>(texture->Width());
     const auto textureHeight = static_cast<int>(texture->Height());
     const int left = std::max(x, 0);
@@ -736,13 +747,9 @@ GfxResult GlDevice::CopyBackBufferToTexture(const PixelRect& source, GfxTexture&
         return kGfxOk;
     }
     const int regionWidth = right - left;
-    std::vector<uint32_t> region(static_cast<std::size_t>(regionWidth) * (bottom - top));
-    for (int targetY = top; targetY < bottom; ++targetY) {
-        const uint32_t* from =
-            pixels.data() + static_cast<std::size_t>(targetY - y) * source.width + (left - x);
-        std::copy(from, from + regionWidth,
-                  region.begin() + static_cast<std::ptrdiff_t>(targetY - top) * regionWidth);
-    }
-    texture->UploadRegion(left, top, regionWidth, bottom - top, region.data());
+    const PixelRect region{source.x + (left - x), source.y + (top - y), regionWidth, bottom - top};
+    copyScratch.resize(static_cast<std::size_t>(regionWidth) * (bottom - top));
+    ReadRows(region, copyScratch.data());
+    texture->UploadRegion(left, top, regionWidth, bottom - top, copyScratch.data());
     return kGfxOk;
 }

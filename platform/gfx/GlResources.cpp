@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <utility>
 
@@ -86,8 +87,30 @@ void GlTexture::EnsureDefined() {
     if (defined || !context->alive) {
         return;
     }
-    const std::vector<uint32_t> blank(static_cast<std::size_t>(width) * height, 0u);
-    UploadRegion(0, 0, static_cast<int>(width), static_cast<int>(height), blank.data());
+    // Zeros go up a strip of rows at a time from one small block: a texture-sized block of zeros
+    // made for each texture costs a page fault for every page of it.
+    static constexpr std::size_t kBlankTexels = 16384;
+    static const std::array<uint32_t, kBlankTexels> blank{};
+    if (width == 0 || height == 0 || width > kBlankTexels) {
+        const std::vector<uint32_t> rows(static_cast<std::size_t>(width) * height, 0u);
+        UploadRegion(0, 0, static_cast<int>(width), static_cast<int>(height), rows.data());
+        return;
+    }
+    context->FlushDraws();
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const auto stripRows = static_cast<uint32_t>(kBlankTexels / width);
+    for (uint32_t top = 0; top < height; top += stripRows) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(top), static_cast<GLsizei>(width),
+                        static_cast<GLsizei>(std::min(stripRows, height - top)), GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV, blank.data());
+    }
+    RestoreBinding(*context);
+    defined = true;
+    NoteWritten();
+    atlasCopies.clear();
+    // No blank texel is opaque.
+    std::fill(opaqueRun.begin(), opaqueRun.end(), 0u);
 }
 
 GfxResult GlTexture::LockRect(uint32_t level, LockedRect& lockedRect, uint32_t flags) {
@@ -100,12 +123,13 @@ GfxResult GlTexture::LockRect(uint32_t level, LockedRect& lockedRect, uint32_t f
     const std::size_t count = static_cast<std::size_t>(width) * height;
     if ((flags & kLockDiscard) != 0) {
         // The caller writes every pixel: touching the memory first would only cost.
-        pixels = std::make_unique_for_overwrite<uint32_t[]>(count);
+        TakePixels(count);
     } else if (!defined || !context->alive) {
-        pixels = std::make_unique<uint32_t[]>(count);
+        TakePixels(count);
+        std::fill_n(pixels.get(), count, 0u);
     } else {
         // What was written before is read back from the context, which holds the only copy.
-        pixels = std::make_unique_for_overwrite<uint32_t[]>(count);
+        TakePixels(count);
         glBindTexture(GL_TEXTURE_2D, name);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.get());
@@ -125,7 +149,7 @@ GfxResult GlTexture::LockRows(uint32_t firstRow, uint32_t rows, LockedRect& lock
     lockFlags = kLockDiscard;
     lockedFirstRow = firstRow;
     lockedRows = rows;
-    pixels = std::make_unique_for_overwrite<uint32_t[]>(static_cast<std::size_t>(width) * rows);
+    TakePixels(static_cast<std::size_t>(width) * rows);
     lockedRect.bits = pixels.get();
     lockedRect.pitch = static_cast<int32_t>(width * sizeof(uint32_t));
     return kGfxOk;
@@ -145,8 +169,28 @@ GfxResult GlTexture::UnlockRect(uint32_t level) {
     } else if ((lockFlags & kLockReadOnly) == 0 && context->alive) {
         Upload();
     }
-    pixels.reset();
+    ReleasePixels();
     return kGfxOk;
+}
+
+void GlTexture::TakePixels(std::size_t count) {
+    if (context->sparePixels != nullptr && context->sparePixelCount >= count) {
+        pixels = std::move(context->sparePixels);
+        pixelCapacity = std::exchange(context->sparePixelCount, 0);
+        return;
+    }
+    pixels = std::make_unique_for_overwrite<uint32_t[]>(count);
+    pixelCapacity = count;
+}
+
+void GlTexture::ReleasePixels() {
+    // The larger block is kept: loads of textures of one size then take the same one.
+    if (pixels != nullptr && pixelCapacity > context->sparePixelCount) {
+        context->sparePixels = std::move(pixels);
+        context->sparePixelCount = pixelCapacity;
+    }
+    pixels.reset();
+    pixelCapacity = 0;
 }
 
 void GlTexture::Upload() {

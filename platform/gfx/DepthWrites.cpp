@@ -100,24 +100,23 @@ void DepthWrites::Note(const Draw& draw, int width, int height) {
 }
 
 void DepthWrites::Cleared(double depth) {
-    writes.clear();
-    writesFull = false;
-    if (cellsWritten) {
-        std::fill(cells.begin(), cells.end(), Cell{});
-        cellsWritten = false;
-    }
+    ForgetWrites();
     clearDepth = depth;
     unknown = false;
 }
 
 void DepthWrites::Lost() {
+    ForgetWrites();
+    unknown = true;
+}
+
+void DepthWrites::ForgetWrites() {
     writes.clear();
     writesFull = false;
     if (cellsWritten) {
         std::fill(cells.begin(), cells.end(), Cell{});
         cellsWritten = false;
     }
-    unknown = true;
 }
 
 std::optional<DepthWrites::CellSpan> DepthWrites::CellsOf(const PixelRect& rect) const {

@@ -38,6 +38,9 @@ public:
     void Lost();
 
 private:
+    // Drops every write followed, what both a clear and a loss begin with.
+    void ForgetWrites();
+
     // Past more writes than a frame makes, WrittenNearer no longer knows until the next clear.
     static constexpr std::size_t kFollowed = 4096;
     // TestMayFail asks the squares of kCell pixels a draw reaches, a cost that does not grow

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,12 +43,21 @@ struct GlFunctions {
 class GlTexture;
 class GlVertexBuffer;
 
+// Pixels in a block of the C heap: a large block of zeros (calloc) costs no page until written.
+struct FreePixels {
+    void operator()(uint32_t* block) const { std::free(block); }
+};
+using PixelBlock = std::unique_ptr<uint32_t[], FreePixels>;
+
 // A device's context as its textures, buffers and fonts see it. Resources may outlive the
 // device; once it is gone they only free their memory.
 struct GlContext {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool alive = true;
+    // A run without pixels (the noPixels seam, fixed when the device is made): nothing is ever
+    // drawn, so textures keep their pixels in memory, not in OpenGL.
+    bool withoutPixels = false;
     GlFunctions gl;
     bool bgraColours = false; // vertex colours can be read in their stored byte order
     int backBufferWidth = 0;
@@ -62,7 +72,7 @@ struct GlContext {
     std::function<void()> flushDraws;
     // The pixels of a texture unlocked before, kept for the next lock they hold: a fresh block
     // for each texture loaded costs a page fault for every page of it.
-    std::unique_ptr<uint32_t[]> sparePixels;
+    PixelBlock sparePixels;
     std::size_t sparePixelCount = 0;
 
     void FlushDraws() const {
@@ -135,13 +145,17 @@ private:
     PixelFormat format;
     // Sends the locked pixels to the context (the texture is left bound).
     void Upload();
-    // Gives `pixels` room for count pixels, their values unset; ReleasePixels lets them go.
-    void TakePixels(std::size_t count);
+    // Gives `pixels` room for count pixels, zeros or their values unset; ReleasePixels lets them
+    // go.
+    void TakePixels(std::size_t count, bool zeroed = false);
     void ReleasePixels();
+    // Notes pixels written at (x, y): what the texture now holds and which rows are opaque.
+    void NoteRegionWritten(int x, int y, int regionWidth, int regionHeight, const uint32_t* data);
 
     GLuint name = 0;
-    // A copy of the pixels lives only while the level is locked: the context holds them.
-    std::unique_ptr<uint32_t[]> pixels;
+    // A copy of the pixels lives only while the level is locked: the context holds them. Without
+    // pixels (see GlContext::withoutPixels) they are the texture's own, from its first write on.
+    PixelBlock pixels;
     std::size_t pixelCapacity = 0;
     bool defined = false; // written at least once; until then it reads as blank
     uint64_t content = 0;

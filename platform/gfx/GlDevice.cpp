@@ -58,6 +58,7 @@ GfxResult GlDevice::Create(Window* window, PresentParameters& parameters,
 
     auto context = std::make_shared<GlContext>();
     context->window = window->Native();
+    context->withoutPixels = Seams().noPixels;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -158,6 +159,10 @@ GlDevice::~GlDevice() {
     context->alive = false;
     SDL_GL_MakeCurrent(context->window, nullptr);
     SDL_GL_DeleteContext(context->context);
+}
+
+bool GlDevice::DrawsNothing() const {
+    return context->withoutPixels || Seams().noPixels;
 }
 
 bool GlDevice::BackBufferCanBeWindow() const {

@@ -176,6 +176,8 @@ private:
     // The calls are recorded to be drawn later: until a read of the frame (pixelsOnRead), or
     // until the frame is read or presented (reuseFrames).
     bool Recording() const { return pixelsOnRead || reuseFrames; }
+    // A run without pixels: made so (see GlContext::withoutPixels), or the seam set since.
+    bool DrawsNothing() const;
     // Draws the calls awaiting a read that begin with a clear of the whole frame: the calls as
     // the frame kept before reproduces are taken from it, the rest drawn (see reuseFrames).
     void DrawFrameReusing(std::vector<RecordedDraw>& draws);

@@ -310,7 +310,7 @@ void GlDevice::DrawAroundHole(const GfxVertex* vertices, uint32_t count, bool qu
 void GlDevice::Rasterise(const GfxVertex* vertices, uint32_t count, bool quads, GLenum mode,
                          GlTexture* texture, const PixelRect& reach, bool depthMayFail) {
     // A run without pixels (a seam) rasterises nothing; all else runs as ever.
-    if (Seams().noPixels) {
+    if (DrawsNothing()) {
         return;
     }
     if (Recording()) {
@@ -370,7 +370,7 @@ void GlDevice::DrawAwaitingRead() {
 
 void GlDevice::DrawRecorded(const std::vector<RecordedDraw>& draws, std::size_t first,
                             std::size_t keepBefore) {
-    if (!context->alive || Seams().noPixels) {
+    if (!context->alive || DrawsNothing()) {
         return; // a run without pixels (a seam) rasterises nothing
     }
     // Each call as OpenGL had it: the states it was drawn with are put in the arrays the states
@@ -509,7 +509,7 @@ GfxResult GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t) {
     if ((flags & kClearZBuffer) != 0) {
         ForgetDepthWrites(true, std::clamp(z, 0.0f, 1.0f));
     }
-    if (Seams().noPixels) {
+    if (DrawsNothing()) {
         return kGfxOk;
     }
     if (Recording()) {

@@ -49,7 +49,7 @@ void GlDevice::DrawFrameReusing(std::vector<RecordedDraw>& draws) {
         return count;
     };
     std::size_t first = 0;
-    if (!keptCalls.empty() && context->alive && !Seams().noPixels &&
+    if (!keptCalls.empty() && context->alive && !DrawsNothing() &&
         samePrefix(keptCalls) == keptCalls.size()) {
         const GlFunctions& gl = context->gl;
         const int width = context->backBufferWidth;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -53,6 +54,10 @@ GlTexture::GlTexture(std::shared_ptr<GlContext> context, uint32_t width, uint32_
                      PixelFormat format)
     : context(std::move(context)), width(width), height(height), format(format),
       opaqueRun(height, 0) {
+    NoteWritten();
+    if (this->context->withoutPixels) {
+        return;
+    }
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -69,7 +74,6 @@ GlTexture::GlTexture(std::shared_ptr<GlContext> context, uint32_t width, uint32_
     glTexImage2D(GL_TEXTURE_2D, 0, internal, static_cast<GLsizei>(width),
                  static_cast<GLsizei>(height), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     RestoreBinding(*this->context);
-    NoteWritten();
 }
 
 GlTexture::~GlTexture() {
@@ -80,11 +84,18 @@ GlTexture::~GlTexture() {
     if (context->boundTexture == this) {
         context->boundTexture = nullptr;
     }
-    glDeleteTextures(1, &name);
+    if (name != 0) {
+        glDeleteTextures(1, &name);
+    }
 }
 
 void GlTexture::EnsureDefined() {
     if (defined || !context->alive) {
+        return;
+    }
+    if (context->withoutPixels) {
+        TakePixels(static_cast<std::size_t>(width) * height, true);
+        NoteRegionWritten(0, 0, 0, 0, nullptr);
         return;
     }
     // Zeros go up a strip of rows at a time from one small block: a texture-sized block of zeros
@@ -106,11 +117,7 @@ void GlTexture::EnsureDefined() {
                         GL_UNSIGNED_INT_8_8_8_8_REV, blank.data());
     }
     RestoreBinding(*context);
-    defined = true;
-    NoteWritten();
-    atlasCopies.clear();
-    // No blank texel is opaque.
-    std::fill(opaqueRun.begin(), opaqueRun.end(), 0u);
+    NoteRegionWritten(0, 0, 0, 0, nullptr);
 }
 
 GfxResult GlTexture::LockRect(uint32_t level, LockedRect& lockedRect, uint32_t flags) {
@@ -121,7 +128,12 @@ GfxResult GlTexture::LockRect(uint32_t level, LockedRect& lockedRect, uint32_t f
     locked = true;
     lockFlags = flags;
     const std::size_t count = static_cast<std::size_t>(width) * height;
-    if ((flags & kLockDiscard) != 0) {
+    if (context->withoutPixels) {
+        // The texture's own pixels, or blank ones that become its own if written.
+        if (pixels == nullptr) {
+            TakePixels(count, (flags & kLockDiscard) == 0);
+        }
+    } else if ((flags & kLockDiscard) != 0) {
         // The caller writes every pixel: touching the memory first would only cost.
         TakePixels(count);
     } else if (!defined || !context->alive) {
@@ -149,6 +161,15 @@ GfxResult GlTexture::LockRows(uint32_t firstRow, uint32_t rows, LockedRect& lock
     lockFlags = kLockDiscard;
     lockedFirstRow = firstRow;
     lockedRows = rows;
+    if (context->withoutPixels) {
+        // The rows of the texture's own pixels; those never written stay blank.
+        if (pixels == nullptr) {
+            TakePixels(static_cast<std::size_t>(width) * height, true);
+        }
+        lockedRect.bits = pixels.get() + static_cast<std::size_t>(firstRow) * width;
+        lockedRect.pitch = static_cast<int32_t>(width * sizeof(uint32_t));
+        return kGfxOk;
+    }
     TakePixels(static_cast<std::size_t>(width) * rows);
     lockedRect.bits = pixels.get();
     lockedRect.pitch = static_cast<int32_t>(width * sizeof(uint32_t));
@@ -160,6 +181,19 @@ GfxResult GlTexture::UnlockRect(uint32_t level) {
         return kGfxInvalidCall;
     }
     locked = false;
+    if (context->withoutPixels) {
+        // The block locked is the texture's pixels: nothing to send anywhere.
+        const auto rows = static_cast<int>(lockedRows != 0 ? lockedRows : height);
+        if (lockedRows != 0 || (lockFlags & kLockReadOnly) == 0) {
+            NoteRegionWritten(0, static_cast<int>(lockedFirstRow), static_cast<int>(width), rows,
+                              pixels.get() + static_cast<std::size_t>(lockedFirstRow) * width);
+        } else if (!defined) {
+            pixels.reset(); // still blank
+        }
+        lockedRows = 0;
+        lockedFirstRow = 0;
+        return kGfxOk;
+    }
     if (lockedRows != 0) {
         // The caller writes every row (see LockRows): the ones not written yet need no blank.
         defined = true;
@@ -173,13 +207,17 @@ GfxResult GlTexture::UnlockRect(uint32_t level) {
     return kGfxOk;
 }
 
-void GlTexture::TakePixels(std::size_t count) {
-    if (context->sparePixels != nullptr && context->sparePixelCount >= count) {
+void GlTexture::TakePixels(std::size_t count, bool zeroed) {
+    if (context->sparePixels != nullptr && context->sparePixelCount >= count && !zeroed) {
         pixels = std::move(context->sparePixels);
         pixelCapacity = std::exchange(context->sparePixelCount, 0);
         return;
     }
-    pixels = std::make_unique_for_overwrite<uint32_t[]>(count);
+    const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(uint32_t);
+    pixels.reset(static_cast<uint32_t*>(zeroed ? std::calloc(1, bytes) : std::malloc(bytes)));
+    if (pixels == nullptr) {
+        throw std::bad_alloc();
+    }
     pixelCapacity = count;
 }
 
@@ -207,11 +245,30 @@ void GlTexture::UploadRegion(int x, int y, int regionWidth, int regionHeight,
         EnsureDefined();
     }
     context->FlushDraws();
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, regionWidth, regionHeight, GL_BGRA,
-                    GL_UNSIGNED_INT_8_8_8_8_REV, data);
-    RestoreBinding(*context);
+    if (context->withoutPixels) {
+        if (pixels == nullptr) {
+            TakePixels(static_cast<std::size_t>(width) * height);
+        }
+        for (int row = 0; row < regionHeight; ++row) {
+            std::copy_n(data + static_cast<std::size_t>(row) * regionWidth, regionWidth,
+                        pixels.get() + static_cast<std::size_t>(y + row) * width + x);
+        }
+    } else {
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, regionWidth, regionHeight, GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV, data);
+        RestoreBinding(*context);
+    }
+    NoteRegionWritten(x, y, regionWidth, regionHeight, data);
+}
+
+void GlTexture::NoteRegionWritten(int x, int y, int regionWidth, int regionHeight,
+                                  const uint32_t* data) {
+    if (!defined) {
+        // Blank until now: no texel was opaque.
+        std::fill(opaqueRun.begin(), opaqueRun.end(), 0u);
+    }
     defined = true;
     NoteWritten();
     atlasCopies.clear();

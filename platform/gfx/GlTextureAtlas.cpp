@@ -37,7 +37,8 @@ void TexelSpan(float low, float high, int side, int& first, int& end) {
 } // namespace
 
 std::unique_ptr<GlTextureAtlas> GlTextureAtlas::Create(std::shared_ptr<GlContext> context) {
-    if (context->gl.copyImageSubData == nullptr) {
+    // Copies are for drawing only.
+    if (context->gl.copyImageSubData == nullptr || context->withoutPixels) {
         return nullptr;
     }
     return std::unique_ptr<GlTextureAtlas>(new GlTextureAtlas(std::move(context)));

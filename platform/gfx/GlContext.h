@@ -56,7 +56,8 @@ struct GlContext {
     SDL_GLContext context = nullptr;
     bool alive = true;
     // A run without pixels (the noPixels seam, fixed when the device is made): nothing is ever
-    // drawn, so textures keep their pixels in memory, not in OpenGL.
+    // drawn, so there is no context (no driver loaded) and nothing calls OpenGL; textures keep
+    // their pixels in memory.
     bool withoutPixels = false;
     GlFunctions gl;
     bool bgraColours = false; // vertex colours can be read in their stored byte order

@@ -59,6 +59,9 @@ GfxResult GlDevice::Create(Window* window, PresentParameters& parameters,
     auto context = std::make_shared<GlContext>();
     context->window = window->Native();
     context->withoutPixels = Seams().noPixels;
+    if (context->withoutPixels) {
+        return CreateWithoutPixels(window, parameters, std::move(context), device);
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -101,30 +104,7 @@ GfxResult GlDevice::Create(Window* window, PresentParameters& parameters,
     }
     // A kept frame is given back by a copy between framebuffers.
     created->reuseFrames = !created->drawAsAsked && context->gl.blitFramebuffer != nullptr;
-
-    // The states every new device starts with.
-    auto& states = created->renderStates;
-    states[static_cast<uint32_t>(RenderState::ZEnable)] = parameters.enableAutoDepthStencil;
-    states[static_cast<uint32_t>(RenderState::ZWriteEnable)] = 1;
-    states[static_cast<uint32_t>(RenderState::AlphaTestEnable)] = 0;
-    states[static_cast<uint32_t>(RenderState::SrcBlend)] = kBlendOne;
-    states[static_cast<uint32_t>(RenderState::DestBlend)] = kBlendZero;
-    states[static_cast<uint32_t>(RenderState::CullMode)] = kCullCounterClockwise;
-    states[static_cast<uint32_t>(RenderState::ZFunc)] = kCompareLessEqual;
-    states[static_cast<uint32_t>(RenderState::AlphaRef)] = 0;
-    states[static_cast<uint32_t>(RenderState::AlphaFunc)] = kCompareAlways;
-    states[static_cast<uint32_t>(RenderState::AlphaBlendEnable)] = 0;
-    states[static_cast<uint32_t>(RenderState::Lighting)] = 1;
-    states[static_cast<uint32_t>(RenderState::BlendOp)] = kBlendOpAdd;
-    auto& stage = created->stageStates;
-    stage[static_cast<uint32_t>(TextureStageState::ColorOp)] = kTextureOpModulate;
-    stage[static_cast<uint32_t>(TextureStageState::AlphaOp)] = kTextureOpSelectArg1;
-    stage[static_cast<uint32_t>(TextureStageState::AddressU)] = kAddressWrap;
-    stage[static_cast<uint32_t>(TextureStageState::AddressV)] = kAddressWrap;
-    stage[static_cast<uint32_t>(TextureStageState::MagFilter)] = kFilterPoint;
-    stage[static_cast<uint32_t>(TextureStageState::MinFilter)] = kFilterPoint;
-    stage[static_cast<uint32_t>(TextureStageState::MipFilter)] = kFilterNone;
-
+    created->SetStartStates();
     glFrontFace(GL_CCW);
     glDepthRange(0.0, 1.0);
     glDisable(GL_LIGHTING);
@@ -145,6 +125,47 @@ GfxResult GlDevice::Create(Window* window, PresentParameters& parameters,
     return kGfxOk;
 }
 
+GfxResult GlDevice::CreateWithoutPixels(Window* window, const PresentParameters& parameters,
+                                        std::shared_ptr<GlContext> context,
+                                        std::unique_ptr<GraphicsDevice>& device) {
+    // No context: what would be drawn goes nowhere, so the colours are never converted either.
+    context->bgraColours = true;
+    std::unique_ptr<GlDevice> created(new GlDevice(window, std::move(context)));
+    created->parameters = parameters;
+    created->BuildBackBuffer();
+    created->SetStartStates();
+    created->ApplyTransforms();
+    created->appliedRenderStates = created->renderStates;
+    created->appliedStageStates = created->stageStates;
+    device = std::move(created);
+    return kGfxOk;
+}
+
+void GlDevice::SetStartStates() {
+    // The states every new device starts with.
+    auto& states = renderStates;
+    states[static_cast<uint32_t>(RenderState::ZEnable)] = parameters.enableAutoDepthStencil;
+    states[static_cast<uint32_t>(RenderState::ZWriteEnable)] = 1;
+    states[static_cast<uint32_t>(RenderState::AlphaTestEnable)] = 0;
+    states[static_cast<uint32_t>(RenderState::SrcBlend)] = kBlendOne;
+    states[static_cast<uint32_t>(RenderState::DestBlend)] = kBlendZero;
+    states[static_cast<uint32_t>(RenderState::CullMode)] = kCullCounterClockwise;
+    states[static_cast<uint32_t>(RenderState::ZFunc)] = kCompareLessEqual;
+    states[static_cast<uint32_t>(RenderState::AlphaRef)] = 0;
+    states[static_cast<uint32_t>(RenderState::AlphaFunc)] = kCompareAlways;
+    states[static_cast<uint32_t>(RenderState::AlphaBlendEnable)] = 0;
+    states[static_cast<uint32_t>(RenderState::Lighting)] = 1;
+    states[static_cast<uint32_t>(RenderState::BlendOp)] = kBlendOpAdd;
+    auto& stage = stageStates;
+    stage[static_cast<uint32_t>(TextureStageState::ColorOp)] = kTextureOpModulate;
+    stage[static_cast<uint32_t>(TextureStageState::AlphaOp)] = kTextureOpSelectArg1;
+    stage[static_cast<uint32_t>(TextureStageState::AddressU)] = kAddressWrap;
+    stage[static_cast<uint32_t>(TextureStageState::AddressV)] = kAddressWrap;
+    stage[static_cast<uint32_t>(TextureStageState::MagFilter)] = kFilterPoint;
+    stage[static_cast<uint32_t>(TextureStageState::MinFilter)] = kFilterPoint;
+    stage[static_cast<uint32_t>(TextureStageState::MipFilter)] = kFilterNone;
+}
+
 GlDevice::~GlDevice() {
     FlushQuads();
     awaitingRead.clear();
@@ -157,8 +178,10 @@ GlDevice::~GlDevice() {
     context->boundTexture = nullptr;
     context->streamSource = nullptr;
     context->alive = false;
-    SDL_GL_MakeCurrent(context->window, nullptr);
-    SDL_GL_DeleteContext(context->context);
+    if (context->context != nullptr) {
+        SDL_GL_MakeCurrent(context->window, nullptr);
+        SDL_GL_DeleteContext(context->context);
+    }
 }
 
 bool GlDevice::DrawsNothing() const {
@@ -172,7 +195,7 @@ bool GlDevice::BackBufferCanBeWindow() const {
     }
     int drawableWidth = 0;
     int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(context->window, &drawableWidth, &drawableHeight);
+    window->DrawableSize(drawableWidth, drawableHeight);
     const PixelRect picture = window->DrawablePicture();
     return drawableWidth == windowSurfaceWidth && drawableHeight == windowSurfaceHeight &&
            picture.x == 0 && picture.y == 0 && picture.width == drawableWidth &&
@@ -186,6 +209,9 @@ bool GlDevice::BuildBackBuffer() {
     const auto height = static_cast<GLsizei>(parameters.backBufferHeight);
     context->backBufferWidth = width;
     context->backBufferHeight = height;
+    if (context->withoutPixels) {
+        return true; // a size alone, as nothing is drawn
+    }
     const GlFunctions& gl = context->gl;
     onWindow = BackBufferCanBeWindow();
     if (onWindow) {
@@ -313,8 +339,11 @@ GfxResult GlDevice::Reset(PresentParameters& newParameters) {
 }
 
 GfxResult GlDevice::GetDeviceCaps(DeviceCaps& caps) {
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    // Every context the game meets takes at least the largest it allows.
+    GLint largest = kMaxTextureSide;
+    if (!context->withoutPixels) {
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    }
     const uint32_t side = std::min<uint32_t>(kMaxTextureSide, static_cast<uint32_t>(largest));
     caps = DeviceCaps{kDevCapsHardwareTransformAndLight, side, side};
     return kGfxOk;
@@ -328,6 +357,10 @@ GfxResult GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t leve
         height > caps.maxTextureHeight || levels > 1 ||
         (format != PixelFormat::A8R8G8B8 && format != PixelFormat::X8R8G8B8)) {
         return kGfxInvalidCall;
+    }
+    if (context->withoutPixels) {
+        texture = std::make_unique<GlTexture>(context, width, height, format);
+        return kGfxOk;
     }
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -401,6 +434,9 @@ GfxResult GlDevice::GetRenderState(RenderState state, uint32_t& value) {
 }
 
 void GlDevice::ApplyState(RenderState state) {
+    if (context->withoutPixels) {
+        return;
+    }
     const auto enable = [](GLenum capability, bool on) {
         on ? glEnable(capability) : glDisable(capability);
     };
@@ -462,6 +498,9 @@ GfxResult GlDevice::GetTextureStageState(uint32_t stage, TextureStageState state
 }
 
 void GlDevice::ApplyTextureOperations() {
+    if (context->withoutPixels) {
+        return;
+    }
     // Colour and alpha each either take the texture alone or the texture times the vertex.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     ApplyCombine();
@@ -472,6 +511,9 @@ void GlDevice::ApplyTextureOperations() {
 }
 
 void GlDevice::ApplyCombine() {
+    if (context->withoutPixels) {
+        return;
+    }
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB,
               textureAlone ? GL_REPLACE
                            : CombineOperation(AppliedStage(TextureStageState::ColorOp)));
@@ -494,7 +536,9 @@ GfxResult GlDevice::SetTexture(uint32_t stage, GfxTexture* texture) {
     }
     if (texture == nullptr) {
         context->boundTexture = nullptr;
-        glBindTexture(GL_TEXTURE_2D, 0);
+        if (!context->withoutPixels) {
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
         return kGfxOk;
     }
     auto* const ours = dynamic_cast<GlTexture*>(texture);
@@ -503,7 +547,9 @@ GfxResult GlDevice::SetTexture(uint32_t stage, GfxTexture* texture) {
     }
     ours->EnsureDefined();
     context->boundTexture = ours;
-    glBindTexture(GL_TEXTURE_2D, ours->Name());
+    if (!context->withoutPixels) {
+        glBindTexture(GL_TEXTURE_2D, ours->Name());
+    }
     return kGfxOk;
 }
 
@@ -566,6 +612,9 @@ void GlDevice::ApplyTransforms() {
     quadsMayMove = all.m[2][0] == 0.0f && all.m[2][1] == 0.0f && all.m[0][3] == 0.0f &&
                    all.m[1][3] == 0.0f && all.m[2][3] == 0.0f && all.m[3][3] != 0.0f &&
                    determinant != 0.0f && std::isfinite(determinant);
+    if (context->withoutPixels) {
+        return;
+    }
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(&glProjection.m[0][0]);
     glMatrixMode(GL_MODELVIEW);

@@ -16,7 +16,8 @@
 class Window;
 
 // The graphics device on OpenGL 2.1 (compatibility profile, through SDL): the game's device
-// calls on one context, drawing into a back buffer of its own or straight into the window's.
+// calls on one context, drawing into a back buffer of its own or straight into the window's. In
+// a run without pixels it has no context and calls no OpenGL, and keeps all else as it is.
 // GlDevice.cpp makes it and keeps its states; GlDeviceDrawing.cpp draws and presents;
 // GlDeviceDepth.cpp gives each draw the depth buffer only where its test may fail;
 // GlDeviceReuse.cpp gives a frame that begins as the one before the pixels of that beginning.
@@ -98,6 +99,13 @@ private:
     };
 
     GlDevice(Window* window, std::shared_ptr<GlContext> context);
+    // A device of a run without pixels (see GlContext::withoutPixels): no OpenGL context, no
+    // driver loaded, and everything else as on a device that draws.
+    static GfxResult CreateWithoutPixels(Window* window, const PresentParameters& parameters,
+                                         std::shared_ptr<GlContext> context,
+                                         std::unique_ptr<GraphicsDevice>& device);
+    // The states every new device starts with, in the arrays; OpenGL is not told.
+    void SetStartStates();
 
     bool BuildBackBuffer();
     // Whether the window's own framebuffer can be the back buffer: it keeps its pixels through a

@@ -99,7 +99,7 @@ void GlDevice::SettleOwedDepth(const PixelRect* within, bool sampledOnly) {
     std::vector<OwedDepth> draws(std::make_move_iterator(settling),
                                  std::make_move_iterator(owedDepth.end()));
     owedDepth.erase(settling, owedDepth.end());
-    if (!context->alive) {
+    if (!context->alive || context->withoutPixels) {
         return;
     }
     PayOwedDepthClear();
@@ -128,7 +128,7 @@ void GlDevice::SettleOwedDepth(const PixelRect* within, bool sampledOnly) {
 }
 
 void GlDevice::PayOwedDepthClear() {
-    if (!owedDepthClear || !context->alive) {
+    if (!owedDepthClear || !context->alive || context->withoutPixels) {
         return;
     }
     // The frame so far is kept before its depth stops waiting for the clear.

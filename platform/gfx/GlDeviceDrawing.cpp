@@ -126,7 +126,7 @@ void GlDevice::DrawQuadBatches() {
     if (quadBatches.Empty()) {
         return;
     }
-    if (!context->alive) {
+    if (!context->alive || context->withoutPixels) {
         quadBatches.Clear();
         return;
     }
@@ -262,12 +262,18 @@ void GlDevice::DrawVertices(GLenum mode, uint32_t startVertex, uint32_t count, b
 }
 
 void GlDevice::ScissorTo(const PixelRect& rect) {
+    if (context->withoutPixels) {
+        return;
+    }
     // OpenGL counts rows from the bottom.
     glScissor(rect.x, context->backBufferHeight - rect.y - rect.height, rect.width, rect.height);
     glEnable(GL_SCISSOR_TEST);
 }
 
 void GlDevice::RestoreScissor() {
+    if (context->withoutPixels) {
+        return;
+    }
     if (scissor) {
         ScissorTo(*scissor);
     } else {
@@ -448,8 +454,10 @@ void GlDevice::GiveBackStates(const HeldStates& held) {
     ApplyAllStates();
     renderStates = held.set;
     RestoreScissor();
-    glBindTexture(GL_TEXTURE_2D,
-                  context->boundTexture != nullptr ? context->boundTexture->Name() : 0);
+    if (!context->withoutPixels) {
+        glBindTexture(GL_TEXTURE_2D,
+                      context->boundTexture != nullptr ? context->boundTexture->Name() : 0);
+    }
 }
 
 GfxResult GlDevice::OpenHole(const PixelRect& rect) {
@@ -492,14 +500,7 @@ GfxResult GlDevice::SetScissor(const PixelRect* rect) {
     // The batched quads were drawn with the rectangle before.
     FlushQuads();
     scissor = wanted;
-    if (scissor) {
-        // OpenGL counts rows from the bottom.
-        glScissor(scissor->x, context->backBufferHeight - scissor->y - scissor->height,
-                  scissor->width, scissor->height);
-        glEnable(GL_SCISSOR_TEST);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
+    RestoreScissor();
     return kGfxOk;
 }
 
@@ -587,6 +588,9 @@ GfxResult GlDevice::Present() {
         atlas = GlTextureAtlas::Create(context);
     }
     textureChanges = 0;
+    if (context->withoutPixels) {
+        return kGfxOk; // nothing to show
+    }
     if (onWindow) {
         if (BackBufferCanBeWindow()) {
             SDL_GL_SwapWindow(context->window);
@@ -601,7 +605,7 @@ GfxResult GlDevice::Present() {
     }
     int drawableWidth = 0;
     int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(context->window, &drawableWidth, &drawableHeight);
+    window->DrawableSize(drawableWidth, drawableHeight);
     const PixelRect picture = window->DrawablePicture();
     const GlFunctions& gl = context->gl;
     if (gl.blitFramebuffer != nullptr) {
@@ -704,6 +708,11 @@ GfxResult GlDevice::PrepareRead(const PixelRect& rect) {
 
 void GlDevice::ReadRows(const PixelRect& rect, uint32_t* pixels) {
     const auto width = static_cast<std::size_t>(rect.width);
+    if (context->withoutPixels) {
+        // Never drawn: as a new back buffer holds, black.
+        std::fill_n(pixels, width * static_cast<std::size_t>(rect.height), 0xFF000000u);
+        return;
+    }
     // Kept from read to read: a frame-sized block freshly mapped on every read (the lens reads
     // every frame) costs more in page faults than the read itself.
     readScratch.resize(width * static_cast<std::size_t>(rect.height));

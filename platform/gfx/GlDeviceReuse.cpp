@@ -84,7 +84,7 @@ void GlDevice::KeepFrameStart() {
     // meets is then the clear's and the writes owed, which are kept with the pixels.
     const std::size_t count = keeping.next;
     if (draws == nullptr || count <= keeping.after || count < 2 || !owedDepthClear ||
-        !context->alive) {
+        !context->alive || context->withoutPixels) {
         return;
     }
     const GlFunctions& gl = context->gl;

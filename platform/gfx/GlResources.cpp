@@ -300,7 +300,7 @@ bool GlTexture::Opaque(uint32_t left, uint32_t top, uint32_t right, uint32_t bot
 }
 
 void GlTexture::ApplySampler(const GlSampler& sampler) {
-    if (sampler == applied) {
+    if (sampler == applied || context->withoutPixels) {
         return;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampler.magFilter);
@@ -351,6 +351,9 @@ GfxResult GlVertexBuffer::Unlock() {
 }
 
 GlFont::GlFont(std::shared_ptr<GlContext> context) : context(std::move(context)) {
+    if (this->context->withoutPixels) {
+        return; // its glyphs are only ever drawn
+    }
     const DebugFontAtlas atlas = BuildDebugFontAtlas();
     atlasWidth = atlas.width;
     atlasHeight = atlas.height;
@@ -368,7 +371,7 @@ GlFont::GlFont(std::shared_ptr<GlContext> context) : context(std::move(context))
 }
 
 GlFont::~GlFont() {
-    if (context->alive) {
+    if (context->alive && name != 0) {
         glDeleteTextures(1, &name);
     }
 }
@@ -377,6 +380,9 @@ int GlFont::DrawText(const char* text, int length, int x, int y, uint32_t colour
     context->FlushDraws();
     if (!context->alive || text == nullptr) {
         return 0;
+    }
+    if (context->withoutPixels) {
+        return kDebugFontCellHeight; // the height it would have drawn
     }
     const std::size_t count =
         length < 0 ? std::char_traits<char>::length(text) : static_cast<std::size_t>(length);

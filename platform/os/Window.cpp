@@ -38,8 +38,11 @@ bool InitVideo() {
         return false;
     }
     // The OpenGL library stays loaded for the whole run: the window is destroyed and made again
-    // on every switch to and from full screen, and must not reload the driver each time.
-    SDL_GL_LoadLibrary(nullptr);
+    // on every switch to and from full screen, and must not reload the driver each time. A run
+    // without pixels draws nothing and loads no driver.
+    if (!Seams().noPixels) {
+        SDL_GL_LoadLibrary(nullptr);
+    }
     videoStarted = true;
     return true;
 }
@@ -135,10 +138,15 @@ bool Window::HasFocus() const {
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+void Window::DrawableSize(int& width, int& height) const {
+    // As OpenGL's drawable has it, and the same for a window made without OpenGL.
+    SDL_GetWindowSizeInPixels(window, &width, &height);
+}
+
 PixelRect Window::DrawablePicture() const {
     int width = 0;
     int height = 0;
-    SDL_GL_GetDrawableSize(window, &width, &height);
+    DrawableSize(width, height);
     return LetterboxRect(width, height, clientWidth, clientHeight);
 }
 
@@ -168,7 +176,8 @@ Window* CreateWindow(const std::string& className, const std::string& title, int
         !InitVideo()) {
         return nullptr;
     }
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    // A run without pixels has no OpenGL context to draw with (see GlDevice).
+    Uint32 flags = Seams().noPixels ? SDL_WINDOW_HIDDEN : SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (fullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }

@@ -50,6 +50,8 @@ public:
     bool IsMinimised() const;
     bool HasFocus() const;
 
+    // The window's drawable, in pixels (more than the window's units on a scaled desktop).
+    void DrawableSize(int& width, int& height) const;
     // Where the picture lies in the window's drawable, in drawable pixels.
     PixelRect DrawablePicture() const;
     // A point of the window (in the units of its events) as a point of the picture.

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,34 @@ std::vector<WindowReportLine> WaitForReportLine(const std::string& report, const
         ::usleep(20 * 1000);
     }
     return ReadWindowReport(report);
+}
+
+// A run that draws no pixels makes no OpenGL context, so no driver is loaded: the dynamic
+// loader's report of the files it loads names none, and the run ends as ever.
+TEST_F(ProgramTest, ARunWithoutPixelsLoadsNoOpenGlDriver) {
+    ProgramRun run = Run(folder / "profile");
+    run.environment["ORVEX_NO_PIXELS"] = "1";
+    run.environment["ORVEX_END"] = "3";
+    run.environment["LD_DEBUG"] = "files";
+    run.errorOutput = folder / "loaded.txt";
+    EXPECT_EQ(RunProgram(run), 0);
+    std::istringstream report(ReadFileBytes(folder / "loaded.txt"));
+    std::vector<std::string> drivers;
+    bool sdlLoaded = false;
+    for (std::string line; std::getline(report, line);) {
+        if (line.find("file=") == std::string::npos) {
+            continue;
+        }
+        sdlLoaded = sdlLoaded || line.find("libSDL2") != std::string::npos;
+        for (const char* driver :
+             {"_dri.so", "libEGL_mesa", "libGLX_mesa", "libLLVM", "libgallium"}) {
+            if (line.find(driver) != std::string::npos) {
+                drivers.push_back(line);
+            }
+        }
+    }
+    ASSERT_TRUE(sdlLoaded) << "the loader's report is missing";
+    EXPECT_THAT(drivers, ::testing::IsEmpty());
 }
 
 // A second game on a player folder in use, over a first game in full screen: its box takes the

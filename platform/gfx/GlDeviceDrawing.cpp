@@ -41,6 +41,11 @@ GfxResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex,
     AddFill(type, drawn, count, drawTransform, width, height,
             State(RenderState::AlphaBlendEnable) != 0, scissor ? &*scissor : nullptr,
             hole ? &*hole : nullptr);
+    if (DrawsNothing()) {
+        // Nothing reaches a pixel, nor the depth buffer: neither the depth a later draw meets
+        // nor the batches need following.
+        return kGfxOk;
+    }
     // Whether its depth test may fail is known from the draws before it, in the order the game
     // made them, whatever order they reach the rasteriser in.
     DepthWrites::Draw depth{ReachOf(drawn, count, drawTransform, width, height), transformMap};

@@ -104,6 +104,9 @@ bool GlDevice::StatesAsApplied() const {
 }
 
 void GlDevice::FlushQuads() {
+    if (context->withoutPixels) {
+        return; // no quad is batched, and no state has anywhere to go
+    }
     DrawQuadBatches();
     ApplyChangedStates();
 }

@@ -152,7 +152,8 @@ void ResetSeams();
 //                      the folder) at or after the pass, the program kills itself with SIGKILL,
 //                      as a crash or a power cut would end it there; or "#N:STEP": at that step
 //                      of the Nth write of any file in the run, counted from 1
-//   ORVEX_NO_PIXELS    "1": draws and clears rasterise nothing (noPixels)
+//   ORVEX_NO_PIXELS    "1": draws and clears rasterise nothing, and a device made then makes
+//                      no OpenGL context (noPixels)
 //   ORVEX_PIXELS_ON_READ "1": draws and clears rasterise when the frame is read (pixelsOnRead)
 //   ORVEX_DRAW_AS_ASKED "1": draws go to OpenGL as their states ask (drawAsAsked)
 //   ORVEX_WRITES       a file that receives a line "N PASS NAME" as each write of a file

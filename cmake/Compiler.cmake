@@ -86,7 +86,8 @@ endfunction()
 # locals and types asks for the full information with ORVEX_FULL_DEBUG_INFO=ON.
 option(ORVEX_FULL_DEBUG_INFO "Full debug information instead of line tables only" OFF)
 if(NOT ORVEX_FULL_DEBUG_INFO)
-    foreach(language C CXX)
+    get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+    foreach(language IN LISTS languages)
         foreach(config DEBUG RELWITHDEBINFO)
             string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${language}_FLAGS_${config}
                                  "${CMAKE_${language}_FLAGS_${config}}")

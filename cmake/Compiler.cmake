@@ -86,7 +86,8 @@ endfunction()
 # locals and types asks for the full information with ORVEX_FULL_DEBUG_INFO=ON.
 option(ORVEX_FULL_DEBUG_INFO "Full debug information instead of line tables only" OFF)
 if(NOT ORVEX_FULL_DEBUG_INFO)
-    foreach(language C CXX)
+    get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+    foreach(language IN LISTS languages)
         foreach(config DEBUG RELWITHDEBINFO)
             string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${language}_FLAGS_${config}
                                  "${CMAKE_${language}_FLAGS_${config}}")
@@ -101,6 +102,15 @@ if(ORVEX_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
+    # The sanitized programs are not position-independent: the suite starts them hundreds of
+    # times, and relocating the game's 400,000 addresses took a seventh of a short run's
+    # processor time. Shared and module libraries, and the code of targets that ask for
+    # position-independent code (POSITION_INDEPENDENT_CODE), stay so.
+    set(notPic "$<NOT:$<BOOL:$<TARGET_PROPERTY:POSITION_INDEPENDENT_CODE>>>")
+    set(type "$<TARGET_PROPERTY:TYPE>")
+    add_compile_options(
+        "$<$<AND:${notPic},$<IN_LIST:${type},EXECUTABLE;STATIC_LIBRARY;OBJECT_LIBRARY>>:-fno-pie>")
+    add_link_options("$<$<STREQUAL:${type},EXECUTABLE>:-no-pie>")
 endif()
 
 # The threads of the client services are checked under ThreadSanitizer, which cannot be combined

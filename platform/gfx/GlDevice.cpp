@@ -118,9 +118,7 @@ GfxResult GlDevice::Create(Window* window, PresentParameters& parameters,
         created->ApplyState(state);
     }
     created->ApplyTextureOperations();
-    created->ApplyTransforms();
-    created->appliedRenderStates = created->renderStates;
-    created->appliedStageStates = created->stageStates;
+    created->StartStatesApplied();
     device = std::move(created);
     return kGfxOk;
 }
@@ -134,11 +132,15 @@ GfxResult GlDevice::CreateWithoutPixels(Window* window, const PresentParameters&
     created->parameters = parameters;
     created->BuildBackBuffer();
     created->SetStartStates();
-    created->ApplyTransforms();
-    created->appliedRenderStates = created->renderStates;
-    created->appliedStageStates = created->stageStates;
+    created->StartStatesApplied();
     device = std::move(created);
     return kGfxOk;
+}
+
+void GlDevice::StartStatesApplied() {
+    ApplyTransforms();
+    appliedRenderStates = renderStates;
+    appliedStageStates = stageStates;
 }
 
 void GlDevice::SetStartStates() {

@@ -106,6 +106,8 @@ private:
                                          std::unique_ptr<GraphicsDevice>& device);
     // The states every new device starts with, in the arrays; OpenGL is not told.
     void SetStartStates();
+    // Applies the transforms and takes the states as OpenGL now has them.
+    void StartStatesApplied();
 
     bool BuildBackBuffer();
     // Whether the window's own framebuffer can be the back buffer: it keeps its pixels through a

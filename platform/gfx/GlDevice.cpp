@@ -117,6 +117,8 @@ GfxResult GlDevice::Create(Window* window, PresentParameters& parameters,
           RenderState::AlphaBlendEnable, RenderState::BlendOp}) {
         created->ApplyState(state);
     }
+    // The operations are given from the stage states as applied: those the device starts with.
+    created->appliedStageStates = created->stageStates;
     created->ApplyTextureOperations();
     created->StartStatesApplied();
     device = std::move(created);

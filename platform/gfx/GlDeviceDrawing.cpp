@@ -134,7 +134,7 @@ void GlDevice::DrawQuadBatches() {
     if (quadBatches.Empty()) {
         return;
     }
-    if (!context->alive || context->withoutPixels) {
+    if (!context->alive) {
         quadBatches.Clear();
         return;
     }
